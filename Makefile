@@ -63,8 +63,9 @@ fuzz:
 	  [ $$rc -eq 0 ] || { echo "fuzz_$$n failed: see $(FUZZ_DIR)/$$n.log and $(FUZZ_DIR)/crash-$$n-*"; exit 1; }; \
 	done
 
-# Processes racing on one program folder, and writers killed mid-write (the long run; the test
-# suite runs a few seconds of each).
+# Processes racing on one program folder, writers killed mid-write (alone, and among workstations
+# that go on saving), and a share that gives no locks (the long run; the test suite runs a few
+# seconds of each).
 STRESS_PROCS ?= 8
 stress:
 	@bash scripts/setup.sh --test
@@ -73,6 +74,9 @@ stress:
 	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress race --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --scanners 2 --appends 1000
 	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400 --min-interrupted 200
+	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300 --min-interrupted 200
+	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
+	  --overwriters 4 --appends 1000
 
 # The portable program folder in $(PREFIX)/Lunaresca, with a menu entry and icon under $(PREFIX)/share.
 PREFIX ?= $(HOME)/.local

@@ -2,13 +2,28 @@
 #include "app/Password.h"
 #include "app/Prova.h"
 #include "app/Screens.h"
+#include "base/ProgramFolder.h"
+#include "base/SafeFile.h"
 #include "bookings/Schedine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstring>
+
+namespace {
+
+// The files of the program's folder that are written whole, through a temporary beside them.
+bool writtenWhole(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt)$"));
+    return pattern.match(name).hasMatch();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -24,6 +39,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lunaresca"));
     QApplication::setQuitOnLastWindowClosed(false);
     Lingua::installQtItalian(app);
+    // A save killed on this or another workstation may have left its temporary file behind.
+    SafeFile::removeStaleTemporaries(ProgramFolder::path(), writtenWhole);
     Screens::showLogin();
     if (QCoreApplication::arguments().contains(QStringLiteral("--prova")))
         Prova::start(app);

@@ -2,7 +2,9 @@
 
 #include "base/SafeFile.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -10,8 +12,32 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
+
+RecordFile::LockCall g_lockCall = nullptr;
+RecordFile::WritePause g_writePause = nullptr;
+
+QStringList &notices()
+{
+    static QStringList list;
+    return list;
+}
+
+// A descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+};
 
 bool fullPread(int fd, char *buf, size_t n, off_t off)
 {
@@ -47,6 +73,23 @@ bool fullPwrite(int fd, const char *buf, size_t n, off_t off)
     return true;
 }
 
+// A record goes out in one write; the test seam cuts it into pieces with a pause between, as a
+// slow network write is, so that a kill can leave it half written.
+bool writeRecord(int fd, const char *record, int size, off_t at)
+{
+    if (!g_writePause)
+        return fullPwrite(fd, record, size_t(size), at);
+    constexpr int kPiece = 512;
+    for (int done = 0; done < size;) {
+        const int n = qMin(kPiece, size - done);
+        if (!fullPwrite(fd, record + done, size_t(n), at + done))
+            return false;
+        done += n;
+        g_writePause(done, size);
+    }
+    return true;
+}
+
 bool syncData(int fd)
 {
     int rc;
@@ -56,34 +99,52 @@ bool syncData(int fd)
     return rc == 0;
 }
 
-bool lockWhole(int fd, short type)
+int lockCall(int fd, int cmd, struct flock *lk) { return g_lockCall ? g_lockCall(fd, cmd, lk) : ::fcntl(fd, cmd, lk); }
+
+// Waits while another workstation holds the lock. A lock the system cannot give at all (no
+// byte-range locks on the share, a lock table full for a moment) is asked again for about a
+// second when `patient`, then given up.
+bool lockWhole(int fd, short type, bool patient)
 {
     struct flock lk {};
     lk.l_type = type;
     lk.l_whence = SEEK_SET;
-    int rc;
-    do {
-        rc = ::fcntl(fd, F_SETLKW, &lk);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0;
+    for (int attempt = 0;; ++attempt) {
+        if (lockCall(fd, F_SETLKW, &lk) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        const bool missing = errno == ENOLCK || errno == EDEADLK || errno == EAGAIN;
+        if (!missing || !patient || attempt >= 10)
+            return false;
+        const int saved = errno;
+        ::usleep(100 * 1000);
+        errno = saved;
+    }
 }
 
-// Holds the archive's advisory lock for one operation. A file system without locks still
-// takes the write, as an unshared folder would.
-struct Lock {
-    Lock(int fd, short type) : fd(fd), on(lockWhole(fd, type)) {}
+// Holds the archive's advisory lock for one operation.
+class Lock {
+public:
+    Lock(int fd, short type, bool patient) : m_fd(fd), m_held(lockWhole(fd, type, patient)) {}
     ~Lock()
     {
-        if (on) {
+        if (m_held) {
             const int saved = errno;
-            lockWhole(fd, F_UNLCK);
+            struct flock lk {};
+            lk.l_type = F_UNLCK;
+            lk.l_whence = SEEK_SET;
+            lockCall(m_fd, F_SETLK, &lk);
             errno = saved;
         }
     }
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;
-    int fd;
-    bool on;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held;
 };
 
 bool isAccessError(int e) { return e == EACCES || e == EPERM || e == EROFS; }
@@ -110,10 +171,13 @@ int openExisting(const QByteArray &path, int flags)
     return fd;
 }
 
-// The journal: "LUNJRNL1", the 1-based position (int64), the record size (int32), the old
-// record, and an FNV-1a hash of all that, so a journal cut short is told from a whole one.
-constexpr char kMagic[8] = {'L', 'U', 'N', 'J', 'R', 'N', 'L', '1'};
-constexpr int kHead = 8 + 8 + 4;
+// The journal: "LUNJRNL2", the 1-based position (int64), the record size (int32), the length
+// and bytes of the archive's file name, the old record, the new record, and an FNV-1a hash of
+// all that (numbers little-endian). The name and size tie it to its archive; the two records
+// tell a card torn by the dead write (each byte the old or the new one) from a card that the
+// journal never belonged to.
+constexpr char kMagic[8] = {'L', 'U', 'N', 'J', 'R', 'N', 'L', '2'};
+constexpr int kFixedHead = 8 + 8 + 4 + 1;
 
 quint64 fnv1a(const char *p, qsizetype n)
 {
@@ -125,63 +189,76 @@ quint64 fnv1a(const char *p, qsizetype n)
     return h;
 }
 
-QByteArray journalOf(qint64 position, const char *old, int size)
+void appendLittleEndian(QByteArray &out, quint64 value, int bytes)
 {
-    QByteArray j;
-    j.reserve(kHead + size + 8);
-    j.append(kMagic, 8);
-    for (int i = 0; i < 8; ++i)
-        j.append(char((quint64(position) >> (8 * i)) & 0xFF));
-    for (int i = 0; i < 4; ++i)
-        j.append(char((quint32(size) >> (8 * i)) & 0xFF));
-    j.append(old, size);
-    const quint64 h = fnv1a(j.constData(), j.size());
-    for (int i = 0; i < 8; ++i)
-        j.append(char((h >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+quint64 readLittleEndian(const char *p, int bytes)
+{
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= quint64(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+// The head every journal of this archive starts with; the position's eight bytes are zero here
+// and never compared.
+QByteArray headOf(const QByteArray &name, qint64 position, int size)
+{
+    QByteArray j(kMagic, 8);
+    appendLittleEndian(j, quint64(position), 8);
+    appendLittleEndian(j, quint32(size), 4);
+    j.append(char(name.size()));
+    j.append(name);
     return j;
 }
 
-// The position and old record of a whole journal for records of `size` bytes; 0 otherwise.
-qint64 parseJournal(const QByteArray &j, int size, QByteArray &old)
+qsizetype wholeLength(const QByteArray &name, int size) { return kFixedHead + name.size() + 2 * qsizetype(size) + 8; }
+
+QByteArray journalOf(const QByteArray &name, qint64 position, const char *old, const char *record, int size)
 {
-    if (j.size() != kHead + size + 8 || std::memcmp(j.constData(), kMagic, 8) != 0)
-        return 0;
-    quint64 pos = 0, h = 0;
-    quint32 sz = 0;
-    for (int i = 0; i < 8; ++i)
-        pos |= quint64(static_cast<unsigned char>(j[8 + i])) << (8 * i);
-    for (int i = 0; i < 4; ++i)
-        sz |= quint32(static_cast<unsigned char>(j[16 + i])) << (8 * i);
-    for (int i = 0; i < 8; ++i)
-        h |= quint64(static_cast<unsigned char>(j[kHead + size + i])) << (8 * i);
-    if (sz != quint32(size) || h != fnv1a(j.constData(), kHead + size) || pos < 1 || pos > (quint64(1) << 40))
-        return 0;
-    old = j.mid(kHead, size);
-    return qint64(pos);
+    QByteArray j = headOf(name, position, size);
+    j.append(old, size);
+    j.append(record, size);
+    appendLittleEndian(j, fnv1a(j.constData(), j.size()), 8);
+    return j;
 }
 
-bool readJournal(const QByteArray &path, QByteArray &bytes)
+struct Journal {
+    enum Status { Whole, Unfinished, Foreign } status = Foreign;
+    qint64 position = 0;
+    QByteArray old, record;
+};
+
+Journal parseJournal(const QByteArray &j, const QByteArray &name, int size)
 {
-    const int fd = openExisting(path, O_RDONLY);
-    if (fd < 0)
-        return false;
-    bytes.clear();
-    char buf[8192];
-    ssize_t r;
-    while ((r = ::read(fd, buf, sizeof buf)) != 0) {
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0 || bytes.size() > (64 << 10)) {
-            ::close(fd);
-            return false;
-        }
-        bytes.append(buf, r);
+    Journal out;
+    const QByteArray head = headOf(name, 0, size);
+    const qsizetype whole = wholeLength(name, size);
+    if (j.size() > whole)
+        return out;
+    // Every byte of the head that is there must be this archive's (the position aside).
+    for (qsizetype i = 0; i < qMin(j.size(), head.size()); ++i)
+        if ((i < 8 || i >= 16) && j[i] != head[i])
+            return out;
+    // Shorter than whole, yet this archive's as far as it goes: the writer died while writing
+    // it, before the record was touched.
+    if (j.size() < whole) {
+        out.status = Journal::Unfinished;
+        return out;
     }
-    ::close(fd);
-    return true;
+    if (readLittleEndian(j.constData() + whole - 8, 8) != fnv1a(j.constData(), whole - 8))
+        return out;
+    out.position = qint64(readLittleEndian(j.constData() + 8, 8));
+    if (out.position < 1 || out.position > (qint64(1) << 40))
+        return out;
+    out.old = j.mid(head.size(), size);
+    out.record = j.mid(head.size() + size, size);
+    out.status = Journal::Whole;
+    return out;
 }
-
-bool exists(const QByteArray &path) { return ::access(path.constData(), F_OK) == 0; }
 
 } // namespace
 
@@ -193,6 +270,17 @@ void RecordFile::fail(const char *what) const
 {
     throw ArchiveError(
         QStringLiteral("%1: %2 (%3)").arg(m_path, QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void RecordFile::setLockCall(LockCall call) { g_lockCall = call; }
+
+void RecordFile::setWritePause(WritePause pause) { g_writePause = pause; }
+
+QStringList RecordFile::takeNotices()
+{
+    QStringList out;
+    out.swap(notices());
+    return out;
 }
 
 void RecordFile::open() { openWith(true); }
@@ -256,47 +344,135 @@ void RecordFile::close()
 
 void RecordFile::recover()
 {
-    const QByteArray jp = QFile::encodeName(journalPath(m_path));
-    if (!exists(jp))
-        return;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(journalPath(m_path)).constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+    } else if (S_ISDIR(st.st_mode) && !m_writable) {
+        return; // no journal, and only the writers need its place
+    }
     int fd = m_fd;
-    std::unique_ptr<int, void (*)(int *)> own(nullptr, [](int *f) { ::close(*f); });
-    int spare = -1;
+    Fd spare;
     if (!m_writable) {
         // A reader puts the old record back too, where it may write.
-        spare = openExisting(QFile::encodeName(m_path), O_RDWR);
-        if (spare >= 0) {
-            fd = spare;
-            own.reset(&spare);
-        }
+        spare.fd = openExisting(QFile::encodeName(m_path), O_RDWR);
+        if (spare.fd >= 0)
+            fd = spare.fd;
     }
-    const bool canWrite = m_writable || spare >= 0;
+    const bool canWrite = m_writable || spare.fd >= 0;
     // Under the lock a live writer holds for its whole overwrite: a journal still there
-    // afterwards was left by one that died.
-    Lock lock(fd, canWrite ? F_WRLCK : F_RDLCK);
-    if (!exists(jp))
-        return;
-    QByteArray bytes, old;
-    if (!readJournal(jp, bytes))
-        fail("journal");
-    const qint64 position = parseJournal(bytes, m_size, old);
+    // afterwards was left by one that died. Without a lock nobody can tell, so the journal is
+    // only read, never replayed or moved.
+    Lock lock(fd, canWrite ? F_WRLCK : F_RDLCK, false);
+    settleJournal(fd, canWrite && lock.held());
+}
+
+void RecordFile::settleJournal(int fd, bool canWrite)
+{
+    const QString journal = journalPath(m_path);
+    const QByteArray jp = QFile::encodeName(journal);
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        fail("stat");
-    const bool replayable = position > 0 && position <= qint64(st.st_size) / m_size;
-    if (!canWrite) {
-        if (replayable) {
-            m_pendingPosition = position;
-            m_pendingRecord = old;
+    if (::lstat(jp.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return;
+        fail("journal");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        // The journal's place is taken: no overwrite can be made safe until it is cleared.
+        errno = EISDIR;
+        fail("journal");
+    }
+    const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName()).left(255);
+    const qsizetype whole = wholeLength(name, m_size);
+    auto dropped = [&] {
+        if (::unlink(jp.constData()) != 0 && errno != ENOENT)
+            fail("journal");
+        if (!SafeFile::syncFolderOf(m_path))
+            fail("journal");
+    };
+    auto foreign = [&](const QString &why) {
+        if (canWrite)
+            setAside(why);
+    };
+    if (!S_ISREG(st.st_mode))
+        return foreign(QStringLiteral("non è un file ordinario"));
+    if (st.st_size > whole)
+        return foreign(QStringLiteral("è più grande di quanto possa esserlo un file di ripristino di questo archivio"));
+    QByteArray bytes(whole + 1, '\0');
+    qsizetype got = 0;
+    {
+        Fd j(openExisting(jp, O_RDONLY | O_NOFOLLOW));
+        if (j.fd < 0) {
+            if (errno == ENOENT)
+                return; // replayed or set aside meanwhile by a reader that could write
+            fail("journal");
         }
+        for (;;) {
+            const ssize_t r = ::read(j.fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                fail("journal");
+            if (r == 0 || (got += r) == bytes.size())
+                break;
+        }
+    }
+    bytes.truncate(got);
+    const Journal j = parseJournal(bytes, name, m_size);
+    if (j.status == Journal::Unfinished) {
+        if (canWrite)
+            dropped();
         return;
     }
-    // A journal cut short was being written when the program died: the record was never touched.
-    if (replayable && (!fullPwrite(fd, old.constData(), size_t(m_size), off_t(position - 1) * m_size) || !syncData(fd)))
+    if (j.status == Journal::Foreign)
+        return foreign(QStringLiteral("è di un altro archivio o è danneggiato"));
+    struct stat ast {};
+    if (::fstat(fd, &ast) != 0)
+        fail("stat");
+    if (j.position > qint64(ast.st_size) / m_size)
+        return foreign(QStringLiteral("la scheda n. %1 che riguarda non c'è nell'archivio").arg(j.position));
+    const off_t at = off_t(j.position - 1) * m_size;
+    QByteArray current(m_size, '\0');
+    if (!fullPread(fd, current.data(), size_t(m_size), at))
+        fail("read");
+    // The write never began, or it ended: the card is whole either way.
+    if (current == j.old || current == j.record) {
+        if (canWrite)
+            dropped();
+        return;
+    }
+    for (int i = 0; i < m_size; ++i)
+        if (current[i] != j.old[i] && current[i] != j.record[i])
+            return foreign(QStringLiteral("la scheda n. %1 non contiene né i dati di prima né quelli del salvataggio "
+                                          "interrotto (l'archivio è stato sostituito, per esempio da una copia)")
+                               .arg(j.position));
+    if (!canWrite) {
+        m_pendingPosition = j.position;
+        m_pendingRecord = j.old;
+        return;
+    }
+    if (!fullPwrite(fd, j.old.constData(), size_t(m_size), at) || !syncData(fd))
         fail("write");
-    if (::unlink(jp.constData()) != 0 && errno != ENOENT)
+    dropped();
+}
+
+void RecordFile::setAside(const QString &why)
+{
+    const QString journal = journalPath(m_path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = journal + QStringLiteral(".scartato-") + stamp;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = journal + QStringLiteral(".scartato-%1-%2").arg(stamp).arg(n);
+    if (::rename(QFile::encodeName(journal).constData(), QFile::encodeName(kept).constData()) != 0)
         fail("journal");
-    SafeFile::syncFolderOf(m_path);
+    if (!SafeFile::syncFolderOf(m_path))
+        fail("journal");
+    notices().append(
+        QStringLiteral(
+            "Attenzione: accanto all'archivio \"%1\" è stato trovato il file di ripristino di un salvataggio "
+            "interrotto, che non è stato applicato perché %2.\n\r\n\rIl file è stato messo da parte come "
+            "\"%3\" per un eventuale controllo; le schede dell'archivio non sono state modificate.")
+            .arg(QFileInfo(m_path).fileName(), why, QFileInfo(kept).fileName()));
 }
 
 qint64 RecordFile::count() const
@@ -331,46 +507,56 @@ RecordFile::Outcome RecordFile::overwriteIfUnchanged(qint64 position, const char
     return writeInPlace(position, record, loaded) ? Outcome::Written : Outcome::ChangedElsewhere;
 }
 
+void RecordFile::refuseUnlocked(bool held) const
+{
+    if (!held)
+        throw ArchiveError(QStringLiteral("%1: lock (%2)").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))),
+                           ArchiveError::Kind::LockUnavailable);
+}
+
 bool RecordFile::writeInPlace(qint64 position, const char *record, const char *expected)
 {
     if (m_fd < 0 || !m_writable) {
         errno = EBADF;
         fail("write");
     }
-    Lock lock(m_fd, F_WRLCK);
+    Lock lock(m_fd, F_WRLCK, true);
+    refuseUnlocked(lock.held());
+    // A journal found under the lock is a dead writer's: its card is mended before anything else.
+    settleJournal(m_fd, true);
     if (position < 1 || position > count())
         throw ArchiveError(QStringLiteral("%1: no record %2").arg(m_path).arg(position));
     const off_t at = off_t(position - 1) * m_size;
-    std::unique_ptr<char[]> old(new char[size_t(m_size)]);
-    if (!fullPread(m_fd, old.get(), size_t(m_size), at))
+    QByteArray old(m_size, '\0');
+    if (!fullPread(m_fd, old.data(), size_t(m_size), at))
         fail("read");
-    if (expected && std::memcmp(old.get(), expected, size_t(m_size)) != 0)
+    if (expected && std::memcmp(old.constData(), expected, size_t(m_size)) != 0)
         return false;
-    if (std::memcmp(old.get(), record, size_t(m_size)) == 0)
+    if (std::memcmp(old.constData(), record, size_t(m_size)) == 0)
         return true;
 
     const QString journal = journalPath(m_path);
     const QByteArray jp = QFile::encodeName(journal);
-    const QByteArray j = journalOf(position, old.get(), m_size);
-    int jfd;
-    do {
-        jfd = ::open(jp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, SafeFile::FileMode);
-    } while (jfd < 0 && errno == EINTR);
-    if (jfd < 0)
+    const QByteArray j =
+        journalOf(QFile::encodeName(QFileInfo(m_path).fileName()).left(255), position, old.constData(), record, m_size);
+    // Created exclusively: a journal that is there now belongs to a writer that holds no lock,
+    // and is never truncated from under it.
+    Fd jfd(openExisting(jp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW));
+    if (jfd.fd < 0)
         fail("journal");
-    ::fchmod(jfd, SafeFile::FileMode);
-    const bool journalled = fullPwrite(jfd, j.constData(), size_t(j.size()), 0) && syncData(jfd);
-    const int saved = errno;
-    ::close(jfd);
-    if (!journalled || !SafeFile::syncFolderOf(journal)) {
+    ::fchmod(jfd.fd, SafeFile::FileMode);
+    const bool journalled = fullPwrite(jfd.fd, j.constData(), size_t(j.size()), 0) && syncData(jfd.fd)
+                            && ::close(std::exchange(jfd.fd, -1)) == 0 && SafeFile::syncFolderOf(journal);
+    if (!journalled) {
+        const int saved = errno;
         ::unlink(jp.constData());
-        errno = journalled ? errno : saved;
+        errno = saved;
         fail("journal");
     }
-    if (!fullPwrite(m_fd, record, size_t(m_size), at) || !syncData(m_fd)) {
+    if (!writeRecord(m_fd, record, m_size, at) || !syncData(m_fd)) {
         const int e = errno;
-        // Put the old card back at once; when even that fails the journal stays for the next opener.
-        if (fullPwrite(m_fd, old.get(), size_t(m_size), at) && syncData(m_fd))
+        // Put the old card back at once; when even that fails the journal stays for the next writer.
+        if (fullPwrite(m_fd, old.constData(), size_t(m_size), at) && syncData(m_fd))
             ::unlink(jp.constData());
         errno = e;
         fail("write");
@@ -387,9 +573,11 @@ qint64 RecordFile::append(const char *record)
         errno = EBADF;
         fail("write");
     }
-    Lock lock(m_fd, F_WRLCK);
+    Lock lock(m_fd, F_WRLCK, true);
+    refuseUnlocked(lock.held());
+    settleJournal(m_fd, true);
     const qint64 n = count();
-    if (!fullPwrite(m_fd, record, size_t(m_size), off_t(n) * m_size) || !syncData(m_fd))
+    if (!writeRecord(m_fd, record, m_size, off_t(n) * m_size) || !syncData(m_fd))
         fail("write");
     return n + 1;
 }

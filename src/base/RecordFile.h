@@ -1,25 +1,44 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <stdexcept>
 
-// Any I/O failure of an archive; the screen shows its access message.
+struct flock;
+
+// Any I/O failure of an archive; the screen shows its access message. A lock that the shared
+// folder cannot give is told apart, because the operator must hear why the save was refused.
 class ArchiveError : public std::runtime_error {
 public:
-    explicit ArchiveError(const QString &what) : std::runtime_error(what.toStdString()) {}
+    enum class Kind { Access, LockUnavailable };
+    explicit ArchiveError(const QString &what, Kind kind = Kind::Access)
+        : std::runtime_error(what.toStdString()), m_kind(kind)
+    {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // An archive of fixed-size records, opened for one operation and closed after it.
 // Positions are 1-based. A trailing partial record is never counted or read, and
 // the next append writes over it.
 //
+// Every write (append or overwrite) holds the archive's advisory lock. A lock the folder cannot
+// give (a share mounted without byte-range locks) refuses the write: two workstations could
+// otherwise overwrite each other's cards. Reading never needs the lock.
+//
 // A record overwritten in place goes through a journal beside the archive (its path with
-// ".jnl"): the old bytes and their position, on the disk before the record is touched and
-// removed once the new record is on the disk. Whoever opens the archive and finds a journal
-// left by a program that died mid-write puts the old record back first, so a card on disk is
-// always the old one or the new one. Appends and overwrites are on the disk before they return.
+// ".jnl"), created exclusively under the lock and on the disk before the record is touched:
+// the archive's file name, the position, the old record and the new one. Whoever takes the lock
+// to write, or opens the archive, and finds a journal left by a program that died mid-write
+// puts the old record back first, so a card on disk is always the old one or the new one. A
+// journal that does not belong to the archive as it is now (another archive's, a damaged one,
+// or one whose card holds neither the old nor the new bytes, as after a restore from a backup)
+// is never replayed: it is set aside beside the archive and reported once (takeNotices()).
+// Appends and overwrites are on the disk before they return.
 class RecordFile {
 public:
     RecordFile(const QString &path, int recordSize);
@@ -41,11 +60,11 @@ public:
     void overwrite(qint64 position, const char *record);
     enum class Outcome { Written, ChangedElsewhere };
     // Overwrites only when the record on disk still holds `loaded` (the bytes the card was
-    // loaded from), checked and written under the append lock: another workstation's save in
+    // loaded from), checked and written under the lock: another workstation's save in
     // between gives ChangedElsewhere and nothing is written.
     Outcome overwriteIfUnchanged(qint64 position, const char *loaded, const char *record);
-    // Takes an advisory lock for the count-and-write, so that two workstations
-    // appending at once both keep their record. Returns the new record's position.
+    // Counts and writes under the lock, so that two workstations appending at once both keep
+    // their record. Returns the new record's position.
     qint64 append(const char *record);
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
@@ -54,10 +73,25 @@ public:
     int recordSize() const { return m_size; }
     static QString journalPath(const QString &archive) { return archive + QStringLiteral(".jnl"); }
 
+    // What the operator must hear once about journals set aside since the last call, in plain
+    // Italian; the screens show them after the operation, the command line prints them.
+    static QStringList takeNotices();
+
+    // Test seams: the lock call (a share that refuses locks) and a pause between the pieces of
+    // a record write (a slow network write that a kill can cut in the middle).
+    using LockCall = int (*)(int fd, int cmd, struct flock *lock);
+    static void setLockCall(LockCall call);             // nullptr: fcntl
+    using WritePause = void (*)(int written, int size); // after each piece: bytes written so far
+    static void setWritePause(WritePause pause);        // nullptr: the record in one write
+
 private:
     [[noreturn]] void fail(const char *what) const;
+    // A write without the lock is never made: the save is refused.
+    void refuseUnlocked(bool held) const;
     void openWith(bool writable);
     void recover();
+    void settleJournal(int fd, bool canWrite);
+    void setAside(const QString &why);
     bool writeInPlace(qint64 position, const char *record, const char *expected);
     void patch(qint64 first, qint64 n, char *buf) const;
     QString m_path;
@@ -65,8 +99,8 @@ private:
     int m_fd = -1;
     bool m_writable = false;
     bool m_absent = false; // missing and not creatable: reads as empty
-    // A journal this opener could not replay (no write access): its old record is read
-    // in place of the torn one.
+    // A journal this opener could not replay (no write access or no lock): its old record is
+    // read in place of the torn one.
     qint64 m_pendingPosition = 0;
     QByteArray m_pendingRecord;
 };

@@ -1,12 +1,14 @@
 #include "base/SafeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,22 @@ const bool kSizeSignalIgnored = [] {
     ignoreSizeSignal();
     return true;
 }();
+
+FolderSyncCall g_folderSync = nullptr;
+
+// Where locks cannot be taken (a share without byte-range locks), a temporary is taken for
+// stale only when no save could still be writing it.
+constexpr qint64 kStaleWithoutLockSeconds = 600;
+
+bool lockNoWait(int fd)
+{
+    struct flock lk {};
+    lk.l_type = F_WRLCK;
+    lk.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &lk) == 0;
+}
+
+QString systemText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 } // namespace
 
@@ -49,23 +67,68 @@ bool makeFolder(const QString &path)
     return ::chmod(p.constData(), FolderMode) == 0;
 }
 
-bool writeWhole(const QString &path, const QByteArray &bytes)
+Writer::Writer(const QString &path) : m_path(path), m_file(path) {}
+
+Writer::~Writer() { cancel(); }
+
+bool Writer::failed(const QString &why)
+{
+    m_error = QStringLiteral("%1: %2").arg(m_path, why);
+    cancel();
+    return false;
+}
+
+bool Writer::open()
 {
     ignoreSizeSignal();
-    const bool existed = QFileInfo::exists(path);
-    // Unbuffered, so a short write (a full disk, a size limit) is seen here and never committed
-    // as a whole file; commit() flushes the new file to the disk before the rename.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if ((!existed && !restrictNew(f)) || f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
+    m_error.clear();
+    const bool existed = QFileInfo::exists(m_path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(m_file.errorString());
+    m_open = true;
+    if (!existed && !restrictNew(m_file))
+        return failed(m_file.errorString());
+    // Held until the rename is done: a stale-temporary sweep elsewhere then leaves this one alone.
+    lockNoWait(int(m_file.handle()));
+    return true;
+}
+
+bool Writer::write(const char *data, qint64 size)
+{
+    if (!m_open)
+        return failed(QStringLiteral("not open"));
+    if (m_file.write(data, size) != size)
+        return failed(m_file.errorString());
+    return true;
+}
+
+bool Writer::commit()
+{
+    if (!m_open)
+        return failed(QStringLiteral("not open"));
+    m_open = false;
+    if (!m_file.commit()) {
+        m_error = QStringLiteral("%1: %2").arg(m_path, m_file.errorString());
         return false;
     }
-    if (!f.commit())
+    if (!syncFolderOf(m_path)) {
+        m_error = QStringLiteral("%1: %2").arg(QFileInfo(m_path).absolutePath(), systemText(errno));
         return false;
-    syncFolderOf(path);
+    }
     return true;
+}
+
+void Writer::cancel()
+{
+    if (m_open)
+        m_file.cancelWriting();
+    m_open = false;
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    Writer w(path);
+    return w.open() && w.write(bytes) && w.commit();
 }
 
 bool syncFolderOf(const QString &path)
@@ -74,9 +137,49 @@ bool syncFolderOf(const QString &path)
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    int rc;
+    do {
+        rc = g_folderSync ? g_folderSync(fd) : ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    const int saved = errno;
     ::close(fd);
-    return ok;
+    errno = saved;
+    return rc == 0;
+}
+
+void setFolderSyncCall(FolderSyncCall call) { g_folderSync = call; }
+
+int removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &target)> &ours)
+{
+    // Qt names the temporary of a whole-file write after its target and six random letters.
+    static const QRegularExpression temporary(QStringLiteral("^(.+)\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = temporary.match(name);
+        if (!m.hasMatch() || !ours(m.captured(1)))
+            continue;
+        const QByteArray p = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(p.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (stale && !lockNoWait(fd)) {
+            // Held: a save on this or another workstation is writing it. No lock at all (a
+            // share without locks): only a temporary left untouched for a long time is stale.
+            const int e = errno;
+            stale = e != EAGAIN && e != EACCES
+                    && QDateTime::currentSecsSinceEpoch() - qint64(st.st_mtime) > kStaleWithoutLockSeconds;
+        }
+        if (stale && ::unlink(p.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    if (removed > 0)
+        syncFolderOf(dir.filePath(QStringLiteral(".")));
+    return removed;
 }
 
 } // namespace SafeFile

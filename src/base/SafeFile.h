@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <sys/types.h>
 
 class QFileDevice;
@@ -27,12 +29,52 @@ bool restrictNew(const QString &path);
 // Creates the folder and any missing parent with mode 0770; an existing folder is left as it is.
 bool makeFolder(const QString &path);
 
-// Writes the whole file beside the old one and renames it into place once every byte is on
-// the disk, so a failed or interrupted write leaves the old file whole. A new file gets 0660.
+// One whole-file write: the new content goes into a temporary file beside the target and is
+// renamed over it once every byte is on the disk, so a failed or interrupted write leaves the
+// old file whole. Every write is checked (unbuffered: a write cut short by a full disk is seen
+// here, never committed as a whole file), a new file gets 0660, and the folder is flushed after
+// the rename. While it lives, the temporary file is locked, so that removeStaleTemporaries()
+// on another workstation never takes a live one.
+class Writer {
+public:
+    explicit Writer(const QString &path);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Flushes, renames into place and flushes the folder; false leaves the old file as it was
+    // (or, when only the folder flush failed, the new file in place but not known to be safe).
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+    // Why the last step failed, in the system's words (for logs and the command line).
+    QString errorText() const { return m_error; }
+
+private:
+    bool failed(const QString &why);
+    QString m_path;
+    QSaveFile m_file;
+    QString m_error;
+    bool m_open = false;
+};
+
+// Writes the whole file through a Writer.
 bool writeWhole(const QString &path, const QByteArray &bytes);
 
 // Flushes the folder holding `path`, so that a file created, renamed or removed there stays so
-// after a power cut.
+// after a power cut. False when the folder cannot be opened or flushed: the caller's save failed.
 bool syncFolderOf(const QString &path);
+
+// Removes from `folder` the temporary files that a whole-file write of this program left when it
+// was killed ("<target>.XXXXXX" for a target that `ours` accepts), never a live writer's (its
+// lock is held) and never anything else. Returns how many were removed.
+int removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &target)> &ours);
+
+// Test seams: a folder flush that fails cannot be provoked on a local disk.
+using FolderSyncCall = int (*)(int fd);
+void setFolderSyncCall(FolderSyncCall call); // nullptr: fsync
 
 } // namespace SafeFile

@@ -10,6 +10,8 @@ CardArchive::CardArchive(QString (*path)(), int recordSize, QWidget *screen)
 bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, const std::function<void(RecordFile &)> &op,
                       Access access)
 {
+    bool done = false;
+    QString failure;
     try {
         RecordFile f(path, recordSize);
         if (access == Access::Read)
@@ -18,12 +20,21 @@ bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, cons
             f.open();
         op(f);
         f.close();
-        return true;
-    } catch (const ArchiveError &) {
-        if (screen)
-            Msg::error(Msg::accessText(), screen);
-        return false;
+        done = true;
+    } catch (const ArchiveError &e) {
+        failure = Msg::accessText();
+        if (e.kind() == ArchiveError::Kind::LockUnavailable)
+            failure += QStringLiteral("\n\r\n\r") + Msg::lockText();
     }
+    // A journal set aside on the way is told once, whatever became of the operation.
+    const QStringList notices = RecordFile::takeNotices();
+    if (screen) {
+        for (const QString &n : notices)
+            Msg::warning(n, screen);
+        if (!done)
+            Msg::error(failure, screen);
+    }
+    return done;
 }
 
 std::optional<qint64> CardArchive::count() const

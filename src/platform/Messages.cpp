@@ -72,4 +72,12 @@ QString accessText()
                           "installazione del programma.");
 }
 
+QString lockText()
+{
+    return QStringLiteral("La cartella condivisa in cui si trova il programma non gli permette di bloccare i propri "
+                          "archivi durante il salvataggio, per cui due postazioni potrebbero sovrascrivere l'una i "
+                          "dati dell'altra: la scheda non è stata salvata. Chiedere a chi gestisce la rete di "
+                          "attivare i blocchi dei file (byte-range locks) sulla cartella condivisa.");
+}
+
 } // namespace Msg

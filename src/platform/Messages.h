@@ -25,5 +25,7 @@ void setHook(Hook hook);
 
 // The archive access message, shared by every screen that reads or writes an archive.
 QString accessText();
+// Added to it when the shared folder refuses the archive's lock, so no save is made.
+QString lockText();
 
 } // namespace Msg

@@ -38,6 +38,13 @@ void TestSmoke::tourOfACopiedFolder()
     QCOMPARE(QProcess::execute(QStringLiteral(LUNARESCA_FIRSTSTORE_TOOL), {folder + QStringLiteral("/unins000.dll")}),
              0);
     const QMap<QString, QByteArray> before = snapshot(folder);
+    // Left by saves killed mid-write, and a file of someone else's that only looks alike.
+    const QStringList stale{QStringLiteral("unins000.dll.AbCdEf"), QStringLiteral("Prodotti_e_Servizi.lst.QwErTy")};
+    const QString foreign = QStringLiteral("Lettera.txt.AbCdEf");
+    for (const QString &name : stale + QStringList{foreign}) {
+        QFile f(folder + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("half") == 4);
+    }
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,6 +62,11 @@ void TestSmoke::tourOfACopiedFolder()
     for (const char *step : {"accesso con la password di primo accesso", "anagrafica clienti", "tariffario",
                              "registro arrivi e partenze", "guida", "uscita dal menu"})
         QVERIFY2(out.contains(QStringLiteral("prova: ") + QLatin1String(step)), qPrintable(out));
+
+    // The stale temporaries went at the start, nothing else did.
+    for (const QString &name : stale)
+        QVERIFY2(!QFile::exists(folder + QLatin1Char('/') + name), qPrintable(name));
+    QVERIFY(QFile::remove(folder + QLatin1Char('/') + foreign));
 
     // Nothing but the empty archives beside what was there; the password store untouched.
     const QMap<QString, QByteArray> after = snapshot(folder);

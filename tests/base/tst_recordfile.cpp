@@ -1,5 +1,6 @@
 #include "base/RecordFile.h"
 
+#include "JournalBytes.h"
 #include "Unprivileged.h"
 #include "base/SafeFile.h"
 #include "base/TextField.h"
@@ -40,26 +41,6 @@ private slots:
 
 namespace {
 
-// The journal as a program that died mid-overwrite leaves it: magic, position, size, old
-// record, FNV-1a of all that (little-endian numbers).
-QByteArray journal(qint64 position, const QByteArray &old)
-{
-    QByteArray j("LUNJRNL1");
-    for (int i = 0; i < 8; ++i)
-        j.append(char((quint64(position) >> (8 * i)) & 0xFF));
-    for (int i = 0; i < 4; ++i)
-        j.append(char((quint32(old.size()) >> (8 * i)) & 0xFF));
-    j.append(old);
-    quint64 h = 1469598103934665603ull;
-    for (char c : j) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    for (int i = 0; i < 8; ++i)
-        j.append(char((h >> (8 * i)) & 0xFF));
-    return j;
-}
-
 // The access mode the process holds `path` open with while fn runs, from /proc.
 int accessModeDuring(const QString &path, const std::function<void(const std::function<int()> &)> &fn)
 {
@@ -97,9 +78,10 @@ void TestRecordFile::journalPutsTheOldCardBack()
     const int size = 5844; // a guest card: more than one page of the disk
     const QByteArray a(size, 'a'), b(size, 'b'), c(size, 'c');
     // Record 2 torn: new up to a page boundary, old after it, and the journal still there.
-    const QByteArray torn = QByteArray(2 * 4096 - size, 'N') + QByteArray(size - (2 * 4096 - size), 'b');
+    const QByteArray fresh(size, 'N');
+    const QByteArray torn = fresh.left(2 * 4096 - size) + b.mid(2 * 4096 - size);
     dir.write(QStringLiteral("c.pro"), a + torn + c);
-    dir.write(QStringLiteral("c.pro.jnl"), journal(2, b));
+    dir.write(QStringLiteral("c.pro.jnl"), journal(QStringLiteral("c.pro"), 2, b, fresh));
     RecordFile f(dir.file(QStringLiteral("c.pro")), size);
     forReading ? f.openForReading() : f.open();
     QByteArray rec(size, '\0');
@@ -113,19 +95,19 @@ void TestRecordFile::journalPutsTheOldCardBack()
     // touched: it is dropped and the card stays as it is.
     const QByteArray d(size, 'd');
     dir.write(QStringLiteral("c.pro"), a + d + c);
-    dir.write(QStringLiteral("c.pro.jnl"), journal(2, b).chopped(1));
+    dir.write(QStringLiteral("c.pro.jnl"), journal(QStringLiteral("c.pro"), 2, d, fresh).chopped(1));
     f.open();
     f.read(2, rec.data());
     QCOMPARE(rec, d);
     f.close();
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("c.pro.jnl"))));
-    // And a journal for a record past the end (an archive replaced since) is dropped too.
-    dir.write(QStringLiteral("c.pro.jnl"), journal(9, b));
+    // A write that ended before the journal went: the new card stays.
+    dir.write(QStringLiteral("c.pro.jnl"), journal(QStringLiteral("c.pro"), 2, b, d));
     f.open();
-    QCOMPARE(f.count(), 3);
     f.close();
     QCOMPARE(dir.read(QStringLiteral("c.pro")), a + d + c);
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("c.pro.jnl"))));
+    QVERIFY(RecordFile::takeNotices().isEmpty());
 }
 
 void TestRecordFile::overwriteLeavesNoJournalAndSyncs()
@@ -213,11 +195,11 @@ void TestRecordFile::readOnlyArchiveIsReadButNotWritten()
 {
     TempProgramFolder dir;
     QVERIFY(Unprivileged::chmod(dir.path(), 0755));
-    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    dir.write(QStringLiteral("a.pro"), "AAAABbBb");
     const QString path = dir.file(QStringLiteral("a.pro"));
     QVERIFY(Unprivileged::chmod(path, 0644));
     // A journal this user cannot replay: the old card is read in place of the torn one.
-    dir.write(QStringLiteral("a.pro.jnl"), journal(2, "bbbb"));
+    dir.write(QStringLiteral("a.pro.jnl"), journal(QStringLiteral("a.pro"), 2, "bbbb", "BBBB"));
     QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro.jnl")), 0644));
     QVERIFY(Unprivileged::run([&] {
         bool ok = true;
@@ -250,7 +232,7 @@ void TestRecordFile::readOnlyArchiveIsReadButNotWritten()
         }
         return ok;
     }));
-    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAABBBB"));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAABbBb"));
 }
 
 void TestRecordFile::missingArchiveInAFolderThatAllowsNoFile()

@@ -1,5 +1,7 @@
 // One card saved from two workstations in turn (two screens over one program folder): the second
-// save is asked before it overwrites what the first one wrote, never a silent loss.
+// save is asked before it overwrites what the first one wrote, never a silent loss. A share that
+// gives no locks refuses the save with its reason; a stray journal is told once.
+#include "base/RecordFile.h"
 #include "bookings/Registro.h"
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
@@ -10,6 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 
 namespace {
@@ -44,6 +49,9 @@ class TestTwoWorkstations : public QObject {
 private slots:
     void secondSaveAsks_data();
     void secondSaveAsks();
+    void shareWithoutLocksRefusesTheSave_data();
+    void shareWithoutLocksRefusesTheSave();
+    void strayJournalIsToldOnce();
 };
 
 void TestTwoWorkstations::secondSaveAsks_data()
@@ -117,6 +125,95 @@ void TestTwoWorkstations::secondSaveAsks()
     save(here.get());
     QCOMPARE(msgs.count(), before + 1);
     QCOMPARE(msgs.lastText(), kOverwritten);
+}
+
+namespace {
+
+int noLocks(int fd, int cmd, struct flock *lk)
+{
+    if (lk->l_type == F_UNLCK)
+        return ::fcntl(fd, cmd, lk);
+    errno = ENOLCK;
+    return -1;
+}
+
+} // namespace
+
+void TestTwoWorkstations::shareWithoutLocksRefusesTheSave_data()
+{
+    QTest::addColumn<bool>("booking");
+    QTest::addColumn<bool>("newCard");
+    QTest::newRow("guest card, new") << false << true;
+    QTest::newRow("guest card, changed") << false << false;
+    QTest::newRow("booking card, new") << true << true;
+    QTest::newRow("booking card, changed") << true << false;
+}
+
+void TestTwoWorkstations::shareWithoutLocksRefusesTheSave()
+{
+    QFETCH(bool, booking);
+    QFETCH(bool, newCard);
+    TempProgramFolder dir;
+    MessageRecorder msgs;
+    const QString file = booking ? QStringLiteral("Registro.pro") : QStringLiteral("Clienti.pro");
+    const QByteArray original = booking ? bookingCard(QStringLiteral("Rossi"), QStringLiteral("Anna"))
+                                        : guestCard(QStringLiteral("Rossi"), QStringLiteral("Anna"));
+    dir.write(file, original);
+    std::unique_ptr<TCardScreen> card;
+    if (booking) {
+        auto *c = new TfrmRegistro;
+        c->ShowBookingAt(1);
+        card.reset(c);
+    } else {
+        auto *c = new TfrmClienti;
+        c->ShowGuestAt(1);
+        card.reset(c);
+    }
+    RecordFile::setLockCall(noLocks);
+    if (newCard)
+        QTest::mouseClick(card->findChild<QToolButton *>(QStringLiteral("cmdNuovo")), Qt::LeftButton);
+    if (newCard)
+        card->findChild<QLineEdit *>(QStringLiteral("txtCognome"))->setText(QStringLiteral("Bianchi"));
+    card->findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("Ugo"));
+    if (booking && newCard) {
+        card->findChild<QLineEdit *>(QStringLiteral("txtDataEnt"))->setText(QStringLiteral("10/08/2026"));
+        card->findChild<QLineEdit *>(QStringLiteral("txtDataUsc"))->setText(QStringLiteral("12/08/2026"));
+        card->findChild<QLineEdit *>(QStringLiteral("txtGiorni"))->setText(QStringLiteral("02"));
+    }
+    msgs.clear();
+    QTest::mouseClick(card->findChild<QToolButton *>(QStringLiteral("cmdSalva")), Qt::LeftButton);
+    RecordFile::setLockCall(nullptr);
+    QCOMPARE(msgs.count(), 1);
+    QCOMPARE(msgs.lastKind(), Msg::Kind::Error);
+    QCOMPARE(msgs.lastText(), Msg::accessText() + QStringLiteral("\n\r\n\r") + Msg::lockText());
+    QVERIFY(msgs.lastText().contains(QStringLiteral("due postazioni potrebbero sovrascrivere")));
+    QCOMPARE(dir.read(file), original);
+    QVERIFY(!QFile::exists(dir.file(file + QStringLiteral(".jnl"))));
+}
+
+void TestTwoWorkstations::strayJournalIsToldOnce()
+{
+    TempProgramFolder dir;
+    MessageRecorder msgs;
+    const QByteArray original = guestCard(QStringLiteral("Rossi"), QStringLiteral("Anna"));
+    dir.write(QStringLiteral("Clienti.pro"), original);
+    dir.write(QStringLiteral("Clienti.pro.jnl"), QByteArray("LUNJRNL1 from an older save"));
+    // Told by the first operation that finds it, here the loading of the card.
+    TfrmClienti card;
+    card.ShowGuestAt(1);
+    QCOMPARE(msgs.count(), 1);
+    QCOMPARE(msgs.lastKind(), Msg::Kind::Warning);
+    QVERIFY(msgs.lastText().startsWith(QStringLiteral("Attenzione: accanto all'archivio \"Clienti.pro\"")));
+    QVERIFY(msgs.lastText().contains(QStringLiteral("Clienti.pro.jnl.scartato-")));
+    card.findChild<QLineEdit *>(QStringLiteral("txtNome"))->setText(QStringLiteral("Anna Maria"));
+    QTest::mouseClick(card.findChild<QToolButton *>(QStringLiteral("cmdSalva")), Qt::LeftButton);
+    QCOMPARE(msgs.count(), 2);
+    QCOMPARE(msgs.lastText(), kOverwritten);
+    TCliente saved;
+    const QByteArray onDisk = dir.read(QStringLiteral("Clienti.pro"));
+    QCOMPARE(onDisk.size(), TCliente::Size);
+    std::memcpy(saved.bytes.data(), onDisk.constData(), TCliente::Size);
+    QCOMPARE(saved.get(ClienteField::Nome), QStringLiteral("Anna Maria"));
 }
 
 QTEST_MAIN(TestTwoWorkstations)

@@ -7,11 +7,23 @@
 //   lunaresca_stress kill [--rounds N] [--min-interrupted N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
-//     or the new one, and each file a whole version.
+//     or the new one, each file a whole version, and no temporary file may survive the next start.
+//   lunaresca_stress peers [--rounds N] [--min-interrupted N]
+//     Four workstations overwrite cards of one archive with slow writes (as over a network share),
+//     through the archive itself and through the cards' save; one is killed in the middle of a
+//     record write each round. The others, which had the archive open before it died, go on
+//     saving. Afterwards no card may be torn and no acknowledged save lost, in Clienti.pro and in
+//     Registro.pro.
+//   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
+//     A share that gives no locks: every append and overwrite must be refused, nothing written,
+//     while the readers go on reading.
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
 #include "base/RecordFile.h"
+#include "base/SafeFile.h"
 #include "billing/PriceList.h"
+#include "platform/CardArchive.h"
+#include "platform/Messages.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -28,6 +40,7 @@
 #include <fcntl.h>
 #include <map>
 #include <random>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +49,8 @@ namespace {
 
 // A guest card's size: a record that spans pages of the disk, so a torn write can show.
 constexpr int kSize = 5844;
+// A booking's size, for the rounds that try both archives.
+constexpr int kBookingSize = 740;
 
 // A test record: "STRS", writer, sequence, generation, a hash, then bytes that follow from
 // the three numbers. Whole when the hash and every byte agree.
@@ -59,19 +74,19 @@ quint64 fill(char *p, qsizetype n, const Id &id)
     return h;
 }
 
-QByteArray makeRecord(const Id &id)
+QByteArray makeRecord(const Id &id, int size = kSize)
 {
-    QByteArray r(kSize, '\0');
+    QByteArray r(size, '\0');
     std::memcpy(r.data(), "STRS", 4);
     std::memcpy(r.data() + 4, &id.writer, 4);
     std::memcpy(r.data() + 8, &id.seq, 4);
     std::memcpy(r.data() + 12, &id.gen, 4);
-    const quint64 h = fill(r.data() + 24, kSize - 24, id);
+    const quint64 h = fill(r.data() + 24, size - 24, id);
     std::memcpy(r.data() + 16, &h, 8);
     return r;
 }
 
-bool whole(const char *r, Id &id)
+bool whole(const char *r, Id &id, int size = kSize)
 {
     if (std::memcmp(r, "STRS", 4) != 0)
         return false;
@@ -80,7 +95,7 @@ bool whole(const char *r, Id &id)
     std::memcpy(&id.gen, r + 12, 4);
     quint64 h;
     std::memcpy(&h, r + 16, 8);
-    return makeRecord(id) == QByteArray(r, kSize) && h != 0;
+    return makeRecord(id, size) == QByteArray(r, size) && h != 0;
 }
 
 int arg(const QStringList &args, const char *name, int fallback)
@@ -443,8 +458,15 @@ KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, 
         });
         ++r.rounds;
         const quint32 acked = lastAck<quint32>(acks, from);
-        // Qt writes the new version into an unnamed file, so a kill mid-write leaves no trace to count.
-        r.interrupted = -1;
+        // A kill between the temporary's naming and its rename leaves it behind; the next start
+        // sweeps it, and nothing else.
+        const QString target = QFileInfo(path).fileName();
+        const auto temporaries = [&] {
+            return QDir(folder).entryList({target + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).size();
+        };
+        r.interrupted += temporaries() > 0;
+        SafeFile::removeStaleTemporaries(folder, [&](const QString &t) { return t == target; });
+        r.torn += temporaries() > 0;
         quint32 onDisk = 0;
         if (!readVersion(onDisk))
             ++r.torn;
@@ -453,6 +475,252 @@ KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, 
         v = qMax(acked, onDisk);
     }
     return r;
+}
+
+// ----------------------------------------------------------------------------------- peers
+
+// The path the cards' archive helper asks for, set before the workstations are forked.
+QString g_peerArchive;
+QString peerArchive() { return g_peerArchive; }
+
+// Counts, in memory shared with the parent, the pauses in the middle of the victim's record
+// writes: a kill right after one lands while the card is half written.
+volatile int *g_midWrite = nullptr;
+void victimPause(int written, int size)
+{
+    if (written < size)
+        *g_midWrite = *g_midWrite + 1;
+    ::usleep(1000);
+}
+void peerPause(int, int) { ::usleep(1000); }
+
+struct PeerReport {
+    int rounds = 0, interrupted = 0, tornForGood = 0, torn = 0, lost = 0, failed = 0;
+};
+
+// One workstation: `saves` saves of random cards, each of the card as it read it, acknowledged
+// once written. Through the cards' helper every operation opens the archive anew; through the
+// archive itself it stays open from the start, as on a workstation that opened it before a
+// peer died.
+void peerSaves(int fd, bool throughCards, int size, int cards, int saves, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    RecordFile f(g_peerArchive, size);
+    CardArchive card(peerArchive, size, nullptr);
+    if (!throughCards)
+        f.open();
+    QByteArray loaded(size, '\0');
+    for (int done = 0, tries = 0; done < saves && tries < saves * 50; ++tries) {
+        const qint64 pos = 1 + qint64(rng() % unsigned(cards));
+        Id id;
+        if (throughCards ? !card.read(pos, loaded.data()) : (f.read(pos, loaded.data()), false))
+            ::_exit(6);
+        // A card another workstation is writing right now reads torn: try another.
+        if (!whole(loaded.constData(), id, size)) {
+            ::usleep(500);
+            continue;
+        }
+        ++id.gen;
+        const QByteArray next = makeRecord(id, size);
+        bool written;
+        if (throughCards) {
+            written = card.save(pos, next.constData()).has_value();
+            if (!written && !card.reloaded())
+                ::_exit(7);
+        } else {
+            written = f.overwriteIfUnchanged(pos, loaded.constData(), next.constData()) == RecordFile::Outcome::Written;
+        }
+        ++done;
+        if (written) {
+            const Ack a{pos, id};
+            writeAll(fd, &a, sizeof a);
+        }
+    }
+}
+
+PeerReport peerRounds(const QString &folder, const QString &name, int size, bool throughCards, int rounds,
+                      std::mt19937 &rng)
+{
+    constexpr int kCards = 6, kPeers = 4, kSaves = 6;
+    g_peerArchive = QDir(folder).filePath(name);
+    PeerReport r;
+    for (int round = 0; round < rounds; ++round) {
+        QFile::remove(g_peerArchive);
+        QFile::remove(RecordFile::journalPath(g_peerArchive));
+        {
+            RecordFile f(g_peerArchive, size);
+            f.open();
+            for (quint32 i = 1; i <= kCards; ++i)
+                f.append(makeRecord({0, i, 0}, size).constData());
+        }
+        *g_midWrite = 0;
+        int p[2];
+        if (::pipe(p) != 0)
+            return {rounds, 0, 0, 0, 0, 1};
+        std::vector<pid_t> kids;
+        for (int w = 0; w < kPeers; ++w) {
+            const unsigned seed = unsigned(rng());
+            kids.push_back(spawn(p[1], [&, w, seed](int fd) {
+                ::close(p[0]);
+                RecordFile::setWritePause(w == 0 ? victimPause : peerPause);
+                // The victim saves on until it is killed.
+                peerSaves(fd, throughCards, size, kCards, w == 0 ? 1 << 20 : kSaves, seed);
+            }));
+        }
+        ::close(p[1]);
+        // Killed in the middle of a record write, a random while after the start.
+        ::usleep(useconds_t(1000 + rng() % 20000));
+        const int seen = *g_midWrite;
+        for (int i = 0; i < 4000 && *g_midWrite == seen; ++i)
+            ::usleep(50);
+        ::kill(kids[0], SIGKILL);
+        r.interrupted += *g_midWrite != seen;
+        const QByteArray acks = readAllFd(p[0]);
+        ::close(p[0]);
+        for (size_t k = 0; k < kids.size(); ++k) {
+            int st = 0;
+            ::waitpid(kids[k], &st, 0);
+            if (k > 0)
+                r.failed += !(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        }
+        ++r.rounds;
+        std::map<qint64, quint32> acked;
+        for (qsizetype i = 0; i + qsizetype(sizeof(Ack)) <= acks.size(); i += qsizetype(sizeof(Ack))) {
+            Ack a;
+            std::memcpy(&a, acks.constData() + i, sizeof a);
+            acked[a.position] = qMax(acked[a.position], a.id.gen);
+        }
+        // Torn for good: a torn card with no journal left to mend it.
+        const bool journal = QFile::exists(RecordFile::journalPath(g_peerArchive));
+        QFile raw(g_peerArchive);
+        if (raw.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = raw.readAll();
+            int tornNow = 0;
+            for (int k = 0; k < kCards; ++k) {
+                Id id;
+                tornNow += !whole(bytes.constData() + k * size, id, size);
+            }
+            r.tornForGood += journal ? 0 : tornNow;
+        }
+        RecordFile f(g_peerArchive, size);
+        f.open();
+        QByteArray rec(size, '\0');
+        for (qint64 pos = 1; pos <= kCards; ++pos) {
+            f.read(pos, rec.data());
+            Id id;
+            if (!whole(rec.constData(), id, size))
+                ++r.torn;
+            else if (id.gen < acked[pos])
+                ++r.lost;
+        }
+    }
+    return r;
+}
+
+int peersTest(const QStringList &args)
+{
+    const int rounds = arg(args, "--rounds", 300);
+    const int minInterrupted = arg(args, "--min-interrupted", 1);
+    QTemporaryDir dir;
+    std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
+    g_midWrite = static_cast<volatile int *>(
+        ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    // Another workstation's save in between is answered No: the card is shown again, not saved.
+    Msg::setHook([](Msg::Kind, const QString &) { return false; });
+    bool ok = true;
+    for (const auto &[name, size] :
+         {std::pair{QStringLiteral("Clienti.pro"), kSize}, std::pair{QStringLiteral("Registro.pro"), kBookingSize}}) {
+        for (bool throughCards : {false, true}) {
+            const PeerReport r = peerRounds(dir.path(), name, size, throughCards, rounds, rng);
+            const bool good =
+                r.torn == 0 && r.tornForGood == 0 && r.lost == 0 && r.failed == 0 && r.interrupted >= minInterrupted;
+            ok = ok && good;
+            std::printf("peers %s (%s): %d rounds, a workstation killed in the middle of a record write in "
+                        "%d, %d torn for good, %d torn after recovery, %d lost acknowledged, %d failed "
+                        "processes: %s\n",
+                        qPrintable(name), throughCards ? "cards' save" : "archive", r.rounds, r.interrupted,
+                        r.tornForGood, r.torn, r.lost, r.failed, good ? "ok" : "FAILED");
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------- nolock
+
+int refuseLocks(int fd, int cmd, struct flock *lk)
+{
+    if (lk->l_type == F_UNLCK)
+        return ::fcntl(fd, cmd, lk);
+    errno = ENOLCK;
+    return -1;
+}
+
+int noLockTest(const QStringList &args)
+{
+    const int appenders = arg(args, "--appenders", 8), overwriters = arg(args, "--overwriters", 4),
+              appends = arg(args, "--appends", 1000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Clienti.pro"));
+    {
+        RecordFile f(path, kSize);
+        f.open();
+        for (quint32 i = 0; i < 16; ++i)
+            f.append(makeRecord({0, i, 0}).constData());
+    }
+    QFile before(path);
+    before.open(QIODevice::ReadOnly);
+    const QByteArray original = before.readAll();
+    before.close();
+    // Each process tells: 1 for a refused write, 2 for one made, 3 for a read that failed.
+    int p[2];
+    if (::pipe(p) != 0)
+        return 2;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < appenders + overwriters; ++w)
+        kids.push_back(spawn(p[1], [&, w](int fd) {
+            ::close(p[0]);
+            RecordFile::setLockCall(refuseLocks);
+            RecordFile f(path, kSize);
+            QByteArray rec(kSize, '\0');
+            // Ten tries a process are enough to show every one refused; each waits for the lock a
+            // second before giving up.
+            for (int i = 0; i < qMin(appends, 10); ++i) {
+                char outcome = 1;
+                try {
+                    f.open();
+                    f.read(1 + i % 16, rec.data());
+                    if (w < appenders)
+                        f.append(makeRecord({quint32(w + 1), quint32(i), 0}).constData());
+                    else
+                        f.overwrite(1 + i % 16, makeRecord({0, quint32(i % 16), 1}).constData());
+                    outcome = 2;
+                } catch (const ArchiveError &e) {
+                    outcome = e.kind() == ArchiveError::Kind::LockUnavailable ? 1 : 3;
+                }
+                f.close();
+                writeAll(fd, &outcome, 1);
+            }
+        }));
+    ::close(p[1]);
+    const QByteArray outcomes = readAllFd(p[0]);
+    ::close(p[0]);
+    int failedKids = 0;
+    for (pid_t k : kids) {
+        int st = 0;
+        ::waitpid(k, &st, 0);
+        failedKids += !(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    QFile after(path);
+    after.open(QIODevice::ReadOnly);
+    const bool unchanged = after.readAll() == original;
+    const qsizetype refused = outcomes.count('\1'), written = outcomes.count('\2'), broken = outcomes.count('\3');
+    const bool ok =
+        written == 0 && broken == 0 && unchanged && failedKids == 0 && !QFile::exists(RecordFile::journalPath(path));
+    std::printf("no locks: %d appenders, %d overwriters: %lld writes refused, %lld written, %lld failed otherwise, "
+                "archive %s, failed processes %d: %s\n",
+                appenders, overwriters, (long long)refused, (long long)written, (long long)broken,
+                unchanged ? "unchanged" : "CHANGED", failedKids, ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
 }
 
 int killTest(const QStringList &args)
@@ -465,10 +733,9 @@ int killTest(const QStringList &args)
     auto report = [&](const char *what, const KillReport &r, bool needInterrupted) {
         const bool good = r.torn == 0 && r.stale == 0 && (!needInterrupted || r.interrupted >= minInterrupted);
         ok = ok && good;
-        const QByteArray mid = r.interrupted < 0 ? QByteArray("?") : QByteArray::number(r.interrupted);
-        std::printf("kill %s: %d kills, %s interrupted mid-write, %d torn before recovery, %d torn after, %d lost "
+        std::printf("kill %s: %d kills, %d interrupted mid-write, %d torn before recovery, %d torn after, %d lost "
                     "acknowledged: %s\n",
-                    what, r.rounds, mid.constData(), r.tornBeforeRecovery, r.torn, r.stale, good ? "ok" : "FAILED");
+                    what, r.rounds, r.interrupted, r.tornBeforeRecovery, r.torn, r.stale, good ? "ok" : "FAILED");
     };
     report("overwrite", killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng), true);
     report("append", killAppends(dir.filePath(QStringLiteral("Registro.pro")), qMax(1, rounds / 5), rng), false);
@@ -487,6 +754,10 @@ int main(int argc, char *argv[])
         return race(args);
     if (args.size() >= 2 && args[1] == QLatin1String("kill"))
         return killTest(args);
-    std::fprintf(stderr, "usage: %s race|kill [options]\n", argv[0]);
+    if (args.size() >= 2 && args[1] == QLatin1String("peers"))
+        return peersTest(args);
+    if (args.size() >= 2 && args[1] == QLatin1String("nolock"))
+        return noLockTest(args);
+    std::fprintf(stderr, "usage: %s race|kill|peers|nolock [options]\n", argv[0]);
     return 2;
 }
