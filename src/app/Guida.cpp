@@ -314,7 +314,9 @@ QString TfrmGuida::guideTarget() { return u'"' + ProgramFolder::file(QStringLite
 
 void TfrmGuida::lnkWebClick() { TMisc::Open(guideTarget()); }
 
-void ShowHelpTopic(QWidget *owner, const QString &title)
+void TfrmGuida::install()
 {
-    openModal<TfrmGuida>(owner, QString(), [&](TfrmGuida *g) { g->showTopic(title); });
+    setHelpShower([](QWidget *owner, const QString &title) {
+        openModal<TfrmGuida>(owner, QString(), [&](TfrmGuida *g) { g->showTopic(title); });
+    });
 }

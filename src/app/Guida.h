@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Help.h"
 #include "platform/Screen.h"
 
 #include <QStringList>
@@ -8,15 +9,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
-// The six help topics, known by their titles.
+// The texts of the six help topics (their titles are in platform/Help.h).
 namespace HelpTopic {
-inline QString general() { return QStringLiteral("Uno sguardo a Lunaresca."); }
-inline QString guests() { return QStringLiteral("Applicazione Anagrafica clienti e consumazioni."); }
-inline QString priceList() { return QStringLiteral("Applicazione Tariffario prodotti e servizi."); }
-inline QString bookings() { return QStringLiteral("Applicazione Registro arrivi e partenze."); }
-inline QString guestExport() { return QStringLiteral("Esportazione archivio clienti in Microsoft Excel."); }
-inline QString bookingExport() { return QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel."); }
-
 // Every title, in the order of the screens that open them (menu first).
 QStringList titles();
 // The paragraphs of the topic with this title; none for a title that is not a topic.
@@ -33,6 +27,9 @@ public:
     void showTopic(const QString &title);
     // The user guide beside the program, enclosed in double quotes for the shell.
     static QString guideTarget();
+    // Makes ShowHelpTopic open a fresh help screen on the topic, modally (the registry does it
+    // at start-up).
+    static void install();
 
     QLabel *lblTitolo;
     QPlainTextEdit *txtGuida;
@@ -42,6 +39,3 @@ public:
 
     void lnkWebClick();
 };
-
-// Opens a fresh help screen on the topic with this title, modally.
-void ShowHelpTopic(QWidget *owner, const QString &title);

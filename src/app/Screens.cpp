@@ -78,13 +78,21 @@ template <class T> T *first()
     return nullptr;
 }
 
+// What the working areas reach through the platform's seams: the way back to the menu and the
+// help screen.
+void installSeams()
+{
+    ScreenKit::setMenuReturn(&Screens::backToMenu);
+    TfrmGuida::install();
+}
+
 } // namespace
 
 namespace Screens {
 
 void createAll()
 {
-    ScreenKit::setMenuReturn(&backToMenu);
+    installSeams();
     for (auto i = size_t(all().size()); i < std::size(kScreens); ++i)
         all().append(kScreens[i]());
 }
@@ -97,7 +105,7 @@ void createRest()
 
 void showLogin()
 {
-    ScreenKit::setMenuReturn(&backToMenu);
+    installSeams();
     if (all().isEmpty())
         all().append(kScreens[0]());
     QWidget *login = all().constFirst();

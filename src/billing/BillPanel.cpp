@@ -225,8 +225,9 @@ void BillPanel::btnCancellaContoClick()
 
 void BillPanel::impVoceClick(int n)
 {
-    openModal<TfrmTrovaServizi>(m_card->window(), QStringLiteral("clienti_") + two(n), [this](TfrmTrovaServizi *d) {
-        connect(d, &TfrmTrovaServizi::imported, this, &BillPanel::placeItem);
+    runModal(new TfrmTrovaServizi(m_card->window()), QStringLiteral("clienti_") + two(n), [this](TfrmTrovaServizi *d) {
+        if (const auto imported = d->imported())
+            placeItem(imported->line, imported->item);
     });
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 #include "billing/VoceDialog.h"
 
-// Modifies the selected item of the price list screen's list in place.
+// The item that takes the place of the selected one on the price list screen.
 class TfrmModifica_Voce : public TVoceDialog {
     Q_OBJECT
 public:
     explicit TfrmModifica_Voce(QWidget *parent = nullptr);
-
-protected:
-    void btnApplicaClick() override;
 };

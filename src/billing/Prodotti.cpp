@@ -1,10 +1,10 @@
 #include "billing/Prodotti.h"
 
-#include "app/Guida.h"
 #include "billing/Aggiungi_Voce.h"
 #include "billing/Modifica_Voce.h"
 #include "billing/PriceList.h"
 #include "output/ListReport.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
@@ -116,7 +116,13 @@ void TfrmProdotti::showEvent(QShowEvent *e)
         fill(*lines);
 }
 
-void TfrmProdotti::cmdAggiungiClick() { openModal<TfrmAggiungi_Voce>(this); }
+void TfrmProdotti::cmdAggiungiClick()
+{
+    runModal(new TfrmAggiungi_Voce(this), QString(), [this](TfrmAggiungi_Voce *d) {
+        if (const auto line = d->applied())
+            appendItem(*line);
+    });
+}
 
 void TfrmProdotti::cmdModificaClick()
 {
@@ -132,9 +138,12 @@ void TfrmProdotti::cmdModificaClick()
         return;
     }
     const QString line = item->text();
-    openModal<TfrmModifica_Voce>(this, QString(), [&line](TfrmModifica_Voce *d) {
-        d->txtNomeVoce->setText(PriceList::nameOf(line));
-        d->txtPrezzo->setText(PriceList::priceOf(line, PriceList::EditPriceChars));
+    auto *d = new TfrmModifica_Voce(this);
+    d->txtNomeVoce->setText(PriceList::nameOf(line));
+    d->txtPrezzo->setText(PriceList::priceOf(line, PriceList::EditPriceChars));
+    runModal(d, QString(), [this](TfrmModifica_Voce *m) {
+        if (const auto applied = m->applied())
+            replaceSelected(*applied);
     });
 }
 

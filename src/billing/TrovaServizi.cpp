@@ -154,8 +154,9 @@ void TfrmTrovaServizi::btnImportaClick()
     if (m.hasMatch()) {
         const int n = m.captured(1).toInt();
         if (n >= 1 && n <= 30)
-            emit imported(n, {Dates::format(Clock::today()), Text::trimmed(txtNome->text()),
-                              Text::trimmed(txtPrezzoUni->text())});
+            m_imported = Imported{
+                n,
+                {Dates::format(Clock::today()), Text::trimmed(txtNome->text()), Text::trimmed(txtPrezzoUni->text())}};
     }
     accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Screen.h"
 
+#include <optional>
+
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -15,7 +17,7 @@ struct BillItem {
 
 // Import of a price list item into one bill line of the guest card. The caller writes
 // "clienti_01" ... "clienti_30" into lblMemory; the item last clicked is what is imported,
-// handed back to the caller with the line the marker names.
+// handed back to the caller with the line the marker names, for the caller to place.
 class TfrmTrovaServizi : public TDialog {
     Q_OBJECT
 public:
@@ -31,6 +33,14 @@ public:
     // so that the price stays in view.
     QString shownText(int row) const;
 
+    struct Imported {
+        int line; // 1..30
+        BillItem item;
+    };
+    // What Importa handed back; nothing when the dialog closed without an import or the marker
+    // names no bill line.
+    std::optional<Imported> imported() const { return m_imported; }
+
     void lstRecordsClick(QListWidgetItem *item);
     void btnImportaClick();
 
@@ -40,10 +50,8 @@ protected:
 public slots:
     void done(int r) override;
 
-signals:
-    void imported(int line, const BillItem &item);
-
 private:
     void takeItem(const QString &line);
     bool m_clicked = false;
+    std::optional<Imported> m_imported;
 };

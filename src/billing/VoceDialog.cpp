@@ -3,7 +3,6 @@
 #include "base/Text.h"
 #include "billing/Amount.h"
 #include "billing/PriceList.h"
-#include "billing/Prodotti.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
@@ -65,16 +64,8 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     setTabOrder(txtPrezzo, btnApplica);
     setTabOrder(btnApplica, btnAnnulla);
 
-    connect(btnApplica, &QPushButton::clicked, this, [this] { btnApplicaClick(); });
+    connect(btnApplica, &QPushButton::clicked, this, &TVoceDialog::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TfrmProdotti *TVoceDialog::prodotti() const
-{
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-        if (auto *p = qobject_cast<TfrmProdotti *>(w))
-            return p;
-    return ScreenKit::findScreen<TfrmProdotti>();
 }
 
 void TVoceDialog::showEvent(QShowEvent *e)
@@ -90,17 +81,18 @@ void TVoceDialog::normalisePrice()
         txtPrezzo->setText(normal);
 }
 
-std::optional<QString> TVoceDialog::checkedLine()
+void TVoceDialog::btnApplicaClick()
 {
     if (Text::isBlank(txtNomeVoce->text())) {
         Msg::warning(
             QStringLiteral("Attenzione: non è stato indicato alcun nome da attribuire al prodotto o servizio."), this);
         txtNomeVoce->setFocus();
-        return std::nullopt;
+        return;
     }
     // The price is normalised on leaving its field; applying without leaving it gets the same.
     normalisePrice();
-    return PriceList::makeLine(txtNomeVoce->text(), txtPrezzo->text());
+    m_applied = PriceList::makeLine(txtNomeVoce->text(), txtPrezzo->text());
+    accept();
 }
 
 bool TVoceDialog::eventFilter(QObject *o, QEvent *e)

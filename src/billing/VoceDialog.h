@@ -5,9 +5,9 @@
 
 class QLineEdit;
 class QPushButton;
-class TfrmProdotti;
 
-// One price list item being added or modified: name, price and the apply button.
+// One price list item being added or modified: name, price and the apply button. The applied
+// item line goes back to the price list screen, which places it.
 class TVoceDialog : public TDialog {
     Q_OBJECT
 public:
@@ -17,16 +17,16 @@ public:
     QLabel *imgEuro;
     QPushButton *btnApplica, *btnAnnulla;
 
-    // The price list screen that opened this dialog (the registry's one otherwise).
-    TfrmProdotti *prodotti() const;
+    // The item line applied; nothing when the dialog closed otherwise.
+    std::optional<QString> applied() const { return m_applied; }
+    // Checks the name, normalises the price, keeps the line and closes.
+    void btnApplicaClick();
 
 protected:
-    // The item line from the fields, or nothing after the missing-name warning.
-    std::optional<QString> checkedLine();
-    virtual void btnApplicaClick() = 0;
     bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
     void normalisePrice();
+    std::optional<QString> m_applied;
 };

@@ -4,5 +4,5 @@
 class TfrmArriviFuturi : public TDailyList {
     Q_OBJECT
 public:
-    explicit TfrmArriviFuturi(QWidget *parent = nullptr);
+    explicit TfrmArriviFuturi(QWidget *parent = nullptr, ShowRecord show = {});
 };

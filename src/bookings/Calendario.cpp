@@ -1,15 +1,11 @@
 #include "bookings/Calendario.h"
 
-#include "base/Dates.h"
 #include "base/Formats.h"
-#include "bookings/Registro.h"
 #include "platform/Clock.h"
-#include "platform/ScreenKit.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,21 +42,22 @@ TfrmCalendario::TfrmCalendario(QWidget *parent)
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
 }
 
+std::optional<QDate> TfrmCalendario::choose(QWidget *owner, const QString &marker, const QDate &start)
+{
+    std::optional<QDate> day;
+    auto *d = new TfrmCalendario(owner);
+    d->calAppuntamenti->setSelectedDate(start);
+    runModal(d, marker, [&](TfrmCalendario *c) { day = c->chosen(); });
+    return day;
+}
+
 void TfrmCalendario::btnImportaDataClick()
 {
-    const QString marker = memory();
-    // The card that opened the picker; the registry's card when it was opened from elsewhere.
-    auto *card = qobject_cast<TfrmRegistro *>(parentWidget());
-    if (!card)
-        card = ScreenKit::findScreen<TfrmRegistro>();
-    QLineEdit *target = nullptr;
-    if (card && marker == QStringLiteral("dataent"))
-        target = card->txtDataEnt;
-    else if (card && marker == QStringLiteral("datausc"))
-        target = card->txtDataUsc;
-    if (!target)
+    static const QStringList served = {QStringLiteral("dataent"), QStringLiteral("datausc"), QStringLiteral("tableau"),
+                                       QStringLiteral("schedine")};
+    if (!served.contains(memory()))
         return;
-    target->setText(Dates::format(calAppuntamenti->selectedDate()));
+    m_chosen = calAppuntamenti->selectedDate();
     accept();
 }
 

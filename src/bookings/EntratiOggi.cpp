@@ -1,6 +1,5 @@
 #include "bookings/EntratiOggi.h"
 
-#include "bookings/Registro.h"
 #include "bookings/SchedineScreen.h"
 #include "platform/ListScreen.h"
 
@@ -26,9 +25,9 @@ QBoxLayout *rowOf(QLayout *layout, QWidget *w)
 
 } // namespace
 
-TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent)
+TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
     : TDailyList(parent, DailyLists::Kind::ArrivalsToday, QStringLiteral(" Clienti in arrivo oggi"),
-                 QStringLiteral("CLIENTI IN ARRIVO OGGI"))
+                 QStringLiteral("CLIENTI IN ARRIVO OGGI"), std::move(show))
 {
     setObjectName(QStringLiteral("frmEntratiOggi"));
 
@@ -46,8 +45,8 @@ void TfrmEntratiOggi::btnSchedineClick()
     bool loaded = false;
     QPointer<TfrmSchedine> schedine;
     schedine = new TfrmSchedine(this, [this, &loaded, &schedine](qint64 n) {
-        if (TfrmRegistro *card = bookingCardOf(this))
-            card->ShowBookingAt(n);
+        if (showRecord())
+            showRecord()(n);
         loaded = true;
         if (schedine)
             schedine->close();

@@ -6,7 +6,7 @@ class QPushButton;
 class TfrmEntratiOggi : public TDailyList {
     Q_OBJECT
 public:
-    explicit TfrmEntratiOggi(QWidget *parent = nullptr);
+    explicit TfrmEntratiOggi(QWidget *parent = nullptr, ShowRecord show = {});
 
     // Today's police guest report (TfrmSchedine), beside Stampa.
     QPushButton *btnSchedine;

@@ -1,6 +1,5 @@
 #include "bookings/Registro.h"
 
-#include "app/Guida.h"
 #include "base/Dates.h"
 #include "base/Formats.h"
 #include "base/Text.h"
@@ -22,6 +21,7 @@
 #include "guests/TrovaClienti.h"
 #include "platform/CardForm.h"
 #include "platform/Clock.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
@@ -156,7 +156,10 @@ TfrmRegistro::TfrmRegistro()
     buildLayout();
 
     Card::Form::Wiring wiring;
-    wiring.dateKey = [this](const QString &marker) { openModal<TfrmCalendario>(this, marker); };
+    wiring.dateKey = [this](QLineEdit *field, const QString &marker) {
+        if (const auto day = TfrmCalendario::choose(this, marker, Clock::today()))
+            field->setText(Dates::format(*day));
+    };
     wiring.erasingEmptiesCodes = true;
     m_form->wire(this, wiring);
     txtGiorni->installEventFilter(this);
@@ -376,13 +379,18 @@ void TfrmRegistro::cmdDuplicaClick()
                      this);
 }
 
-void TfrmRegistro::cmdTrovaClick() { openModal<TfrmTrovaVisite>(this, QStringLiteral("registro")); }
+ShowRecord TfrmRegistro::showHere()
+{
+    return [this](qint64 n) { ShowBookingAt(n); };
+}
 
-void TfrmRegistro::cmdEntratiOggiClick() { openModal<TfrmEntratiOggi>(this); }
+void TfrmRegistro::cmdTrovaClick() { runModal(new TfrmTrovaVisite(this, showHere()), QStringLiteral("registro")); }
 
-void TfrmRegistro::cmdUscitiOggiClick() { openModal<TfrmUscitiOggi>(this); }
+void TfrmRegistro::cmdEntratiOggiClick() { runModal(new TfrmEntratiOggi(this, showHere())); }
 
-void TfrmRegistro::cmdNonUscitiClick() { openModal<TfrmArriviFuturi>(this); }
+void TfrmRegistro::cmdUscitiOggiClick() { runModal(new TfrmUscitiOggi(this, showHere())); }
+
+void TfrmRegistro::cmdNonUscitiClick() { runModal(new TfrmArriviFuturi(this, showHere())); }
 
 void TfrmRegistro::cmdStampaClick()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ArchiveList.h"
 #include "platform/CardScreen.h"
 
 #include <QPointer>
@@ -72,6 +73,8 @@ protected:
 
 private:
     void buildLayout();
+    // Where a list or search opened here sends a double-clicked booking: onto this card.
+    ShowRecord showHere();
     // The guest report and the tableau stay open beside the card and follow its saves.
     void followSave();
     QWidget *m_page;

@@ -10,9 +10,7 @@
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
 
-#include <QApplication>
 #include <QBrush>
-#include <QCalendarWidget>
 #include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -28,12 +26,6 @@
 namespace {
 
 constexpr int PositionRole = Qt::UserRole;
-
-// The busy cursor for a pass over the register.
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
 
 QString guestsText(int n)
 {
@@ -156,16 +148,8 @@ bool TfrmSchedine::eventFilter(QObject *o, QEvent *e)
 
 void TfrmSchedine::impDataClick()
 {
-    auto *picker = new TfrmCalendario(this);
-    picker->setMemory(QStringLiteral("schedine"));
-    picker->calAppuntamenti->setSelectedDate(m_date);
-    // The picker writes only into the booking card; here the chosen day is taken from it.
-    connect(picker->btnImportaData, &QPushButton::clicked, picker, [this, picker] {
-        setDate(picker->calAppuntamenti->selectedDate());
-        picker->accept();
-    });
-    picker->exec();
-    delete picker;
+    if (const auto chosen = TfrmCalendario::choose(this, QStringLiteral("schedine"), m_date))
+        setDate(*chosen);
 }
 
 void TfrmSchedine::recheck()
@@ -174,7 +158,7 @@ void TfrmSchedine::recheck()
     const QTreeWidgetItem *current = lstSchedine->currentItem();
     const qint64 selected = current ? current->data(ColScheda, PositionRole).toLongLong() : 0;
     try {
-        Busy busy;
+        ScreenKit::Busy busy;
         m_day = Schedine::select(m_date);
         m_readable = true;
     } catch (const ArchiveError &) {

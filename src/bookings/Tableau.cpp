@@ -14,8 +14,6 @@
 #include "platform/ScreenKit.h"
 #include "report/ReportPrinter.h"
 
-#include <QApplication>
-#include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -48,8 +46,7 @@ class TfrmTableauNonValide : public TArchiveList {
 public:
     TfrmTableauNonValide(QWidget *parent, TfrmTableau::ShowBooking show)
         : TArchiveList(parent, QStringLiteral(" Prenotazioni con date non valide"),
-                       QStringLiteral("PRENOTAZIONI CON DATE NON VALIDE"), 1000),
-          m_show(std::move(show))
+                       QStringLiteral("PRENOTAZIONI CON DATE NON VALIDE"), 1000, std::move(show))
     {
         setObjectName(QStringLiteral("frmTableauNonValide"));
         list->setPrintTitle(QStringLiteral("Prenotazioni con date non valide"), ListReportPrinter());
@@ -57,14 +54,6 @@ public:
 
 protected:
     RecordList::Source source() const override { return Occupancy::invalidSource(); }
-    void take(qint64 n) override
-    {
-        if (m_show)
-            m_show(n);
-    }
-
-private:
-    TfrmTableau::ShowBooking m_show;
 };
 
 } // namespace
@@ -473,9 +462,8 @@ void TfrmTableau::refresh()
     }
     m_loaded = true;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ScreenKit::Busy busy;
         m_plan = Occupancy::read(registroPath());
-        QApplication::restoreOverrideCursor();
     }
     m_hoverPosition = 0;
     showWindow();
@@ -541,19 +529,8 @@ void TfrmTableau::btnMeseSuccClick() { setFirstDay(m_first.addMonths(1)); }
 
 void TfrmTableau::btnDataClick()
 {
-    // The picker writes only for the card's markers; here its Importa hands the day back.
-    auto *d = new TfrmCalendario(this);
-    d->setMemory(QStringLiteral("tableau"));
-    d->calAppuntamenti->setSelectedDate(m_first.addDays(daysBeforeToday));
-    QDate chosen;
-    connect(d->btnImportaData, &QPushButton::clicked, d, [d, &chosen] {
-        chosen = d->calAppuntamenti->selectedDate();
-        d->accept();
-    });
-    d->exec();
-    delete d;
-    if (chosen.isValid())
-        setFirstDay(chosen.addDays(-daysBeforeToday));
+    if (const auto chosen = TfrmCalendario::choose(this, QStringLiteral("tableau"), m_first.addDays(daysBeforeToday)))
+        setFirstDay(chosen->addDays(-daysBeforeToday));
 }
 
 void TfrmTableau::btnNonValideClick()

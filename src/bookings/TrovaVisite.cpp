@@ -2,8 +2,6 @@
 
 #include "base/Text.h"
 #include "bookings/BookingSearch.h"
-#include "bookings/DailyListScreen.h"
-#include "bookings/Registro.h"
 #include "output/ListReport.h"
 #include "platform/ListScreen.h"
 
@@ -23,9 +21,9 @@ QList<TArchiveSearch::Filter> bookingFilters()
 
 } // namespace
 
-TfrmTrovaVisite::TfrmTrovaVisite(QWidget *parent)
+TfrmTrovaVisite::TfrmTrovaVisite(QWidget *parent, ShowRecord show)
     : TArchiveSearch(parent, QStringLiteral(" Trova prenotazioni in archivio"), QStringLiteral("TROVA PRENOTAZIONI"),
-                     bookingFilters(), 1400)
+                     bookingFilters(), 1400, std::move(show))
 {
     setObjectName(QStringLiteral("frmTrovaVisite"));
     txtDataEnt = filter(QStringLiteral("txtDataEnt"));
@@ -48,8 +46,6 @@ RecordList::Source TfrmTrovaVisite::source(const RecordList::SearchFilters &filt
 
 void TfrmTrovaVisite::take(qint64 n)
 {
-    if (Text::trimmed(memory()) != QLatin1String("registro"))
-        return;
-    if (TfrmRegistro *card = bookingCardOf(this))
-        card->ShowBookingAt(n);
+    if (Text::trimmed(memory()) == QLatin1String("registro"))
+        TArchiveSearch::take(n);
 }

@@ -7,13 +7,13 @@ class QLineEdit;
 class TfrmTrovaVisite : public TArchiveSearch {
     Q_OBJECT
 public:
-    explicit TfrmTrovaVisite(QWidget *parent = nullptr);
+    explicit TfrmTrovaVisite(QWidget *parent = nullptr, ShowRecord show = {});
 
     QLineEdit *txtDataEnt, *txtDataUsc, *txtCognome, *txtNome, *txtCamera, *txtCellulare, *txtComuneNasc, *txtNumDoc,
         *txtTariffa, *txtSupplementi;
 
 protected:
     RecordList::Source source(const RecordList::SearchFilters &filters) const override;
-    // Only the booking card ("registro") takes a booking.
+    // Only for the booking card ("registro") does a booking go to `show`.
     void take(qint64 n) override;
 };

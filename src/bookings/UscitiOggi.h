@@ -4,5 +4,5 @@
 class TfrmUscitiOggi : public TDailyList {
     Q_OBJECT
 public:
-    explicit TfrmUscitiOggi(QWidget *parent = nullptr);
+    explicit TfrmUscitiOggi(QWidget *parent = nullptr, ShowRecord show = {});
 };

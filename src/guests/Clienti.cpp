@@ -1,6 +1,5 @@
 #include "guests/Clienti.h"
 
-#include "app/Guida.h"
 #include "base/Text.h"
 #include "billing/BillPanel.h"
 #include "checks/Carta.h"
@@ -16,6 +15,7 @@
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
 #include "platform/CardForm.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
@@ -237,6 +237,15 @@ bool TfrmClienti::ShowGuestAt(qint64 n)
     return true;
 }
 
+bool TfrmClienti::ShowFlaggedGuestAt(qint64 n)
+{
+    if (!ShowGuestAt(n))
+        return false;
+    conto->txtCliente->setText(QStringLiteral("Conto del Cliente ") + Text::trimmed(txtNome->text()) + QLatin1Char(' ')
+                               + Text::trimmed(txtCognome->text()));
+    return true;
+}
+
 void TfrmClienti::Reset()
 {
     conto->txtTotale->setText(QStringLiteral("---"));
@@ -261,9 +270,15 @@ void TfrmClienti::cmdSalvaClick()
     saveCard(toRecord().bytes.data());
 }
 
-void TfrmClienti::cmdTrovaClick() { openModal<TfrmTrovaClienti>(this, QStringLiteral("clienti")); }
+void TfrmClienti::cmdTrovaClick()
+{
+    runModal(new TfrmTrovaClienti(this, [this](qint64 n) { ShowGuestAt(n); }), QStringLiteral("clienti"));
+}
 
-void TfrmClienti::cmdSegnalatiClick() { openModal<TfrmTrovaSegnalati>(this); }
+void TfrmClienti::cmdSegnalatiClick()
+{
+    runModal(new TfrmTrovaSegnalati(this, [this](qint64 n) { ShowFlaggedGuestAt(n); }));
+}
 
 void TfrmClienti::cmdCartellaClick()
 {

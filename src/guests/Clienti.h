@@ -39,6 +39,8 @@ public:
 
     // Loads card n of Clienti.pro; false (after the access message) when it cannot be read.
     bool ShowGuestAt(qint64 n);
+    // As ShowGuestAt, for the flagged-guest list, which titles the bill with a capital C.
+    bool ShowFlaggedGuestAt(qint64 n);
     void Reset();
 
     void cmdNuovoClick();

@@ -2,12 +2,10 @@
 
 #include "base/RecordFile.h"
 #include "base/Text.h"
-#include "guests/Clienti.h"
 #include "guests/GuestSearch.h"
 #include "output/ListReport.h"
 #include "platform/CardArchive.h"
 #include "platform/ListScreen.h"
-#include "platform/ScreenKit.h"
 
 namespace {
 
@@ -25,9 +23,9 @@ QList<TArchiveSearch::Filter> guestFilters()
 
 } // namespace
 
-TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent)
+TfrmTrovaClienti::TfrmTrovaClienti(QWidget *parent, ShowRecord show)
     : TArchiveSearch(parent, QStringLiteral(" Trova clienti in archivio"), QStringLiteral("TROVA CLIENTI"),
-                     guestFilters(), 2600)
+                     guestFilters(), 2600, std::move(show))
 {
     setObjectName(QStringLiteral("frmTrovaClienti"));
     txtCognome = filter(QStringLiteral("txtCognome"));
@@ -52,8 +50,7 @@ void TfrmTrovaClienti::take(qint64 n)
 {
     const QString marker = Text::trimmed(memory());
     if (marker == QLatin1String("clienti")) {
-        if (TfrmClienti *card = guestCardOf(this))
-            card->ShowGuestAt(n);
+        TArchiveSearch::take(n);
     } else if (marker == QLatin1String("registro")) {
         // A card that cannot be read brings nothing, without a message.
         TCliente guest;
@@ -62,12 +59,4 @@ void TfrmTrovaClienti::take(qint64 n)
                 CardArchive::Access::Read))
             m_guest = guest;
     }
-}
-
-TfrmClienti *guestCardOf(QWidget *screen)
-{
-    for (QWidget *w = screen->parentWidget(); w; w = w->parentWidget())
-        if (auto *card = qobject_cast<TfrmClienti *>(w))
-            return card;
-    return ScreenKit::findScreen<TfrmClienti>();
 }

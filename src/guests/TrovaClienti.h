@@ -5,14 +5,13 @@
 #include <optional>
 
 class QLineEdit;
-class TfrmClienti;
 
-// The guest search: guest cards by up to ten fields, for the guest card ("clienti") or to
-// bring a known guest into a booking ("registro").
+// The guest search: guest cards by up to ten fields, for the guest card ("clienti": the card
+// goes to `show`) or to bring a known guest into a booking ("registro": pickedGuest()).
 class TfrmTrovaClienti : public TArchiveSearch {
     Q_OBJECT
 public:
-    explicit TfrmTrovaClienti(QWidget *parent = nullptr);
+    explicit TfrmTrovaClienti(QWidget *parent = nullptr, ShowRecord show = {});
 
     QLineEdit *txtCognome, *txtNome, *txtCodFisc, *txtIva, *txtTipologia, *txtFormula, *txtServizi, *txtSupplementi,
         *txtQuestioni, *txtNote;
@@ -27,6 +26,3 @@ protected:
 private:
     std::optional<TCliente> m_guest;
 };
-
-// The guest card a search or list loads into: the one that opened it, else the registry's.
-TfrmClienti *guestCardOf(QWidget *screen);

@@ -1,12 +1,10 @@
 #include "output/ArchiveExportScreen.h"
 
-#include "app/Guida.h"
 #include "output/ExportProcedure.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -83,9 +81,11 @@ void TArchiveExportScreen::showEvent(QShowEvent *e)
 
 void TArchiveExportScreen::fill()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const bool complete = m_model->load(m_kind.path(), m_kind.recordSize);
-    QApplication::restoreOverrideCursor();
+    bool complete = false;
+    {
+        ScreenKit::Busy busy;
+        complete = m_model->load(m_kind.path(), m_kind.recordSize);
+    }
     // An archive that cannot be read is said so, never passed off as an empty or a short one.
     if (!complete)
         Msg::error(Msg::accessText(), this);

@@ -3,9 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
-
-#include <QApplication>
-#include <QCursor>
+#include "platform/ScreenKit.h"
 
 namespace Export {
 
@@ -14,9 +12,11 @@ Outcome run(const Sheet &sheet, QWidget *parent)
     if (!Msg::question(sheet.question == Question::Bill ? billQuestion() : archiveQuestion(), parent))
         return Outcome::Declined;
     const QString path = ProgramFolder::file(sheet.fileName);
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    const bool saved = save(path, sheet);
-    QApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        ScreenKit::Busy busy;
+        saved = save(path, sheet);
+    }
     if (!saved) {
         Msg::plain(failureText(), parent);
         return Outcome::Failed;

@@ -6,7 +6,6 @@
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,11 +22,26 @@ const QString kListLine2 = QStringLiteral(
     "Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, fare di nuovo clic su Trova.");
 const QString kListHint = QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic.");
 
-// The busy cursor for a pass over a whole archive.
-struct Busy {
-    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Busy() { QApplication::restoreOverrideCursor(); }
-};
+// The one double-click path of the lists over an archive: the selected line's record found
+// again among the records the list selects, then handed to `take` and the screen closed. An
+// archive that can no longer be read is said so, and the list stays for another try.
+void takeSelected(QDialog *screen, const ListScreen *list, const RecordList::Source &source,
+                  const std::function<void(qint64)> &take)
+{
+    if (list->currentRow() >= 0) {
+        qint64 n = 0;
+        try {
+            ScreenKit::Busy busy;
+            n = RecordList::findLast(source, list->currentLine());
+        } catch (const ArchiveError &) {
+            Msg::plain(Msg::accessText(), screen);
+            return;
+        }
+        if (n > 0)
+            take(n);
+    }
+    screen->close();
+}
 
 QLabel *banner(QWidget *parent, const QString &text, const QString &name)
 {
@@ -50,8 +64,9 @@ void allowEnlarging(QDialog *d)
 
 } // namespace
 
-TArchiveList::TArchiveList(QWidget *parent, const QString &caption, const QString &bannerText, int itemWidth)
-    : TDialog(parent, caption, QSize(862, 560))
+TArchiveList::TArchiveList(QWidget *parent, const QString &caption, const QString &bannerText, int itemWidth,
+                           ShowRecord show)
+    : TDialog(parent, caption, QSize(862, 560)), m_show(std::move(show))
 {
     Formats::applyProcessFormats();
     allowEnlarging(this);
@@ -71,7 +86,7 @@ void TArchiveList::fill()
     // must never stand for "nobody arrives today" when the register could not be read.
     RecordList::Gathered g;
     {
-        Busy busy;
+        ScreenKit::Busy busy;
         g = RecordList::gather(source());
     }
     list->setLines(g.lines);
@@ -89,23 +104,15 @@ void TArchiveList::showEvent(QShowEvent *e)
 
 void TArchiveList::lstRecordsDblClick()
 {
-    if (list->currentRow() >= 0) {
-        qint64 n = 0;
-        try {
-            Busy busy;
-            n = RecordList::findLast(source(), list->currentLine());
-        } catch (const ArchiveError &) {
-            n = 0;
-        }
-        if (n > 0)
-            take(n);
-    }
-    close();
+    takeSelected(this, list, source(), [this](qint64 n) {
+        if (m_show)
+            m_show(n);
+    });
 }
 
 TArchiveSearch::TArchiveSearch(QWidget *parent, const QString &caption, const QString &bannerText,
-                               const QList<Filter> &filters, int itemWidth)
-    : TDialog(parent, caption, QSize(862, 560)), m_filters(filters)
+                               const QList<Filter> &filters, int itemWidth, ShowRecord show)
+    : TDialog(parent, caption, QSize(862, 560)), m_show(std::move(show)), m_filters(filters)
 {
     Formats::applyProcessFormats();
     allowEnlarging(this);
@@ -224,7 +231,7 @@ void TArchiveSearch::btnCercaClick()
     lblAttesa->repaint();
     RecordList::Gathered g;
     {
-        Busy busy;
+        ScreenKit::Busy busy;
         g = RecordList::gather(source(filters));
     }
     list->setLines(g.lines);
@@ -242,18 +249,13 @@ void TArchiveSearch::btnCercaClick()
 
 void TArchiveSearch::lstRecordsDblClick()
 {
-    if (list->currentRow() >= 0) {
-        qint64 n = 0;
-        try {
-            Busy busy;
-            n = RecordList::findLast(source(typedFilters()), list->currentLine());
-        } catch (const ArchiveError &) {
-            n = 0;
-        }
-        if (n > 0)
-            take(n);
-    }
-    close();
+    takeSelected(this, list, source(typedFilters()), [this](qint64 n) { take(n); });
+}
+
+void TArchiveSearch::take(qint64 n)
+{
+    if (m_show)
+        m_show(n);
 }
 
 void TArchiveSearch::showEvent(QShowEvent *e)

@@ -275,7 +275,7 @@ bool Form::eventFilter(QObject *o, QEvent *e)
             if (isErase(key))
                 static_cast<QLineEdit *>(o)->clear();
             else if (m_wiring.dateKey)
-                m_wiring.dateKey(text(f->items));
+                m_wiring.dateKey(static_cast<QLineEdit *>(o), text(f->items));
         }
         return true;
     }

@@ -105,7 +105,8 @@ public:
 
     void setPicker(Picker p) { m_picker = std::move(p); }
     struct Wiring {
-        std::function<void(const QString &marker)> dateKey;
+        // A key in a date field: the card asks its picker and places the day in `field`.
+        std::function<void(QLineEdit *field, const QString &marker)> dateKey;
         // Backspace or Delete in a picked field empties its code (and a municipality's province).
         bool erasingEmptiesCodes = false;
     };

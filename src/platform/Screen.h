@@ -35,6 +35,22 @@ private:
     bool m_maximised;
 };
 
+// Shows a fresh sub-screen `d` modally, with the caller's marker in its lblMemory when there is
+// one, and destroys it when it closes; `read` takes what it hands back before it goes.
+template <class T, class Read> void runModal(T *d, const QString &marker, Read &&read)
+{
+    if (!marker.isNull())
+        d->setMemory(marker);
+    d->exec();
+    read(d);
+    delete d;
+}
+
+template <class T> void runModal(T *d, const QString &marker = QString())
+{
+    runModal(d, marker, [](T *) {});
+}
+
 // Creates a fresh sub-screen owned by `owner`, lets `prepare` fill it, shows it modally
 // and destroys it when it closes.
 template <class T, class Prepare> void openModal(QWidget *owner, const QString &marker, Prepare &&prepare)
@@ -43,8 +59,7 @@ template <class T, class Prepare> void openModal(QWidget *owner, const QString &
     if (!marker.isNull())
         d->setMemory(marker);
     prepare(d);
-    d->exec();
-    delete d;
+    runModal(d);
 }
 
 template <class T> void openModal(QWidget *owner, const QString &marker = QString())

@@ -25,15 +25,13 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name = QStrin
 // The hidden label through which a caller tells a sub-screen who it is.
 QLabel *memoryLabel(QWidget *parent);
 
-// A screen of type T among the program's windows (the registry's), for a sub-screen opened
-// without its owner.
-template <class T> T *findScreen()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *t = qobject_cast<T *>(w))
-            return t;
-    return nullptr;
-}
+// The wait cursor while a pass over an archive or a file write runs, for the life of the object.
+struct Busy {
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+};
 
 // The house style sheet (assets/lunaresca.qss) on the whole application; the screen helpers
 // put it in place the first time they are used.

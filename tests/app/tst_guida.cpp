@@ -17,6 +17,8 @@
 class TestGuida : public QObject {
     Q_OBJECT
 private slots:
+    // The help buttons open the shell's help screen, as in the program.
+    void initTestCase() { TfrmGuida::install(); }
     void topics_data();
     void topics();
     void generalTopicRepeatsTheApps();

@@ -41,16 +41,22 @@ void clickItem(QListWidget *list, int row)
 
 // The import screen as the bill panel opens it: what it imports goes into the card's bill.
 struct ImportInto : TfrmTrovaServizi {
-    explicit ImportInto(TfrmClienti &card) : TfrmTrovaServizi(&card)
+    explicit ImportInto(TfrmClienti &card) : TfrmTrovaServizi(&card), m_card(card) {}
+    void done(int r) override
     {
-        connect(this, &TfrmTrovaServizi::imported, card.conto, &BillPanel::placeItem);
+        if (const auto i = imported())
+            m_card.conto->placeItem(i->line, i->item);
+        TfrmTrovaServizi::done(r);
     }
+    TfrmClienti &m_card;
 };
 } // namespace
 
 class TestProdotti : public QObject {
     Q_OBJECT
 private slots:
+    // The help buttons open the shell's help screen, as in the program.
+    void initTestCase() { TfrmGuida::install(); }
     void init();
     void cleanup();
     void showingReadsTheFile();

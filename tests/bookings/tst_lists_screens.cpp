@@ -82,6 +82,7 @@ private slots:
     void identicalLinesLoadTheLaterBooking();
     void doubleClickWithoutSelectionLoadsNothing();
     void unreadableRegisterGivesTheAccessMessage();
+    void registerUnreadableAtTheDoubleClickIsSaid();
     void printsUnderTodaysTitle();
 
 private:
@@ -312,6 +313,28 @@ void TestListsScreens::unreadableRegisterGivesTheAccessMessage()
         QCOMPARE(m_msgs->lastKind(), Msg::Kind::Plain);
         QCOMPARE(m_msgs->lastText(), Msg::accessText());
     }
+}
+
+void TestListsScreens::registerUnreadableAtTheDoubleClickIsSaid()
+{
+    m_dir->write(QStringLiteral("Registro.pro"), stay(QStringLiteral("Solo"), QStringLiteral("Uno"),
+                                                      QStringLiteral("10/08/2024"), QStringLiteral("12/08/2024")));
+    m_card->cmdNuovo->click();
+    withList(m_card->cmdEntratiOggi, [&](TArchiveList *s) {
+        QCOMPARE(s->list->count(), 1);
+        // Between the filling and the double-click the register went away (a share dropped).
+        QVERIFY(QFile::remove(m_dir->file(QStringLiteral("Registro.pro"))));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
+        doubleClickRow(s->list, 0);
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastKind(), Msg::Kind::Plain);
+        QCOMPARE(m_msgs->lastText(), Msg::accessText());
+        // Said, not closed: the list is still there to try again.
+        QVERIFY(s->isVisible());
+        QCOMPARE(s->list->count(), 1);
+    });
+    QCOMPARE(m_card->lblPosizione->text(), QString());
+    QCOMPARE(m_card->txtCognome->text(), QString());
 }
 
 void TestListsScreens::printsUnderTodaysTitle()

@@ -64,6 +64,8 @@ TVisita recordAt(const TempProgramFolder &dir, int n)
 class TestRegistro : public QObject {
     Q_OBJECT
 private slots:
+    // The help buttons open the shell's help screen, as in the program.
+    void initTestCase() { TfrmGuida::install(); }
     void init();
     void cleanup();
 
@@ -81,7 +83,7 @@ private slots:
     void sexIsChosenWithTheMouseOnly();
     void pickedFieldsDropTheirCodes();
     void dateFieldsOpenThePicker();
-    void pickerWritesByMarker();
+    void pickerHandsBackTheDay();
     void enterChainAndTabOrder();
     void todayAndNowButtons();
     void hintsAndFocusMarks();
@@ -550,29 +552,31 @@ void TestRegistro::dateFieldsOpenThePicker()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-void TestRegistro::pickerWritesByMarker()
+void TestRegistro::pickerHandsBackTheDay()
 {
-    auto pick = [&](const QString &marker, QPushButton *TfrmCalendario::*button) {
+    auto pick = [&](const QString &marker, QPushButton *TfrmCalendario::*button, std::optional<QDate> &chosen) {
         TfrmCalendario cal(&card());
         cal.setMemory(marker);
         cal.calAppuntamenti->setSelectedDate(QDate(2024, 12, 31));
         cal.show();
         QTest::mouseClick(cal.*button, Qt::LeftButton);
+        chosen = cal.chosen();
         return cal.isVisible();
     };
-    QVERIFY(!pick(QStringLiteral("dataent"), &TfrmCalendario::btnImportaData));
-    QCOMPARE(card().txtDataEnt->text(), QStringLiteral("31/12/2024"));
-    QCOMPARE(card().txtDataUsc->text(), QString());
-    QVERIFY(!pick(QStringLiteral("datausc"), &TfrmCalendario::btnImportaData));
-    QCOMPARE(card().txtDataUsc->text(), QStringLiteral("31/12/2024"));
-
-    card().txtDataEnt->clear();
-    card().txtDataUsc->clear();
-    // Any other marker: Importa does nothing and the picker stays; Annulla closes without writing.
-    QVERIFY(pick(QStringLiteral("registro"), &TfrmCalendario::btnImportaData));
-    QVERIFY(!pick(QStringLiteral("dataent"), &TfrmCalendario::btnAnnulla));
+    std::optional<QDate> chosen;
+    for (const char *marker : {"dataent", "datausc", "tableau", "schedine"}) {
+        QVERIFY(!pick(QLatin1String(marker), &TfrmCalendario::btnImportaData, chosen));
+        QCOMPARE(chosen, std::optional<QDate>(QDate(2024, 12, 31)));
+    }
+    // The day goes back to whoever asked: the picker itself writes into no card.
     QCOMPARE(card().txtDataEnt->text(), QString());
     QCOMPARE(card().txtDataUsc->text(), QString());
+
+    // Any other marker: Importa does nothing and the picker stays; Annulla closes without a day.
+    QVERIFY(pick(QStringLiteral("registro"), &TfrmCalendario::btnImportaData, chosen));
+    QVERIFY(!chosen);
+    QVERIFY(!pick(QStringLiteral("dataent"), &TfrmCalendario::btnAnnulla, chosen));
+    QVERIFY(!chosen);
 
     TfrmCalendario cal(&card());
     QCOMPARE(cal.windowTitle(), QStringLiteral(" Importazione data"));

@@ -41,6 +41,8 @@ QByteArray cell(const QByteArray &v) { return "<td style=\"text-align: left;\" s
 class TestExportScreens : public QObject {
     Q_OBJECT
 private slots:
+    // The help buttons open the shell's help screen, as in the program.
+    void initTestCase() { TfrmGuida::install(); }
     void init()
     {
         dir = new TempProgramFolder;

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The help topics the screens open, known by their titles. The help screen and the topics' texts
+// belong to the application shell, which installs how a topic is shown; a screen only names the
+// topic, so no working area depends on the shell.
+namespace HelpTopic {
+inline QString general() { return QStringLiteral("Uno sguardo a Lunaresca."); }
+inline QString guests() { return QStringLiteral("Applicazione Anagrafica clienti e consumazioni."); }
+inline QString priceList() { return QStringLiteral("Applicazione Tariffario prodotti e servizi."); }
+inline QString bookings() { return QStringLiteral("Applicazione Registro arrivi e partenze."); }
+inline QString guestExport() { return QStringLiteral("Esportazione archivio clienti in Microsoft Excel."); }
+inline QString bookingExport() { return QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel."); }
+} // namespace HelpTopic
+
+// Shows the topic with this title over `owner`, modally, as the shell installed it.
+void ShowHelpTopic(QWidget *owner, const QString &title);
+
+using HelpShower = std::function<void(QWidget *owner, const QString &title)>;
+// The shell's help screen; until it is installed, ShowHelpTopic shows nothing.
+void setHelpShower(HelpShower show);
