@@ -4,9 +4,10 @@
 #include "ArchiveGen.h"
 
 #include "base/ProgramFolder.h"
+#include "bookings/BookingOutput.h"
 #include "bookings/ExpVisite.h"
 #include "guests/ExpClienti.h"
-#include "output/CardExports.h"
+#include "guests/GuestOutput.h"
 #include "output/Export.h"
 #include "output/RecordGrid.h"
 #include "platform/Clock.h"
@@ -69,17 +70,16 @@ int main(int argc, char **argv)
         || !ArchiveGen::writeFile(clientiPath(), ArchiveGen::guests()))
         return 1;
     auto ms = [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond)->MinTime(1.0); };
-    ms(benchmark::RegisterBenchmark("Export/guests_fill_grid", BM_FillGrid, CardExports::guestColumns(), &clientiPath,
+    ms(benchmark::RegisterBenchmark("Export/guests_fill_grid", BM_FillGrid, GuestOutput::columns(), &clientiPath,
                                     TCliente::Size));
     ms(benchmark::RegisterBenchmark("Export/guests_screen_shown", BM_ShowScreen<TfrmExpClienti>));
-    ms(benchmark::RegisterBenchmark("Export/guests_write_xls", BM_WriteFile, CardExports::guestColumns(), &clientiPath,
-                                    TCliente::Size, CardExports::guestFile(), CardExports::guestWorksheet()));
-    ms(benchmark::RegisterBenchmark("Export/bookings_fill_grid", BM_FillGrid, CardExports::bookingColumns(),
-                                    &registroPath, TVisita::Size));
+    ms(benchmark::RegisterBenchmark("Export/guests_write_xls", BM_WriteFile, GuestOutput::columns(), &clientiPath,
+                                    TCliente::Size, GuestOutput::fileName(), GuestOutput::worksheet()));
+    ms(benchmark::RegisterBenchmark("Export/bookings_fill_grid", BM_FillGrid, BookingOutput::columns(), &registroPath,
+                                    TVisita::Size));
     ms(benchmark::RegisterBenchmark("Export/bookings_screen_shown", BM_ShowScreen<TfrmExpVisite>));
-    ms(benchmark::RegisterBenchmark("Export/bookings_write_xls", BM_WriteFile, CardExports::bookingColumns(),
-                                    &registroPath, TVisita::Size, CardExports::bookingFile(),
-                                    CardExports::bookingWorksheet()));
+    ms(benchmark::RegisterBenchmark("Export/bookings_write_xls", BM_WriteFile, BookingOutput::columns(), &registroPath,
+                                    TVisita::Size, BookingOutput::fileName(), BookingOutput::worksheet()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

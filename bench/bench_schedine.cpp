@@ -6,7 +6,7 @@
 
 #include "base/ProgramFolder.h"
 #include "base/RecordList.h"
-#include "bookings/Schedine.h"
+#include "compliance/Schedine.h"
 
 #include <QTemporaryDir>
 

@@ -14,20 +14,22 @@
 #include "billing/Prodotti.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
-#include "bookings/SchedineScreen.h"
 #include "bookings/Tableau.h"
 #include "bookings/TableauReport.h"
 #include "bookings/Visita.h"
+#include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
 
+#include "billing/Bill.h"
 #include "billing/StampaConto.h"
+#include "bookings/BookingOutput.h"
 #include "guests/Cliente.h"
 #include "guests/ExpClienti.h"
-#include "output/CardPrints.h"
+#include "guests/GuestOutput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -308,10 +310,10 @@ int main(int argc, char *argv[])
 
         // The three prints as PDF, from the card and the bill on screen.
         const QDateTime printed(QDate(2026, 8, 16), QTime(11, 42, 5));
-        Report::Document guestForm = CardPrints::guestCard(Screens::guests()->toRecord(), printed);
+        Report::Document guestForm = GuestOutput::print(Screens::guests()->toRecord(), printed);
         ReportPrinter::savePdf(guestForm, out + QStringLiteral("/scheda_cliente.pdf"));
         Screens::guests()->conto->computeTotal();
-        Report::Document billForm = CardPrints::bill(billOnScreen(*Screens::guests()->conto), printed);
+        Report::Document billForm = BillOutput::print(billOnScreen(*Screens::guests()->conto), printed);
         ReportPrinter::savePdf(billForm, out + QStringLiteral("/conto.pdf"));
         {
             namespace F = VisitaField;
@@ -341,7 +343,7 @@ int main(int argc, char *argv[])
                                                                  {F::Supplementi, "Culla, parcheggio coperto"}};
             for (const auto &[field, text] : fields)
                 v.set(field, QString::fromUtf8(text));
-            Report::Document bookingForm = CardPrints::bookingCard(v, printed);
+            Report::Document bookingForm = BookingOutput::print(v, printed);
             ReportPrinter::savePdf(bookingForm, out + QStringLiteral("/visita.pdf"));
         }
 

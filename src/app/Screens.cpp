@@ -28,6 +28,7 @@
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
+#include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/Clienti.h"
@@ -78,12 +79,13 @@ template <class T> T *first()
     return nullptr;
 }
 
-// What the working areas reach through the platform's seams: the way back to the menu and the
-// help screen.
+// What the working areas reach through their seams: the way back to the menu, the help screen
+// and the duties' screens.
 void installSeams()
 {
     ScreenKit::setMenuReturn(&Screens::backToMenu);
     TfrmGuida::install();
+    TfrmSchedine::install();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "app/Screens.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
-#include "bookings/Schedine.h"
+#include "compliance/Schedine.h"
 
 #include <QApplication>
 #include <QCoreApplication>

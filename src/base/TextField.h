@@ -7,6 +7,7 @@ struct FieldSpec {
     int offset;
     int capacity;
     constexpr int end() const { return offset + 1 + capacity; }
+    friend constexpr bool operator==(const FieldSpec &, const FieldSpec &) = default;
 };
 
 namespace TextField {

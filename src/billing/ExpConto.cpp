@@ -16,6 +16,6 @@ TfrmExpConto::TfrmExpConto(QWidget *parent)
 
 void TfrmExpConto::btnStampaClick()
 {
-    if (Export::run(CardExports::billSheet(m_bill), this) == Export::Outcome::Opened)
+    if (Export::run(BillOutput::sheet(m_bill), this) == Export::Outcome::Opened)
         accept();
 }

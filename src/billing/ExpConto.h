@@ -1,5 +1,5 @@
 #pragma once
-#include "output/CardExports.h"
+#include "billing/Bill.h"
 #include "output/OutputDialog.h"
 
 // Writes the bill to Conto.xls; closes once the file is opened, stays open otherwise.

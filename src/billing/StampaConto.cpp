@@ -1,7 +1,6 @@
 #include "billing/StampaConto.h"
 
 #include "billing/BillPanel.h"
-#include "output/CardPrints.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
 
@@ -31,7 +30,7 @@ TfrmStampaConto::TfrmStampaConto(QWidget *parent)
 
 void TfrmStampaConto::btnStampaClick()
 {
-    Report::Document form = CardPrints::bill(m_bill, Clock::current());
+    Report::Document form = BillOutput::print(m_bill, Clock::current());
     ReportPrinter::printOrReport(form, this);
     accept();
 }

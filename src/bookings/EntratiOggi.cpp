@@ -1,9 +1,10 @@
 #include "bookings/EntratiOggi.h"
 
-#include "bookings/SchedineScreen.h"
+#include "bookings/GuestReport.h"
 #include "platform/ListScreen.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QPushButton>
@@ -43,15 +44,16 @@ TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
 void TfrmEntratiOggi::btnSchedineClick()
 {
     bool loaded = false;
-    QPointer<TfrmSchedine> schedine;
-    schedine = new TfrmSchedine(this, [this, &loaded, &schedine](qint64 n) {
+    QPointer<QDialog> schedine;
+    schedine = GuestReport::make(this, today(), [this, &loaded, &schedine](qint64 n) {
         if (showRecord())
             showRecord()(n);
         loaded = true;
         if (schedine)
             schedine->close();
     });
-    schedine->setDate(today());
+    if (!schedine)
+        return;
     schedine->exec();
     delete schedine;
     if (loaded)

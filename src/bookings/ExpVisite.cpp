@@ -1,12 +1,12 @@
 #include "bookings/ExpVisite.h"
 
+#include "bookings/BookingOutput.h"
 #include "bookings/Visita.h"
-#include "output/CardExports.h"
 
 TfrmExpVisite::TfrmExpVisite(QWidget *parent)
     : TArchiveExportScreen(parent,
                            {QStringLiteral(" Esporta archivio visite in Microsoft Excel"), &registroPath, TVisita::Size,
-                            CardExports::bookingColumns(), CardExports::bookingFile(), CardExports::bookingWorksheet(),
+                            BookingOutput::columns(), BookingOutput::fileName(), BookingOutput::worksheet(),
                             QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel.")})
 {
     setObjectName(QStringLiteral("frmExpVisite"));

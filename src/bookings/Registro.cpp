@@ -9,7 +9,8 @@
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/ExpVisite.h"
-#include "bookings/SchedineScreen.h"
+#include "bookings/GuestImport.h"
+#include "bookings/GuestReport.h"
 #include "bookings/StampaVisita.h"
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
@@ -17,8 +18,9 @@
 #include "bookings/Visita.h"
 #include "codes/CardPicks.h"
 #include "guests/Cliente.h"
-#include "guests/GuestSearch.h"
 #include "guests/TrovaClienti.h"
+#include "output/ListReport.h"
+#include "platform/CardFields.h"
 #include "platform/CardForm.h"
 #include "platform/Clock.h"
 #include "platform/Help.h"
@@ -146,7 +148,8 @@ TfrmRegistro::TfrmRegistro()
     Card::build<R>(this, *m_form, kFields);
     Codes::buildIdentity<R>(
         this, *m_form, "registro",
-        {V::CodTipo, V::CodTipoDoc, V::CodStatoNasc, V::CodCittadinanza, V::CodLuogoRil, V::CodComuneNasc});
+        {V::CodTipo, V::CodTipoDoc, V::CodStatoNasc, V::CodCittadinanza, V::CodLuogoRil, V::CodComuneNasc},
+        ListReportPrinter());
     ScreenKit::commands<R>(this, this, m_hints, cardCommands<R>(false), 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kCommands, 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kFieldButtons, 20);
@@ -290,16 +293,7 @@ void TfrmRegistro::cmdSalvaClick()
         txtGiorni->setText(days);
     if (!Text::isBlank(txtSesso->currentText()))
         txtCodSesso->setText(BookingRules::sexCode(txtSesso->currentText()));
-    if (saveCard(toRecord().bytes.data()))
-        followSave();
-}
-
-void TfrmRegistro::followSave()
-{
-    if (m_schedine)
-        m_schedine->recheck();
-    if (m_tableau)
-        m_tableau->refresh();
+    saveCard(toRecord().bytes.data());
 }
 
 void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
@@ -315,11 +309,13 @@ void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
 void TfrmRegistro::cmdSchedineClick()
 {
     if (!m_schedine) {
-        m_schedine = new TfrmSchedine(this, [this](qint64 n) {
+        m_schedine = GuestReport::make(this, Clock::today(), [this](qint64 n) {
             ShowBookingAt(n);
             raise();
             activateWindow();
         });
+        if (!m_schedine)
+            return;
         m_schedine->setAttribute(Qt::WA_DeleteOnClose);
         m_schedine->setModal(false);
     }
@@ -345,6 +341,7 @@ void TfrmRegistro::cmdTableauClick()
                 backToCard();
             });
         m_tableau->setAttribute(Qt::WA_DeleteOnClose);
+        connect(this, &TCardScreen::saved, m_tableau, &TfrmTableau::refresh);
     }
     m_tableau->show();
     m_tableau->raise();
@@ -436,8 +433,8 @@ void TfrmRegistro::impClienteClick()
     delete d;
     // Only the guest's own data: dates, room, persons and the position stay as they are.
     if (guest)
-        for (const auto &field : GuestSearch::bookingImport())
-            setControlText(QLatin1String(field.control), guest->get(field.field));
+        for (const GuestImport::Field &f : GuestImport::fields())
+            CardFields::setText(m_form->boundTo(f.booking), guest->get(f.guest));
 }
 
 void TfrmRegistro::showEvent(QShowEvent *e)

@@ -8,8 +8,8 @@ class QCheckBox;
 class QDate;
 class QComboBox;
 class QLineEdit;
+class QDialog;
 class QToolButton;
-class TfrmSchedine;
 class TfrmTableau;
 struct TVisita;
 
@@ -75,9 +75,8 @@ private:
     void buildLayout();
     // Where a list or search opened here sends a double-clicked booking: onto this card.
     ShowRecord showHere();
-    // The guest report and the tableau stay open beside the card and follow its saves.
-    void followSave();
     QWidget *m_page;
-    QPointer<TfrmSchedine> m_schedine;
+    // The guest report and the tableau stay open beside the card and follow its saves.
+    QPointer<QDialog> m_schedine;
     QPointer<TfrmTableau> m_tableau;
 };

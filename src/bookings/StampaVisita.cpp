@@ -1,6 +1,6 @@
 #include "bookings/StampaVisita.h"
 
-#include "output/CardPrints.h"
+#include "bookings/BookingOutput.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
 
@@ -18,7 +18,7 @@ TfrmStampaVisita::TfrmStampaVisita(QWidget *parent)
 
 void TfrmStampaVisita::btnStampaClick()
 {
-    Report::Document form = CardPrints::bookingCard(m_booking, Clock::current());
+    Report::Document form = BookingOutput::print(m_booking, Clock::current());
     ReportPrinter::printOrReport(form, this);
     accept();
 }

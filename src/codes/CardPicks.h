@@ -1,6 +1,7 @@
 #pragma once
 #include "codes/CodeTables.h"
 #include "platform/CardForm.h"
+#include "platform/ListScreen.h"
 
 #include <QString>
 
@@ -13,8 +14,8 @@ namespace Codes {
 
 // Opens the code table `table` over `owner` with the marker "<card>_<field>", lets the operator
 // pick, and hands back the picked entry (nothing when the table closes without a pick, or does
-// not accept the marker).
-Card::Picker picker(QWidget *owner, const QString &card);
+// not accept the marker). The table prints its list with `print`.
+Card::Picker picker(QWidget *owner, const QString &card, ListScreen::PrintAction print);
 
 // The seven import buttons of the identity fields, the same on both cards (each card has members
 // of these names): button, picture, hint, table, marker's field part, and the receiving fields.
@@ -47,8 +48,11 @@ template <class T> std::span<const Card::PickRow<T>> identityPicks()
 }
 
 // Makes the seven buttons and the hidden code fields they fill, given the card's record fields
-// for the codes (type, document, state of birth, citizenship, place of issue, municipality of birth).
-template <class T> void buildIdentity(T *card, Card::Form &form, const char *cardMarker, std::array<FieldSpec, 6> codes)
+// for the codes (type, document, state of birth, citizenship, place of issue, municipality of birth);
+// the tables print with `print`.
+template <class T>
+void buildIdentity(T *card, Card::Form &form, const char *cardMarker, std::array<FieldSpec, 6> codes,
+                   ListScreen::PrintAction print)
 {
     const Card::Row<T> rows[] = {
         {&T::txtCodTipo, "txtCodTipo", codes[0]},           {&T::txtCodTipoDoc, "txtCodTipoDoc", codes[1]},
@@ -56,7 +60,7 @@ template <class T> void buildIdentity(T *card, Card::Form &form, const char *car
         {&T::txtCodLuogoRil, "txtCodLuogoRil", codes[4]},   {&T::txtCodComuneNasc, "txtCodComuneNasc", codes[5]}};
     Card::build<T>(card, form, std::span<const Card::Row<T>>(rows));
     Card::build<T>(card, form, identityPicks<T>(), 20);
-    form.setPicker(picker(card, QString::fromLatin1(cardMarker)));
+    form.setPicker(picker(card, QString::fromLatin1(cardMarker), std::move(print)));
 }
 
 } // namespace Codes

@@ -7,7 +7,6 @@
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
-#include "output/ListReport.h"
 #include "platform/ListScreen.h"
 
 #include <QLineEdit>
@@ -22,9 +21,9 @@ std::optional<PickedEntry> acceptedPick(Table t, const QString &marker, const QS
     return splitEntry(t, line);
 }
 
-Card::Picker picker(QWidget *owner, const QString &card)
+Card::Picker picker(QWidget *owner, const QString &card, ListScreen::PrintAction print)
 {
-    return [owner, card](int table, const QString &field) -> std::optional<Card::Picked> {
+    return [owner, card, print](int table, const QString &field) -> std::optional<Card::Picked> {
         const QString marker = card + QLatin1Char('_') + field;
         std::optional<PickedEntry> e;
         // Created anew, shown modally, freed when it closes; what it picked is read before.
@@ -36,16 +35,16 @@ Card::Picker picker(QWidget *owner, const QString &card)
         };
         switch (Table(table)) {
         case Table::Tipo:
-            open(new TfrmCodici_Tipo(owner));
+            open(new TfrmCodici_Tipo(owner, print));
             break;
         case Table::Documenti:
-            open(new TfrmCodici_Documenti(owner));
+            open(new TfrmCodici_Documenti(owner, print));
             break;
         case Table::Stati:
-            open(new TfrmCodici_Stati(owner));
+            open(new TfrmCodici_Stati(owner, print));
             break;
         case Table::Comuni:
-            open(new TfrmCodici_Comuni(owner));
+            open(new TfrmCodici_Comuni(owner, print));
             break;
         }
         if (!e)
@@ -57,7 +56,7 @@ Card::Picker picker(QWidget *owner, const QString &card)
 } // namespace Codes
 
 TCodeTableScreen::TCodeTableScreen(QWidget *parent, Codes::Table table, const QString &caption,
-                                   const QString &printTitle, const QString &banner)
+                                   const QString &printTitle, const QString &banner, ListScreen::PrintAction print)
     : TDialog(parent, caption, QSize(862, 560)), m_table(table)
 {
     Formats::applyProcessFormats();
@@ -70,7 +69,7 @@ TCodeTableScreen::TCodeTableScreen(QWidget *parent, Codes::Table table, const QS
     hostList(list, this);
 
     list->setKeyStore(&rememberedKey(table));
-    list->setPrintTitle(printTitle, ListReportPrinter());
+    list->setPrintTitle(printTitle, std::move(print));
     txtTrova->clear();
     list->setLines(Codes::lines(table));
     list->setItemWidth(600);

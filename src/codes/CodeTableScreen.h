@@ -21,7 +21,7 @@ class TCodeTableScreen : public TDialog, public ListHost {
     Q_OBJECT
 public:
     TCodeTableScreen(QWidget *parent, Codes::Table table, const QString &caption, const QString &printTitle,
-                     const QString &banner);
+                     const QString &banner, ListScreen::PrintAction print);
 
     void lstRecordsDblClick();
     // The key searched last in a table kind, for the whole run.

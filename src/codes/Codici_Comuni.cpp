@@ -4,7 +4,6 @@
 #include "base/Text.h"
 #include "codes/CodeTableScreen.h"
 #include "codes/CodeTables.h"
-#include "output/ListReport.h"
 #include "platform/ListScreen.h"
 #include "platform/Messages.h"
 
@@ -20,7 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent)
+TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent, ListScreen::PrintAction print)
     : TDialog(parent, QStringLiteral(" Tabella Codici per Comuni d'Italia"), QSize(862, 560))
 {
     setObjectName(QStringLiteral("frmCodici_Comuni"));
@@ -110,7 +109,7 @@ TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent)
                           QStringLiteral("Per spostarsi sulla voce successiva contenente la stessa chiave di ricerca, "
                                          "fare di nuovo clic su Trova."),
                           QStringLiteral("Per richiamare i dati di una scheda, selezionarla con un doppio clic."));
-    list->setPrintTitle(QStringLiteral("Tabella Codici per Comuni d'Italia"), ListReportPrinter());
+    list->setPrintTitle(QStringLiteral("Tabella Codici per Comuni d'Italia"), std::move(print));
     hostList(list, panContainer);
     panContainer->hide();
 

@@ -16,7 +16,8 @@ class QWidget;
 class TfrmCodici_Comuni : public TDialog, public ListHost {
     Q_OBJECT
 public:
-    explicit TfrmCodici_Comuni(QWidget *parent = nullptr);
+    // `print`: Stampa of the list (the list report, handed in by the opener).
+    explicit TfrmCodici_Comuni(QWidget *parent = nullptr, ListScreen::PrintAction print = {});
 
     // Start panel.
     QWidget *panAvvio;

@@ -4,5 +4,6 @@
 class TfrmCodici_Stati : public TCodeTableScreen {
     Q_OBJECT
 public:
-    explicit TfrmCodici_Stati(QWidget *parent = nullptr);
+    // `print`: Stampa of the list (the list report, handed in by the opener).
+    explicit TfrmCodici_Stati(QWidget *parent = nullptr, ListScreen::PrintAction print = {});
 };

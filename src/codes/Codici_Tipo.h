@@ -4,5 +4,6 @@
 class TfrmCodici_Tipo : public TCodeTableScreen {
     Q_OBJECT
 public:
-    explicit TfrmCodici_Tipo(QWidget *parent = nullptr);
+    // `print`: Stampa of the list (the list report, handed in by the opener).
+    explicit TfrmCodici_Tipo(QWidget *parent = nullptr, ListScreen::PrintAction print = {});
 };

@@ -14,6 +14,7 @@
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
+#include "output/ListReport.h"
 #include "platform/CardForm.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
@@ -141,7 +142,8 @@ TfrmClienti::TfrmClienti()
     Card::build<C>(this, *m_form, kFields);
     Codes::buildIdentity<C>(
         this, *m_form, "clienti",
-        {F::CodTipo, F::CodTipoDoc, F::CodStatoNasc, F::CodCittadinanza, F::CodLuogoRil, F::CodComuneNasc});
+        {F::CodTipo, F::CodTipoDoc, F::CodStatoNasc, F::CodCittadinanza, F::CodLuogoRil, F::CodComuneNasc},
+        ListReportPrinter());
     icoSegnala->setIconSize(QSize(28, 28));
     for (QWidget *b : {btnCodFisc, btnIva, btnIban, btnCarta, btnEmail})
         m_form->name(b);

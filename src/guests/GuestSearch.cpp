@@ -74,36 +74,4 @@ RecordList::Source flaggedSource()
             &composeFlagged};
 }
 
-const std::array<ImportField, 23> &bookingImport()
-{
-    static const std::array<ImportField, 23> list = {{
-        // clang-format off
-        {F::Cognome, "txtCognome"},
-        {F::Nome, "txtNome"},
-        {F::Sesso, "txtSesso"},
-        {F::CodSesso, "txtCodSesso"},
-        {F::Tipo, "txtTipo"},
-        {F::CodTipo, "txtCodTipo"},
-        {F::DataNasc, "txtDataNasc"},
-        {F::ComuneNasc, "txtComuneNasc"},
-        {F::CodComuneNasc, "txtCodComuneNasc"},
-        {F::ProvNasc, "txtProvNasc"},
-        {F::StatoNasc, "txtStatoNasc"},
-        {F::CodStatoNasc, "txtCodStatoNasc"},
-        {F::Cittadinanza, "txtCittadinanza"},
-        {F::CodCittadinanza, "txtCodCittadinanza"},
-        {F::TipoDoc, "txtTipoDoc"},
-        {F::CodTipoDoc, "txtCodTipoDoc"},
-        {F::NumDoc, "txtNumDoc"},
-        {F::LuogoRil, "txtLuogoRil"},
-        {F::CodLuogoRil, "txtCodLuogoRil"},
-        {F::Cellulare, "txtCellulare"},
-        {F::Email, "txtEmail"},
-        {F::Tariffa, "txtTariffa"},
-        {F::Supplementi, "txtSupplementi"},
-        // clang-format on
-    }};
-    return list;
-}
-
 } // namespace GuestSearch

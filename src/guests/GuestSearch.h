@@ -21,11 +21,4 @@ RecordList::Source searchSource(const RecordList::SearchFilters &filters);
 // Every card whose flag reads "Sì".
 RecordList::Source flaggedSource();
 
-// What a guest brings into a booking: a guest card field and the booking card control it fills.
-struct ImportField {
-    FieldSpec field;
-    const char *control;
-};
-const std::array<ImportField, 23> &bookingImport();
-
 } // namespace GuestSearch

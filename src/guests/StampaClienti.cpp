@@ -1,6 +1,6 @@
 #include "guests/StampaClienti.h"
 
-#include "output/CardPrints.h"
+#include "guests/GuestOutput.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
 
@@ -18,7 +18,7 @@ TfrmStampaClienti::TfrmStampaClienti(QWidget *parent)
 
 void TfrmStampaClienti::btnStampaClick()
 {
-    Report::Document form = CardPrints::guestCard(m_card, Clock::current());
+    Report::Document form = GuestOutput::print(m_card, Clock::current());
     ReportPrinter::printOrReport(form, this);
     accept();
 }

@@ -115,6 +115,14 @@ void Form::bind(FieldSpec field, QWidget *w)
     m_named.insert(w->objectName(), w);
 }
 
+QWidget *Form::boundTo(FieldSpec field) const
+{
+    for (const Binding &b : m_bindings)
+        if (b.field == field)
+            return b.widget;
+    return nullptr;
+}
+
 const Field *Form::rowOf(const QObject *o) const
 {
     const auto it = m_rowOf.constFind(o);

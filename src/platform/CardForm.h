@@ -121,6 +121,8 @@ public:
     };
     // Every record field with its control: the rows, then the bound controls.
     const std::vector<Binding> &bindings() const { return m_bindings; }
+    // The control that keeps record field `field`; null when none does.
+    QWidget *boundTo(FieldSpec field) const;
     // The visible fields and then the check boxes, in table order: the tab order.
     QList<QWidget *> tabOrder() const;
 

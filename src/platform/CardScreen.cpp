@@ -60,6 +60,7 @@ bool TCardScreen::saveCard(const char *record)
         return false;
     }
     lblPosizione->setText(QString::number(*at));
+    emit saved();
     Msg::information(n > 0
                          ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
                          : QStringLiteral("La scheda corrente è stata inserita in archivio."),

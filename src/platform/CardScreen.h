@@ -63,6 +63,10 @@ public:
     // The card on screen as last read from or written to the archive.
     const QByteArray &loadedBytes() const { return m_archive.loadedBytes(); }
 
+signals:
+    // A card was written to the archive: the screens open beside the card follow it.
+    void saved();
+
 protected:
     // Loads card n and shows it; false (after the access message) when it cannot be read.
     virtual bool showAt(qint64 n) = 0;

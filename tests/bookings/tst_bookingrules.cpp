@@ -1,6 +1,11 @@
 #include "bookings/BookingRules.h"
+#include "bookings/GuestImport.h"
+#include "bookings/Visita.h"
+#include "guests/Cliente.h"
 
 #include <QTest>
+
+#include <set>
 
 using BookingRules::Refusal;
 
@@ -25,6 +30,7 @@ private slots:
     void acceptedCards_data();
     void acceptedCards();
     void daysAndSex();
+    void guestImportTakesTheGuestsOwnFields();
 };
 
 void TestBookingRules::checksInOrder_data()
@@ -173,6 +179,37 @@ void TestBookingRules::daysAndSex()
     QCOMPARE(BookingRules::sexCode(QStringLiteral("1) M")), QStringLiteral("1"));
     QCOMPARE(BookingRules::sexCode(QStringLiteral("2) F")), QStringLiteral("2"));
     QCOMPARE(BookingRules::sexCode(QStringLiteral("  ")), QString());
+}
+
+void TestBookingRules::guestImportTakesTheGuestsOwnFields()
+{
+    namespace C = ClienteField;
+    namespace V = VisitaField;
+    // Written down here on its own: which guest field fills which booking field.
+    // clang-format off
+    const GuestImport::Field expected[] = {
+        {C::Cognome, V::Cognome}, {C::Nome, V::Nome}, {C::Sesso, V::Sesso}, {C::CodSesso, V::CodSesso},
+        {C::Tipo, V::Tipo}, {C::CodTipo, V::CodTipo}, {C::DataNasc, V::DataNasc}, {C::ComuneNasc, V::ComuneNasc},
+        {C::CodComuneNasc, V::CodComuneNasc}, {C::ProvNasc, V::ProvNasc}, {C::StatoNasc, V::StatoNasc},
+        {C::CodStatoNasc, V::CodStatoNasc}, {C::Cittadinanza, V::Cittadinanza},
+        {C::CodCittadinanza, V::CodCittadinanza}, {C::TipoDoc, V::TipoDoc}, {C::CodTipoDoc, V::CodTipoDoc},
+        {C::NumDoc, V::NumDoc}, {C::LuogoRil, V::LuogoRil}, {C::CodLuogoRil, V::CodLuogoRil},
+        {C::Cellulare, V::Cellulare}, {C::Email, V::Email}, {C::Tariffa, V::Tariffa},
+        {C::Supplementi, V::Supplementi},
+    };
+    // clang-format on
+    const auto &fields = GuestImport::fields();
+    QCOMPARE(fields.size(), std::size(expected));
+    std::set<int> guestSeen, bookingSeen;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        QCOMPARE(fields[i].guest, expected[i].guest);
+        QCOMPARE(fields[i].booking, expected[i].booking);
+        // Same capacity in both records, so a saved booking keeps every imported character.
+        QCOMPARE(fields[i].guest.capacity, fields[i].booking.capacity);
+        QVERIFY(guestSeen.insert(fields[i].guest.offset).second);
+        QVERIFY(bookingSeen.insert(fields[i].booking.offset).second);
+    }
+    QCOMPARE(int(bookingSeen.size()), 23);
 }
 
 QTEST_GUILESS_MAIN(TestBookingRules)

@@ -1,11 +1,11 @@
 // The booking card's two companions, the tableau and the guest report: opened beside the card
 // (not modal), they bring bookings onto it and follow its saves.
 #include "bookings/Registro.h"
-#include "bookings/SchedineScreen.h"
 #include "bookings/Tableau.h"
+#include "compliance/SchedineScreen.h"
+#include "compliance/tst_schedine_records.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
-#include "tst_schedine_records.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -32,6 +32,8 @@ private:
 void TestCardCompanions::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
+    // The card and the arrivals list open the report as the program has them do.
+    TfrmSchedine::install();
     Clock::setFixed(QDateTime(QDate(2024, 8, 10), QTime(9, 0)));
     m_dir = new TempProgramFolder;
     m_msgs = new MessageRecorder;

@@ -4,6 +4,7 @@
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
 #include "guests/Clienti.h"
+#include "output/ListReport.h"
 #include "platform/ListScreen.h"
 #include "platform/PrintDialog.h"
 #include "support/TestSupport.h"
@@ -475,7 +476,7 @@ private slots:
             p.setOutputFileName(pdf);
             return true;
         });
-        auto *t = new TfrmCodici_Stati(card);
+        auto *t = new TfrmCodici_Stati(card, ListReportPrinter());
         t->show();
         QTest::mouseClick(t->btnStampa, Qt::LeftButton);
         delete t;
@@ -501,7 +502,7 @@ private slots:
             p.setOutputFileName(pdf);
             return true;
         });
-        auto *t = new TfrmCodici_Comuni(card);
+        auto *t = new TfrmCodici_Comuni(card, ListReportPrinter());
         t->show();
         chooseAndLoad(t, QStringLiteral("ZA"));
         QTest::mouseClick(t->btnStampa, Qt::LeftButton);

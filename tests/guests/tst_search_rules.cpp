@@ -1,4 +1,3 @@
-#include "bookings/Visita.h"
 #include "guests/Cliente.h"
 #include "guests/GuestSearch.h"
 #include "support/TestSupport.h"
@@ -57,7 +56,6 @@ private slots:
     void searchAndFlagged();
     void flaggedIsExactlySi();
     void findLastIsTheLaterCardOfTheList();
-    void importFieldsFitTheBooking();
 };
 
 void TestGuestSearchRules::lineFormats()
@@ -127,31 +125,6 @@ void TestGuestSearchRules::findLastIsTheLaterCardOfTheList()
     QCOMPARE(RecordList::findLast(GuestSearch::searchSource(filters(QString(), QString())),
                                   GuestSearch::searchLine(a.bytes.data())),
              3);
-}
-
-void TestGuestSearchRules::importFieldsFitTheBooking()
-{
-    // Same capacity in both records, so a saved booking keeps every imported character.
-    const QHash<QString, FieldSpec> booking = {// clang-format off
-        {"txtCognome", VisitaField::Cognome}, {"txtNome", VisitaField::Nome}, {"txtSesso", VisitaField::Sesso},
-        {"txtCodSesso", VisitaField::CodSesso}, {"txtTipo", VisitaField::Tipo}, {"txtCodTipo", VisitaField::CodTipo},
-        {"txtDataNasc", VisitaField::DataNasc}, {"txtComuneNasc", VisitaField::ComuneNasc},
-        {"txtCodComuneNasc", VisitaField::CodComuneNasc}, {"txtProvNasc", VisitaField::ProvNasc},
-        {"txtStatoNasc", VisitaField::StatoNasc}, {"txtCodStatoNasc", VisitaField::CodStatoNasc},
-        {"txtCittadinanza", VisitaField::Cittadinanza}, {"txtCodCittadinanza", VisitaField::CodCittadinanza},
-        {"txtTipoDoc", VisitaField::TipoDoc}, {"txtCodTipoDoc", VisitaField::CodTipoDoc}, {"txtNumDoc", VisitaField::NumDoc},
-        {"txtLuogoRil", VisitaField::LuogoRil}, {"txtCodLuogoRil", VisitaField::CodLuogoRil},
-        {"txtCellulare", VisitaField::Cellulare}, {"txtEmail", VisitaField::Email}, {"txtTariffa", VisitaField::Tariffa},
-                                               // clang-format on
-                                               {"txtSupplementi", VisitaField::Supplementi}};
-    QSet<QString> seen;
-    for (const auto &f : GuestSearch::bookingImport()) {
-        const QString control = QLatin1String(f.control);
-        QVERIFY2(booking.contains(control), f.control);
-        QCOMPARE(f.field.capacity, booking.value(control).capacity);
-        seen.insert(control);
-    }
-    QCOMPARE(seen.size(), 23);
 }
 
 QTEST_GUILESS_MAIN(TestGuestSearchRules)

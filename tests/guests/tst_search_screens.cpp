@@ -3,7 +3,6 @@
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
 #include "guests/Clienti.h"
-#include "guests/GuestSearch.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
 #include "platform/ListScreen.h"
@@ -40,14 +39,36 @@ TCliente card(const QString &surname, const QString &name, bool flagged, const Q
     return c;
 }
 
-// Every field the booking takes over holds its own text.
+// What the booking card takes from a guest, written down here on its own: each guest field and
+// the booking card control that shows it. A table in the program that swapped two fields of the
+// same size would put a text under the wrong control.
+struct Imported {
+    FieldSpec guest;
+    const char *bookingControl;
+};
+const Imported kImported[] = {
+    // clang-format off
+    {F::Cognome, "txtCognome"}, {F::Nome, "txtNome"}, {F::Sesso, "txtSesso"}, {F::CodSesso, "txtCodSesso"},
+    {F::Tipo, "txtTipo"}, {F::CodTipo, "txtCodTipo"}, {F::DataNasc, "txtDataNasc"},
+    {F::ComuneNasc, "txtComuneNasc"}, {F::CodComuneNasc, "txtCodComuneNasc"}, {F::ProvNasc, "txtProvNasc"},
+    {F::StatoNasc, "txtStatoNasc"}, {F::CodStatoNasc, "txtCodStatoNasc"}, {F::Cittadinanza, "txtCittadinanza"},
+    {F::CodCittadinanza, "txtCodCittadinanza"}, {F::TipoDoc, "txtTipoDoc"}, {F::CodTipoDoc, "txtCodTipoDoc"},
+    {F::NumDoc, "txtNumDoc"}, {F::LuogoRil, "txtLuogoRil"}, {F::CodLuogoRil, "txtCodLuogoRil"},
+    {F::Cellulare, "txtCellulare"}, {F::Email, "txtEmail"}, {F::Tariffa, "txtTariffa"},
+    {F::Supplementi, "txtSupplementi"},
+    // clang-format on
+};
+
+// Every field the booking takes over holds its own text: its control's name, in capitals.
 TCliente fullCard()
 {
     TCliente c = card(QStringLiteral("Russo"), QStringLiteral("Anna"), false);
-    for (const auto &f : GuestSearch::bookingImport())
-        if (f.field.offset != F::Cognome.offset && f.field.offset != F::Nome.offset
-            && f.field.offset != F::Cellulare.offset)
-            c.set(f.field, QString::fromLatin1(f.control).mid(3).left(f.field.capacity).toUpper());
+    for (const Imported &f : kImported)
+        if (f.guest != F::Cognome && f.guest != F::Nome && f.guest != F::Cellulare)
+            c.set(f.guest, QString::fromLatin1(f.bookingControl).mid(3).left(f.guest.capacity).toUpper());
+    // Fields the booking has no place for.
+    c.set(F::Via, QStringLiteral("VIA"));
+    c.set(F::DataRil, QStringLiteral("01/02/2020"));
     c.set(F::Sesso, QStringLiteral("2) F"));
     c.set(F::CodSesso, QStringLiteral("2"));
     return c;
@@ -192,8 +213,10 @@ void TestGuestSearchScreens::searchFromTheBookingCardImportsTheGuest()
         doubleClickRow(s->list, 0);
     });
     const TCliente guest = fullCard();
-    for (const auto &f : GuestSearch::bookingImport())
-        QCOMPARE(m_bookings->controlText(QLatin1String(f.control)), guest.get(f.field));
+    for (const Imported &f : kImported)
+        QCOMPARE(m_bookings->controlText(QLatin1String(f.bookingControl)), guest.get(f.guest));
+    QCOMPARE(m_bookings->controlText(QStringLiteral("txtComuneNasc")), QStringLiteral("COMUNENASC"));
+    QCOMPARE(m_bookings->controlText(QStringLiteral("txtCodLuogoRil")), QStringLiteral("CODLUOGOR"));
     QCOMPARE(m_bookings->controlText(QStringLiteral("txtNumDoc")), QStringLiteral("NUMDOC"));
     QCOMPARE(m_bookings->controlText(QStringLiteral("txtCodSesso")), QStringLiteral("2"));
     QCOMPARE(m_bookings->txtDataEnt->text(), QStringLiteral("10/08/2024"));

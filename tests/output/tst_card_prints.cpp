@@ -1,12 +1,15 @@
+#include "billing/Bill.h"
 #include "billing/BillPanel.h"
 #include "billing/StampaConto.h"
+#include "bookings/BookingOutput.h"
 #include "bookings/Registro.h"
 #include "bookings/StampaVisita.h"
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
 #include "guests/Clienti.h"
+#include "guests/GuestOutput.h"
 #include "guests/StampaClienti.h"
-#include "output/CardPrints.h"
+#include "output/FormPrint.h"
 #include "platform/PrintDialog.h"
 #include "report/ReportPrinter.h"
 #include "support/TestSupport.h"
@@ -110,7 +113,7 @@ private slots:
 
     void guestCardLayout()
     {
-        Document doc = CardPrints::guestCard(guest(), kWhen);
+        Document doc = GuestOutput::print(guest(), kWhen);
         QCOMPARE(doc.orientation(), Orientation::Portrait);
         QCOMPARE(doc.printableSize(), QSizeF(190, 277));
         const Item &title = item(doc, QStringLiteral("Titolo"));
@@ -161,7 +164,7 @@ private slots:
         QVERIFY(!texts.join(QString()).contains(QStringLiteral("4111")));
 
         // An empty card: thirty captions, thirty empty values, the note.
-        Document blank = CardPrints::guestCard(TCliente(), kWhen);
+        Document blank = GuestOutput::print(TCliente(), kWhen);
         for (int n = 1; n <= 30; ++n)
             QCOMPARE(item(blank, QStringLiteral("Valore%1").arg(n, 2, 10, QLatin1Char('0'))).text, QString());
         QCOMPARE(item(blank, QStringLiteral("Piede")).text, kNote);
@@ -174,7 +177,7 @@ private slots:
         b.lines[0] = {QStringLiteral(" 14/08/2026"), QStringLiteral("Camera  "), QStringLiteral("12,50 ")};
         b.lines[29] = {QStringLiteral("16/08/2026"), QStringLiteral("Ultima"), QStringLiteral("1,00")};
         b.total = QStringLiteral("13,50");
-        Document doc = CardPrints::bill(b, kWhen);
+        Document doc = BillOutput::print(b, kWhen);
         QCOMPARE(item(doc, QStringLiteral("Titolo")).text, QStringLiteral("Conto del cliente"));
         QVERIFY(near(item(doc, QStringLiteral("Intestazione")).rect, QRectF(1, 10, 188, 4.6)));
         const struct {
@@ -216,14 +219,14 @@ private slots:
 
     void bookingLayoutHasTwoIdenticalCopies()
     {
-        Document doc = CardPrints::bookingCard(booking(QStringLiteral("15:00")), kWhen);
-        const QStringList values = CardPrints::bookingValues(booking(QStringLiteral("15:00")));
+        Document doc = BookingOutput::print(booking(QStringLiteral("15:00")), kWhen);
+        const QStringList values = BookingOutput::printValues(booking(QStringLiteral("15:00")));
         QCOMPARE(values.at(0), QStringLiteral("Data: 01/08/2024   -   Ora: 15:00"));
         QCOMPARE(values.at(1), QStringLiteral("Data: 05/08/2024   -   Ora: 10:00"));
         QCOMPARE(values.at(2), QStringLiteral("12   -   Adulti: 2   -   Bambini: 1   -   Giorni: 4"));
         QCOMPARE(values.at(3), QStringLiteral("Bianchi Giulia   -   Sesso: F"));
         QCOMPARE(values.at(15), QStringLiteral("Culla"));
-        QCOMPARE(CardPrints::bookingValues(booking(QString())).at(0), QStringLiteral("Data: 01/08/2024   -   Ora: "));
+        QCOMPARE(BookingOutput::printValues(booking(QString())).at(0), QStringLiteral("Data: 01/08/2024   -   Ora: "));
 
         // Every item of the guest's copy has a twin in the lodging's copy, 108 mm lower.
         int twins = 0;

@@ -1,7 +1,9 @@
 #include "base/RecordFile.h"
+#include "billing/Bill.h"
+#include "bookings/BookingOutput.h"
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
-#include "output/CardExports.h"
+#include "guests/GuestOutput.h"
 #include "output/Export.h"
 #include "output/RecordGrid.h"
 #include "support/TestSupport.h"
@@ -179,7 +181,7 @@ private slots:
         const QByteArray expected =
             opening("Anagrafica Clienti") + kGuestHeader + row(first) + row(QList<QByteArray>(25)) + kClosing;
         const QByteArray got =
-            gridExport(clientiPath(), TCliente::Size, CardExports::guestColumns(), CardExports::guestWorksheet());
+            gridExport(clientiPath(), TCliente::Size, GuestOutput::columns(), GuestOutput::worksheet());
         QCOMPARE(got, expected);
         QVERIFY(!got.contains('\n') && !got.contains('\r'));
     }
@@ -221,20 +223,18 @@ private slots:
         cells[15] = "MI";
         cells[23] = "Culla &amp; cane";
         cells[24] = "S\xec"; // as stored
-        QCOMPARE(
-            gridExport(registroPath(), TVisita::Size, CardExports::bookingColumns(), CardExports::bookingWorksheet()),
-            opening("Registro Prenotazioni") + kBookingHeader + row(cells) + kClosing);
+        QCOMPARE(gridExport(registroPath(), TVisita::Size, BookingOutput::columns(), BookingOutput::worksheet()),
+                 opening("Registro Prenotazioni") + kBookingHeader + row(cells) + kClosing);
     }
 
     void emptyArchiveExportsTheHeaderOnly()
     {
         TempProgramFolder dir;
-        QCOMPARE(gridExport(clientiPath(), TCliente::Size, CardExports::guestColumns(), CardExports::guestWorksheet()),
+        QCOMPARE(gridExport(clientiPath(), TCliente::Size, GuestOutput::columns(), GuestOutput::worksheet()),
                  opening("Anagrafica Clienti") + kGuestHeader + kClosing);
         QVERIFY(QFile::exists(clientiPath())); // a missing archive is created empty
-        QCOMPARE(
-            gridExport(registroPath(), TVisita::Size, CardExports::bookingColumns(), CardExports::bookingWorksheet()),
-            opening("Registro Prenotazioni") + kBookingHeader + kClosing);
+        QCOMPARE(gridExport(registroPath(), TVisita::Size, BookingOutput::columns(), BookingOutput::worksheet()),
+                 opening("Registro Prenotazioni") + kBookingHeader + kClosing);
     }
 
     void billExportBytes()
@@ -256,7 +256,7 @@ private slots:
                     "<td style=\"text-align: right; font-weight: bold;\">TOTALE:</td>"
                     "<td style=\"text-align: right; font-weight: bold;\" sdnum=\"1040;0;@\">182,50</td></tr>";
         expected += kClosing;
-        const Export::Sheet s = CardExports::billSheet(b);
+        const Export::Sheet s = BillOutput::sheet(b);
         QCOMPARE(s.fileName, QStringLiteral("Conto.xls"));
         QCOMPARE(s.question, Export::Question::Bill);
         QCOMPARE(Export::bytes(s), expected);
@@ -271,7 +271,7 @@ private slots:
         append(clientiPath(), TCliente::Size, c.bytes.data());
         const QByteArray archive = dir.read(QStringLiteral("Clienti.pro"));
 
-        RecordGridModel m(CardExports::guestColumns());
+        RecordGridModel m(GuestOutput::columns());
         m.load(clientiPath(), TCliente::Size);
         QCOMPARE(m.rowCount(), 1);
         QCOMPARE(m.columnCount(), 26);
@@ -293,11 +293,11 @@ private slots:
             if (m.flags(m.index(0, col)) & Qt::ItemIsEditable)
                 editable.append(col);
         QCOMPARE(editable, (QList<int>{6, 11, 15, 17, 18, 19, 20, 22, 23, 24, 25}));
-        RecordGridModel b(CardExports::bookingColumns());
+        RecordGridModel b(BookingOutput::columns());
         QCOMPARE(b.columnCount(), 26);
         editable.clear();
         for (int col = 1; col <= 25; ++col)
-            if (CardExports::bookingColumns().at(col - 1).editable)
+            if (BookingOutput::columns().at(col - 1).editable)
                 editable.append(col);
         QCOMPARE(editable, (QList<int>{2, 3, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
     }
@@ -307,7 +307,7 @@ private slots:
         // A folder where the archive should be cannot be read: an empty grid, and the caller knows.
         TempProgramFolder dir;
         QDir(dir.path()).mkdir(QStringLiteral("Clienti.pro"));
-        RecordGridModel m(CardExports::guestColumns());
+        RecordGridModel m(GuestOutput::columns());
         QVERIFY(!m.load(clientiPath(), TCliente::Size));
         QCOMPARE(m.rowCount(), 0);
         QDir(dir.path()).rmdir(QStringLiteral("Clienti.pro"));

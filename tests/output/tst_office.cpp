@@ -2,9 +2,11 @@
 // headless and its cells compared. Skipped, saying so, when LibreOffice is not installed
 // (`make test-office` installs it).
 #include "base/RecordFile.h"
+#include "billing/Bill.h"
+#include "bookings/BookingOutput.h"
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
-#include "output/CardExports.h"
+#include "guests/GuestOutput.h"
 #include "output/Export.h"
 #include "output/RecordGrid.h"
 
@@ -101,9 +103,9 @@ private slots:
         second.set(F::Questioni, QStringLiteral("Deve 12,50 €; \"urgente\""));
         f.append(second.bytes.data());
         f.close();
-        RecordGridModel grid(CardExports::guestColumns());
+        RecordGridModel grid(GuestOutput::columns());
         grid.load(archive, TCliente::Size);
-        const QList<QStringList> rows = convert(grid.sheet(CardExports::guestFile(), CardExports::guestWorksheet()));
+        const QList<QStringList> rows = convert(grid.sheet(GuestOutput::fileName(), GuestOutput::worksheet()));
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).size(), 25);
         QCOMPARE(rows.at(0).at(0), QStringLiteral("Cognome"));
@@ -136,10 +138,9 @@ private slots:
         v.setDisdetta(true);
         f.append(v.bytes.data());
         f.close();
-        RecordGridModel grid(CardExports::bookingColumns());
+        RecordGridModel grid(BookingOutput::columns());
         grid.load(archive, TVisita::Size);
-        const QList<QStringList> rows =
-            convert(grid.sheet(CardExports::bookingFile(), CardExports::bookingWorksheet()));
+        const QList<QStringList> rows = convert(grid.sheet(BookingOutput::fileName(), BookingOutput::worksheet()));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).at(2), QStringLiteral("Data partenza"));
         QCOMPARE(rows.at(1).at(0), QStringLiteral("01/08/2024"));
@@ -157,7 +158,7 @@ private slots:
         b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Caffè & brioche"), QStringLiteral("12,50")};
         b.lines[1] = {QStringLiteral("15/08/2026"), QStringLiteral("Cena <Ferragosto>"), QStringLiteral("95,00")};
         b.total = QStringLiteral("107,50");
-        const QList<QStringList> rows = convert(CardExports::billSheet(b));
+        const QList<QStringList> rows = convert(BillOutput::sheet(b));
         QCOMPARE(rows.size(), 1 + 30 + 1);
         QCOMPARE(rows.at(0), (QStringList{"Data", "Descrizione servizio o consumazione", "Importo"}));
         QCOMPARE(rows.at(1), (QStringList{"14/08/2026", "Caffè & brioche", "12,50"}));

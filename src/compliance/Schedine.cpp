@@ -1,4 +1,4 @@
-#include "bookings/Schedine.h"
+#include "compliance/Schedine.h"
 
 #include "base/Cp1252.h"
 #include "base/Dates.h"

@@ -1,10 +1,12 @@
-#include "bookings/SchedineScreen.h"
+#include "compliance/SchedineScreen.h"
 
 #include "base/Dates.h"
 #include "base/Formats.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "bookings/Calendario.h"
+#include "bookings/GuestReport.h"
+#include "platform/CardScreen.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
@@ -116,6 +118,17 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     connect(btnGenera, &QPushButton::clicked, this, &TfrmSchedine::btnGeneraClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSchedine::close);
     connect(lstSchedine, &QTreeWidget::itemDoubleClicked, this, &TfrmSchedine::lstSchedineDblClick);
+}
+
+void TfrmSchedine::install()
+{
+    GuestReport::install([](QWidget *parent, const QDate &day, ShowRecord show) -> QDialog * {
+        auto *s = new TfrmSchedine(parent, std::move(show));
+        s->setDate(day);
+        if (auto *card = qobject_cast<TCardScreen *>(parent))
+            connect(card, &TCardScreen::saved, s, &TfrmSchedine::recheck);
+        return s;
+    });
 }
 
 void TfrmSchedine::setDate(const QDate &d)

@@ -1,5 +1,5 @@
 #pragma once
-#include "bookings/Schedine.h"
+#include "compliance/Schedine.h"
 #include "platform/Screen.h"
 
 #include <QDate>
@@ -21,6 +21,9 @@ class TfrmSchedine : public TDialog {
 public:
     using ShowBooking = std::function<void(qint64)>;
     explicit TfrmSchedine(QWidget *parent, ShowBooking showBooking = {});
+    // Makes this the guest report that the booking card and the arrivals list open; beside a
+    // card it checks the day again after every save of the card.
+    static void install();
 
     QLabel *imgTitolo, *lblRiepilogo, *lblIstruzioni;
     QLineEdit *txtData;

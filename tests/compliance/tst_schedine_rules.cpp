@@ -1,5 +1,5 @@
 #include "base/RecordFile.h"
-#include "bookings/Schedine.h"
+#include "compliance/Schedine.h"
 #include "support/TestSupport.h"
 #include "tst_schedine_records.h"
 

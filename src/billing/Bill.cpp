@@ -1,0 +1,73 @@
+#include "billing/Bill.h"
+
+#include "base/Text.h"
+#include "output/FormPrint.h"
+
+#include <memory>
+
+namespace BillOutput {
+
+using namespace Report;
+using namespace FormPrint;
+
+Report::Document print(const Bill &bill, const QDateTime &when)
+{
+    Band *page = nullptr;
+    Document doc = portraitPage(QStringLiteral("Conto del cliente"), page);
+    centredBar(*page, QStringLiteral("Titolo"), QRectF(1, 1, 188, 5.8), Text::trimmed(bill.title), 9, LightSteelBlue);
+
+    page->addBox(QStringLiteral("Intestazione"), QRectF(1, 10, 188, RowHeight), NoColour, true);
+    const double headTop = 10 + TextInset;
+    text(*page, QStringLiteral("IntestazioneData"), QRectF(2, headTop, 22, TextHeight), QStringLiteral("DATA"), 7,
+         Qt::AlignHCenter);
+    text(*page, QStringLiteral("IntestazioneDescrizione"), QRectF(27, headTop, 134.4, TextHeight),
+         QStringLiteral("DESCRIZIONE SERVIZIO O CONSUMAZIONE"), 7, Qt::AlignHCenter);
+    text(*page, QStringLiteral("IntestazioneImporto"), QRectF(165, headTop, 22, TextHeight), QStringLiteral("IMPORTO"),
+         7, Qt::AlignHCenter);
+
+    for (int n = 1; n <= 30; ++n) {
+        const BillLine &line = bill.lines.at(size_t(n - 1));
+        const double top = 15 + 5 * (n - 1);
+        const QString s = two(n);
+        page->addBox(QStringLiteral("Riga") + s, QRectF(1, top, 188, RowHeight), NoColour, true);
+        text(*page, QStringLiteral("Data") + s, QRectF(2, top + TextInset, 22, TextHeight), Text::trimmed(line.date), 7,
+             Qt::AlignHCenter);
+        text(*page, QStringLiteral("Descrizione") + s, QRectF(27, top + TextInset, 134.4, TextHeight),
+             Text::trimmed(line.description), 7, Qt::AlignLeft);
+        text(*page, QStringLiteral("Importo") + s, QRectF(165, top + TextInset, 22, TextHeight),
+             Text::trimmed(line.amount), 7, Qt::AlignRight);
+    }
+    page->addLine(QStringLiteral("DivisoreData"), 25.5, 10, 0, 154.6);
+    page->addLine(QStringLiteral("DivisoreImporto"), 163, 10, 0, 154.6);
+
+    text(*page, QStringLiteral("DidascaliaTotale"), QRectF(138, 168.5, 22, 4), QStringLiteral("TOTALE: "), 9,
+         Qt::AlignRight);
+    page->addBox(QStringLiteral("RiquadroTotale"), QRectF(163, 168, 26, 5), NoColour, true);
+    Item &total = page->addText(QStringLiteral("Totale"), QRectF(164, 168, 23.8, 5), Text::trimmed(bill.total),
+                                arial(9), Qt::AlignRight | Qt::AlignVCenter);
+    total.expands = false;
+    footer(*page, 179, when);
+    return doc;
+}
+
+Export::Sheet sheet(const Bill &bill)
+{
+    Export::Sheet s;
+    s.fileName = fileName();
+    s.worksheet = worksheet();
+    s.question = Export::Question::Bill;
+    s.columns = {{QStringLiteral("Data"), 150, false},
+                 {QStringLiteral("Descrizione servizio o consumazione"), 500, false},
+                 {QStringLiteral("Importo"), 200, true}};
+    s.rowCount = qsizetype(bill.lines.size());
+    // The sheet may outlive the caller's bill: it keeps a copy of its own.
+    auto lines = std::make_shared<std::array<BillLine, 30>>(bill.lines);
+    s.cell = [lines](qsizetype row, int column) {
+        const BillLine &l = lines->at(size_t(row));
+        return column == 0 ? l.date : column == 1 ? l.description : l.amount;
+    };
+    s.total = bill.total;
+    return s;
+}
+
+} // namespace BillOutput

@@ -1,0 +1,42 @@
+#include "bookings/GuestImport.h"
+
+#include "bookings/Visita.h"
+#include "guests/Cliente.h"
+
+namespace GuestImport {
+
+const std::array<Field, 23> &fields()
+{
+    namespace C = ClienteField;
+    namespace V = VisitaField;
+    static const std::array<Field, 23> list = {{
+        // clang-format off
+        {C::Cognome, V::Cognome},
+        {C::Nome, V::Nome},
+        {C::Sesso, V::Sesso},
+        {C::CodSesso, V::CodSesso},
+        {C::Tipo, V::Tipo},
+        {C::CodTipo, V::CodTipo},
+        {C::DataNasc, V::DataNasc},
+        {C::ComuneNasc, V::ComuneNasc},
+        {C::CodComuneNasc, V::CodComuneNasc},
+        {C::ProvNasc, V::ProvNasc},
+        {C::StatoNasc, V::StatoNasc},
+        {C::CodStatoNasc, V::CodStatoNasc},
+        {C::Cittadinanza, V::Cittadinanza},
+        {C::CodCittadinanza, V::CodCittadinanza},
+        {C::TipoDoc, V::TipoDoc},
+        {C::CodTipoDoc, V::CodTipoDoc},
+        {C::NumDoc, V::NumDoc},
+        {C::LuogoRil, V::LuogoRil},
+        {C::CodLuogoRil, V::CodLuogoRil},
+        {C::Cellulare, V::Cellulare},
+        {C::Email, V::Email},
+        {C::Tariffa, V::Tariffa},
+        {C::Supplementi, V::Supplementi},
+        // clang-format on
+    }};
+    return list;
+}
+
+} // namespace GuestImport
