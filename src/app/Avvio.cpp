@@ -16,7 +16,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +36,8 @@ QToolButton *tile(QWidget *parent, const QString &name, const QString &icon, con
 TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
 {
     setObjectName(QStringLiteral("frmAvvio"));
+    // Its background is the style sheet's rule for frmAvvio.
+    setAttribute(Qt::WA_StyledBackground);
     Formats::applyProcessFormats();
     resize(1024, 700);
 
@@ -130,13 +131,4 @@ void TfrmAvvio::closeEvent(QCloseEvent *e)
 {
     e->accept();
     QApplication::quit();
-}
-
-void TfrmAvvio::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0xd9, 0xe8, 0xf5));
-    g.setColorAt(1, QColor(0x7f, 0xa9, 0xcf));
-    p.fillRect(rect(), g);
 }

@@ -25,5 +25,4 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
 };

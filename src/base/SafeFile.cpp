@@ -67,14 +67,20 @@ bool makeFolder(const QString &path)
     return ::chmod(p.constData(), FolderMode) == 0;
 }
 
-Writer::Writer(const QString &path) : m_path(path), m_file(path) {}
+Writer::Writer(const QString &path, Mode mode) : m_path(path), m_mode(mode), m_file(path) {}
 
 Writer::~Writer() { cancel(); }
 
 bool Writer::failed(const QString &why)
 {
-    m_error = QStringLiteral("%1: %2").arg(m_path, why);
     cancel();
+    return failedAt(m_path, why);
+}
+
+bool Writer::failedAt(const QString &where, const QString &why)
+{
+    m_reason = why;
+    m_error = QStringLiteral("%1: %2").arg(where, why);
     return false;
 }
 
@@ -82,11 +88,12 @@ bool Writer::open()
 {
     ignoreSizeSignal();
     m_error.clear();
+    m_reason.clear();
     const bool existed = QFileInfo::exists(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(m_file.errorString());
     m_open = true;
-    if (!existed && !restrictNew(m_file))
+    if ((!existed || m_mode == Mode::Restricted) && !restrictNew(m_file))
         return failed(m_file.errorString());
     // Held until the rename is done: a stale-temporary sweep elsewhere then leaves this one alone.
     lockNoWait(int(m_file.handle()));
@@ -107,14 +114,10 @@ bool Writer::commit()
     if (!m_open)
         return failed(QStringLiteral("not open"));
     m_open = false;
-    if (!m_file.commit()) {
-        m_error = QStringLiteral("%1: %2").arg(m_path, m_file.errorString());
-        return false;
-    }
-    if (!syncFolderOf(m_path)) {
-        m_error = QStringLiteral("%1: %2").arg(QFileInfo(m_path).absolutePath(), systemText(errno));
-        return false;
-    }
+    if (!m_file.commit())
+        return failedAt(m_path, m_file.errorString());
+    if (!syncFolderOf(m_path))
+        return failedAt(QFileInfo(m_path).absolutePath(), systemText(errno));
     return true;
 }
 

@@ -37,7 +37,10 @@ bool makeFolder(const QString &path);
 // on another workstation never takes a live one.
 class Writer {
 public:
-    explicit Writer(const QString &path);
+    // What an existing file becomes: it keeps its own mode, or (for a file of guests' personal
+    // data: the exports, the police file) it is made 0660 like a new one, whatever it was.
+    enum class Mode { KeepExisting, Restricted };
+    explicit Writer(const QString &path, Mode mode = Mode::KeepExisting);
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
@@ -50,14 +53,19 @@ public:
     bool commit();
     // Drops what was written; the target stays as it was.
     void cancel();
-    // Why the last step failed, in the system's words (for logs and the command line).
+    // Why the last step failed, in the system's words (for logs and the command line): the file
+    // or folder concerned, then the reason.
     QString errorText() const { return m_error; }
+    // The reason alone, for a caller that names the file itself.
+    QString errorReason() const { return m_reason; }
 
 private:
     bool failed(const QString &why);
+    bool failedAt(const QString &where, const QString &why);
     QString m_path;
+    Mode m_mode;
     QSaveFile m_file;
-    QString m_error;
+    QString m_error, m_reason;
     bool m_open = false;
 };
 

@@ -31,11 +31,6 @@ namespace {
 
 QColor colour(Report::Rgb c) { return QColor::fromRgba(c); }
 
-const QColor kGridLine(0xd0, 0xd0, 0xd0);
-const QColor kHeader(0xf4, 0xf4, 0xf4);
-const QColor kWeekend(0xe8, 0xe8, 0xe8);
-const QColor kToday(0xff, 0xd7, 0x00);
-const QColor kTodayColumn(0xff, 0xf3, 0xb0);
 const std::array<const char *, 7> kWeekdays = {"lun", "mar", "mer", "gio", "ven", "sab", "dom"};
 
 bool weekend(const QDate &d) { return d.dayOfWeek() >= 6; }
@@ -62,6 +57,7 @@ protected:
 
 TableauGrid::TableauGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    ScreenKit::applyHouseStyle();
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -180,11 +176,11 @@ void TableauGrid::paintEvent(QPaintEvent *)
         const QRect c = cellRect(0, d);
         const QRect column(c.left(), headerHeight, dayWidth, body);
         if (day == m_today)
-            p.fillRect(column, kTodayColumn);
+            p.fillRect(column, m_todayColumn);
         else if (weekend(day))
-            p.fillRect(column, kWeekend);
+            p.fillRect(column, m_weekend);
     }
-    p.setPen(kGridLine);
+    p.setPen(m_gridLine);
     for (int d = firstDay; d <= lastDay + 1; ++d) {
         const int x = cellRect(0, d).left();
         p.drawLine(x, headerHeight, x, headerHeight + qMin(body, rows * rowHeight - dy));
@@ -218,17 +214,17 @@ void TableauGrid::paintEvent(QPaintEvent *)
     p.restore();
 
     // The day header.
-    p.fillRect(QRect(0, 0, all.width(), headerHeight), kHeader);
+    p.fillRect(QRect(0, 0, all.width(), headerHeight), m_header);
     p.save();
     p.setClipRect(QRect(roomWidth, 0, all.width() - roomWidth, headerHeight));
     for (int d = firstDay; d <= lastDay; ++d) {
         const QDate day = m_window.first.addDays(d);
         const QRect c(cellRect(0, d).left(), 0, dayWidth, headerHeight);
         if (day == m_today)
-            p.fillRect(c, kToday);
+            p.fillRect(c, m_todayHeader);
         else if (weekend(day))
-            p.fillRect(c, kWeekend);
-        p.setPen(kGridLine);
+            p.fillRect(c, m_weekend);
+        p.setPen(m_gridLine);
         p.drawRect(c.adjusted(0, 0, 0, -1));
         p.setPen(Qt::black);
         p.setFont(small);
@@ -242,13 +238,13 @@ void TableauGrid::paintEvent(QPaintEvent *)
     p.restore();
 
     // The room column.
-    p.fillRect(QRect(0, headerHeight, roomWidth, body), kHeader);
+    p.fillRect(QRect(0, headerHeight, roomWidth, body), m_header);
     p.save();
     p.setClipRect(QRect(0, headerHeight, roomWidth, body));
     p.setFont(bold);
     for (int r = firstRow; r <= lastRow; ++r) {
         const QRect c(0, cellRect(r, 0).top(), roomWidth, rowHeight);
-        p.setPen(kGridLine);
+        p.setPen(m_gridLine);
         p.drawLine(c.bottomLeft(), c.bottomRight());
         p.setPen(Qt::black);
         if (m_plan && r < m_plan->roomCount())
@@ -256,7 +252,7 @@ void TableauGrid::paintEvent(QPaintEvent *)
                        p.fontMetrics().elidedText(m_plan->rooms.at(r), Qt::ElideRight, roomWidth - 10));
     }
     p.restore();
-    p.fillRect(QRect(0, 0, roomWidth, headerHeight), kHeader);
+    p.fillRect(QRect(0, 0, roomWidth, headerHeight), m_header);
     p.setPen(Qt::black);
     p.setFont(bold);
     p.drawText(QRect(6, 0, roomWidth - 6, headerHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Camera"));
@@ -264,8 +260,8 @@ void TableauGrid::paintEvent(QPaintEvent *)
     // Under the grid, for each day: rooms taken of the rooms listed, and persons.
     const int cy = headerHeight + body;
     const int line = countsHeight / 2;
-    p.fillRect(QRect(0, cy, all.width(), countsHeight), kHeader);
-    p.setPen(kGridLine);
+    p.fillRect(QRect(0, cy, all.width(), countsHeight), m_header);
+    p.setPen(m_gridLine);
     p.drawLine(0, cy, all.width(), cy);
     p.setPen(Qt::black);
     p.setFont(small);

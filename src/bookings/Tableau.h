@@ -2,6 +2,7 @@
 #include "bookings/Occupancy.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,12 @@ class QPushButton;
 // column, the day header and the two count rows stay in place while the bars scroll.
 class TableauGrid : public QAbstractScrollArea {
     Q_OBJECT
+    // The grid's colours, set by the house style sheet (rule TableauGrid).
+    Q_PROPERTY(QColor gridLine MEMBER m_gridLine)
+    Q_PROPERTY(QColor header MEMBER m_header)
+    Q_PROPERTY(QColor weekend MEMBER m_weekend)
+    Q_PROPERTY(QColor todayHeader MEMBER m_todayHeader)
+    Q_PROPERTY(QColor todayColumn MEMBER m_todayColumn)
 public:
     static constexpr int roomWidth = 104;
     static constexpr int dayWidth = 32;
@@ -57,6 +64,7 @@ private:
     Occupancy::Window m_window;
     QDate m_today;
     qsizetype m_hovered = -1;
+    QColor m_gridLine, m_header, m_weekend, m_todayHeader, m_todayColumn;
 };
 
 // The occupancy tableau: rooms by days over the booking register, beside the booking card.

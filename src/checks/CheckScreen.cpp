@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -55,6 +54,8 @@ CheckScreen::CheckScreen(QWidget *parent, const Setup &setup)
     : TDialog(parent, setup.caption, setup.size), m_setup(setup)
 {
     Formats::applyProcessFormats();
+    if (setup.gradient)
+        setProperty("look", QStringLiteral("checkGradient"));
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("imgTitolo"));
@@ -137,18 +138,6 @@ void CheckScreen::showEvent(QShowEvent *e)
     if (!m_field->validator())
         m_field->setValidator(new TypingRule(m_field, m_setup.typingLimit, m_setup.trimUpper));
     m_field->setFocus();
-}
-
-void CheckScreen::paintEvent(QPaintEvent *e)
-{
-    if (m_setup.gradient) {
-        QPainter p(this);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0xe8, 0xf6, 0xe8));
-        g.setColorAt(1, QColor(0x9c, 0xd3, 0x9c));
-        p.fillRect(rect(), g);
-    }
-    TDialog::paintEvent(e);
 }
 
 void CheckScreen::btnControllaClick()

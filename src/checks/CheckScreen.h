@@ -22,7 +22,7 @@ public:
         int typingLimit;
         bool digitsOnly; // keys other than digits, Backspace, Delete, Left and Right are swallowed
         bool trimUpper;  // every typed change is trimmed and its a-z turned into A-Z
-        bool gradient;   // green gradient background
+        bool gradient;   // green gradient background (the style sheet's look "checkGradient")
         std::function<Checks::Verdict(QStringView)> rule;
     };
     CheckScreen(QWidget *parent, const Setup &setup);
@@ -35,7 +35,6 @@ public:
 protected:
     QLineEdit *field() const { return m_field; }
     void showEvent(QShowEvent *e) override;
-    void paintEvent(QPaintEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -5,9 +5,9 @@
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
+#include "base/SafeFile.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <optional>
@@ -288,22 +288,12 @@ QString fileName(const QDate &date)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    bool ok = f.open(QIODevice::WriteOnly);
-    // Names and document numbers: not for the other users of the machine.
-    if (ok)
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                         | QFileDevice::WriteGroup);
-    // A write cut short still reaches commit() as success once buffered; only a checked flush
-    // tells, and then the old file must stay.
-    if (ok && (f.write(bytes) != bytes.size() || !f.flush())) {
-        f.cancelWriting();
-        ok = false;
-    }
-    if (ok)
-        ok = f.commit();
+    // Names and document numbers: not for the other users of the machine, whatever mode an
+    // earlier file of that day had.
+    SafeFile::Writer f(path, SafeFile::Writer::Mode::Restricted);
+    const bool ok = f.open() && f.write(bytes) && f.commit();
     if (!ok && error)
-        *error = f.errorString();
+        *error = f.errorReason();
     return ok;
 }
 

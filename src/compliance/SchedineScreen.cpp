@@ -13,7 +13,6 @@
 #include "platform/ScreenKit.h"
 
 #include <QBrush>
-#include <QColor>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -168,6 +167,8 @@ void TfrmSchedine::impDataClick()
 void TfrmSchedine::recheck()
 {
     m_checked = true;
+    // The verdicts' colours come with the style sheet, also when the screen is not shown yet.
+    ensurePolished();
     const QTreeWidgetItem *current = lstSchedine->currentItem();
     const qint64 selected = current ? current->data(ColScheda, PositionRole).toLongLong() : 0;
     try {
@@ -192,7 +193,7 @@ void TfrmSchedine::recheck()
         item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name());
         item->setText(ColEsito, g.verdict());
         item->setToolTip(ColEsito, g.verdict());
-        item->setForeground(ColEsito, QBrush(g.ready() ? QColor(0x1e, 0x7b, 0x34) : QColor(0xb0, 0x1c, 0x2e)));
+        item->setForeground(ColEsito, QBrush(g.ready() ? m_readyColour : m_leftOutColour));
         if (g.position == selected)
             reselect = item;
     }

@@ -2,6 +2,7 @@
 #include "compliance/Schedine.h"
 #include "platform/Screen.h"
 
+#include <QColor>
 #include <QDate>
 
 #include <functional>
@@ -18,6 +19,9 @@ class QTreeWidget;
 // ShowBookingAt), so that the operator can put it right; after the card saves, recheck().
 class TfrmSchedine : public TDialog {
     Q_OBJECT
+    // The verdicts' colours, set by the house style sheet (rule #frmSchedine).
+    Q_PROPERTY(QColor readyColour MEMBER m_readyColour)
+    Q_PROPERTY(QColor leftOutColour MEMBER m_leftOutColour)
 public:
     using ShowBooking = std::function<void(qint64)>;
     explicit TfrmSchedine(QWidget *parent, ShowBooking showBooking = {});
@@ -58,4 +62,5 @@ private:
     Schedine::Day m_day;
     bool m_readable = true;
     bool m_checked = false;
+    QColor m_readyColour, m_leftOutColour;
 };

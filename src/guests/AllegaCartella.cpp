@@ -1,5 +1,6 @@
 #include "guests/AllegaCartella.h"
 
+#include "base/SafeFile.h"
 #include "base/Text.h"
 #include "guests/Allegati.h"
 #include "platform/FileDialog.h"
@@ -143,7 +144,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int k)
     }
     const QString previous = m_file[k]->text();
     m_file[k]->setText(name);
-    if (!Allegati::makeFolder(Allegati::folderPath())) {
+    if (!SafeFile::makeFolder(Allegati::folderPath())) {
         m_file[k]->setText(previous);
         Msg::warning(kNotCopied, this);
         return;

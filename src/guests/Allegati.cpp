@@ -2,21 +2,11 @@
 
 #include "base/Cp1252.h"
 #include "base/ProgramFolder.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-namespace {
-
-constexpr QFileDevice::Permissions kFolderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                 | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                 | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
-constexpr QFileDevice::Permissions kFileMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-
-} // namespace
 
 namespace Allegati {
 
@@ -47,17 +37,6 @@ bool fitsRecord(const QString &name)
     return true;
 }
 
-bool makeFolder(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return true;
-    if (info.exists() || !QDir().mkpath(path))
-        return false;
-    QFile::setPermissions(path, kFolderMode);
-    return true;
-}
-
 bool isFolderFile(const QString &source, const QString &name)
 {
     const QString here = QFileInfo(folderPath() + name).canonicalFilePath();
@@ -78,26 +57,19 @@ Copy copyIn(const QString &source, const QString &name)
     // A link standing under that name is replaced, never written through to wherever it points.
     if (before.isSymLink() && !QFile::remove(target))
         return Copy::Failed;
-    const bool existed = QFileInfo::exists(target);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    SafeFile::Writer out(target);
+    if (!out.open())
         return Copy::Failed;
     QByteArray chunk;
     while (!in.atEnd()) {
         chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return Copy::Failed;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
+        if (!out.write(chunk))
             return Copy::Failed;
-        }
     }
-    if (in.error() != QFileDevice::NoError || !out.flush() || !out.commit())
+    if (in.error() != QFileDevice::NoError || !out.commit())
         return Copy::Failed;
-    if (!existed)
-        QFile::setPermissions(target, kFileMode);
     return Copy::Copied;
 }
 

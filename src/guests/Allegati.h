@@ -20,16 +20,13 @@ bool isBareName(const QString &name);
 // The record keeps the name exactly: every character in Windows-1252 and no more than its capacity.
 bool fitsRecord(const QString &name);
 
-// Creates the folder (with missing parents) unless it exists; a folder this creates is kept from
-// other users of the machine. False when it cannot be made.
-bool makeFolder(const QString &path);
-
 // What copying a chosen file into the attachments folder came to.
 enum class Copy { Copied, AlreadyThere, Failed };
 // Whether `source` already is the file of that name in the attachments folder.
 bool isFolderFile(const QString &source, const QString &name);
-// Copies `source` over the attachments folder's file `name` as a whole: a copy cut short leaves
-// the former file of that name as it was. `name` must be bare.
+// Copies `source` over the attachments folder's file `name` as a whole (one whole-file write:
+// a new file 0660, an existing one keeps its mode): a copy cut short leaves the former file of
+// that name as it was. `name` must be bare.
 Copy copyIn(const QString &source, const QString &name);
 
 } // namespace Allegati

@@ -1,5 +1,6 @@
 #include "guests/Cartella.h"
 
+#include "base/SafeFile.h"
 #include "base/Text.h"
 #include "guests/Allegati.h"
 #include "platform/Messages.h"
@@ -71,7 +72,7 @@ void TfrmCartella::btnApriCartellaClick()
     // Only a card's position names a folder: nothing else may reach the path.
     static const QRegularExpression number(QStringLiteral("^[1-9][0-9]*$"));
     const QString path = Allegati::guestFolderPath(m_position);
-    if (!number.match(m_position).hasMatch() || !Allegati::makeFolder(path)) {
+    if (!number.match(m_position).hasMatch() || !SafeFile::makeFolder(path)) {
         Msg::warning(QStringLiteral("Attenzione: non è stato possibile creare la cartella abbinata alla scheda "
                                     "corrente.\n\r\n\rAccertarsi di possedere i privilegi di scrittura nella "
                                     "cartella di installazione del programma."),

@@ -1,8 +1,7 @@
 #include "output/Export.h"
 
 #include "base/Cp1252.h"
-
-#include <QSaveFile>
+#include "base/SafeFile.h"
 
 namespace Export {
 
@@ -18,28 +17,28 @@ const char kEnd[] = "</td>";
 
 bool isBlankCode(char16_t c) { return c <= 32; }
 
-// Builds the file piece by piece and hands it to the device a block at a time.
-class Writer {
+// Builds the file piece by piece and hands it to the file a block at a time (to none: the
+// whole file stays in memory).
+class Blocks {
 public:
-    explicit Writer(QIODevice *device) : m_device(device) { m_buf.reserve(kBlock + 4096); }
+    explicit Blocks(SafeFile::Writer *file) : m_file(file) { m_buf.reserve(kBlock + 4096); }
     QByteArray &buf() { return m_buf; }
     bool spill(bool always)
     {
-        if (!m_ok || !m_device || (!always && m_buf.size() < kBlock))
+        if (!m_ok || !m_file || (!always && m_buf.size() < kBlock))
             return m_ok;
-        if (m_device->write(m_buf) != m_buf.size())
-            m_ok = false;
+        m_ok = m_file->write(m_buf);
         m_buf.clear();
         return m_ok;
     }
 
 private:
-    QIODevice *m_device;
+    SafeFile::Writer *m_file;
     QByteArray m_buf;
     bool m_ok = true;
 };
 
-bool writeAll(Writer &w, const Sheet &sheet)
+bool writeAll(Blocks &w, const Sheet &sheet)
 {
     QByteArray &out = w.buf();
     out += opening(sheet.worksheet);
@@ -172,33 +171,20 @@ void appendValue(QByteArray &out, QStringView value)
     }
 }
 
-bool write(QIODevice &device, const Sheet &sheet)
-{
-    Writer w(&device);
-    return writeAll(w, sheet);
-}
-
 QByteArray bytes(const Sheet &sheet)
 {
-    Writer w(nullptr);
+    Blocks w(nullptr);
     writeAll(w, sheet);
     return w.buf();
 }
 
 bool save(const QString &path, const Sheet &sheet)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFile::Writer file(path, SafeFile::Writer::Mode::Restricted);
+    if (!file.open())
         return false;
-    // Guest data stays with the users of the program's folder.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup);
-    // A short write can go unnoticed by a buffered device until the commit: flush and check first.
-    if (!write(file, sheet) || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    Blocks w(&file);
+    return writeAll(w, sheet) && file.commit();
 }
 
 } // namespace Export

@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QIODevice;
-
 // The spreadsheet files of the three exports: an HTML table with the office namespaces and a
 // one-sheet workbook description, in Windows-1252, all on one line, saved as ".xls" in the
 // program's folder.
@@ -45,12 +43,11 @@ QByteArray closing();
 // field's own text and a value cannot end the cell), in Windows-1252.
 void appendValue(QByteArray &out, QStringView value);
 
-// Writes the file's bytes to `device` in blocks; false as soon as a write falls short.
-bool write(QIODevice &device, const Sheet &sheet);
 // The whole file in memory.
 QByteArray bytes(const Sheet &sheet);
-// Replaces `path` with the file, or leaves whatever stood there untouched when any write,
-// the flush or the commit fails.
+// Replaces `path` with the file, handed to the disk a block at a time through one whole-file
+// write (SafeFile::Writer), or leaves whatever stood there untouched when any step fails. The
+// file holds guests' data: it is made 0660 even over an earlier export of another mode.
 bool save(const QString &path, const Sheet &sheet);
 
 } // namespace Export

@@ -80,8 +80,6 @@ QVariant ListLinesModel::data(const QModelIndex &index, int role) const
         return m_lines.at(index.row());
     case Qt::FontRole:
         return m_font;
-    case Qt::ForegroundRole:
-        return QColor(Qt::black);
     case Qt::SizeHintRole:
         return QSize(m_itemWidth, m_itemHeight);
     default:
@@ -93,6 +91,7 @@ ListScreen::ListScreen(QWidget *parent, const QString &title, const QString &ins
                        const QString &hint)
     : QWidget(parent), m_model(new ListLinesModel(this)), m_key(&m_ownKey)
 {
+    ScreenKit::applyHouseStyle();
     setObjectName(QStringLiteral("ListScreen"));
     imgTitolo = new QLabel(title, this);
     imgTitolo->setObjectName(QStringLiteral("imgTitolo"));
@@ -119,6 +118,7 @@ ListScreen::ListScreen(QWidget *parent, const QString &title, const QString &ins
 
     lstRecords = new QListView(this);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords->setProperty("look", QStringLiteral("items"));
     lstRecords->setModel(m_model);
     lstRecords->setUniformItemSizes(true);
     lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -24,7 +24,8 @@ int next(const QStringList &lines, int selected, const QString &typed, QString &
 
 } // namespace FindNext
 
-// The lines of a list screen, shown as they are with one font for every entry.
+// The lines of a list screen, shown as they are with one font for every entry (their colour is
+// the style sheet's, look "items").
 class ListLinesModel : public QAbstractListModel {
     Q_OBJECT
 public:

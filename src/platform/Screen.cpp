@@ -1,5 +1,7 @@
 #include "platform/Screen.h"
 
+#include "platform/ScreenKit.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,6 +12,7 @@ TDialog::TDialog(QWidget *parent, const QString &caption, QSize size, bool centr
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_centredOnOpener(centredOnOpener)
 {
+    ScreenKit::applyHouseStyle();
     setWindowTitle(caption);
     setFixedSize(size);
     lblMemory = new QLabel(this);
@@ -53,6 +56,7 @@ public:
 
 TAppScreen::TAppScreen(const QString &caption, bool maximised) : QWidget(nullptr), m_maximised(maximised)
 {
+    ScreenKit::applyHouseStyle();
     setWindowTitle(caption);
     if (!maximised)
         installEventFilter(new CentreOnShow(this));

@@ -6,6 +6,8 @@
 #include "app/Screens.h"
 #include "base/Dates.h"
 #include "base/Formats.h"
+#include "bookings/Tableau.h"
+#include "compliance/SchedineScreen.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@ private slots:
     void fixedWindowsStandInTheMiddle();
     void loginStandsBeforeTheRestIsBuilt();
     void aQuickOperatorFindsTheRestBuilt();
+    void paintedColoursAreTheStyleSheets();
 };
 
 void TestLook::initTestCase() { QVERIFY(Lingua::installQtItalian(*qApp)); }
@@ -112,6 +115,28 @@ void TestLook::aQuickOperatorFindsTheRestBuilt()
     QCOMPARE(Screens::count(), 35);
     QVERIFY(Screens::changePassword()->isVisible());
     Screens::destroyAll();
+}
+
+void TestLook::paintedColoursAreTheStyleSheets()
+{
+    // What is painted by hand takes its colours from the house style sheet: a rule missing there
+    // would paint the tableau's grid and the report's verdicts in black.
+    TableauGrid grid;
+    grid.ensurePolished();
+    QCOMPARE(grid.property("gridLine").value<QColor>(), QColor(0xd0, 0xd0, 0xd0));
+    QCOMPARE(grid.property("header").value<QColor>(), QColor(0xf4, 0xf4, 0xf4));
+    QCOMPARE(grid.property("weekend").value<QColor>(), QColor(0xe8, 0xe8, 0xe8));
+    QCOMPARE(grid.property("todayHeader").value<QColor>(), QColor(0xff, 0xd7, 0x00));
+    QCOMPARE(grid.property("todayColumn").value<QColor>(), QColor(0xff, 0xf3, 0xb0));
+    TempProgramFolder dir;
+    TfrmSchedine report(nullptr);
+    report.recheck();
+    QCOMPARE(report.property("readyColour").value<QColor>(), QColor(0x1e, 0x7b, 0x34));
+    QCOMPARE(report.property("leftOutColour").value<QColor>(), QColor(0xb0, 0x1c, 0x2e));
+    // The menu's background is its rule too: the style paints it.
+    TfrmAvvio menu;
+    QVERIFY(menu.testAttribute(Qt::WA_StyledBackground));
+    QVERIFY(qApp->styleSheet().contains(QStringLiteral("#frmAvvio")));
 }
 
 QTEST_MAIN(TestLook)
