@@ -80,4 +80,10 @@ QString upperAscii(QStringView s)
     return out;
 }
 
+QString twoDigits(const QString &s)
+{
+    const QString t = trimmed(s);
+    return t.size() == 1 ? QStringLiteral("0") + t : s;
+}
+
 } // namespace Text

@@ -20,5 +20,7 @@ int compareListOrder(QStringView a, QStringView b);
 inline bool listLess(QStringView a, QStringView b) { return compareListOrder(a, b) < 0; }
 // ASCII letters only to upper case (accented letters stay as typed).
 QString upperAscii(QStringView s);
+// One character (once trimmed) gets a leading "0" ("3" becomes "03"); anything else stays as it is.
+QString twoDigits(const QString &s);
 
 } // namespace Text

@@ -62,12 +62,6 @@ std::optional<Refusal> checkSave(const SaveInput &in)
     return std::nullopt;
 }
 
-QString twoDigitDays(const QString &days)
-{
-    const QString t = Text::trimmed(days);
-    return t.size() == 1 ? QStringLiteral("0") + t : days;
-}
-
 QString sexCode(const QString &sesso)
 {
     const QString t = Text::trimmed(sesso);

@@ -48,40 +48,45 @@ using Card::Place;
 
 const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.";
 const char *const kDate = "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.";
+const char *const kSexes[] = {"1) M", "2) F"};
 
 // The card's fields, group by group (0 arrival, 1 stay, 2 guest, 3 departure, 4 rate), in Enter
 // and Tab order; then the check box and the hidden codes. A date ends its Enter chain: Enter
 // there opens the picker.
 const Card::Row<R> kFields[] = {
     // clang-format off
-    {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", Card::DateKey, kDate, Place{0, 0, 0, 1, 100}, "impDataEnt",
-     "dataent"},
-    {&R::txtOraEnt, "txtOraEnt", V::OraEnt, "Ora:", 0, "", Place{0, 0, 2, 1, 60}, "impOraEnt"},
+    {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", Card::DateKey, kDate, Place{0, 0, 0, 1, 100},
+     {&R::impDataEnt}, {}, "dataent"},
+    {&R::txtOraEnt, "txtOraEnt", V::OraEnt, "Ora:", 0, "", Place{0, 0, 2, 1, 60}, {&R::impOraEnt}},
     {&R::txtCamera, "txtCamera", V::Camera, "Camera n.", 0, "", Place{1, 0, 0}},
     {&R::txtAdulti, "txtAdulti", V::Adulti, "Adulti:", Card::Digits, "", Place{1, 0, 2, 1, 36}},
     {&R::txtBambini, "txtBambini", V::Bambini, "Bambini:", Card::Digits, "", Place{1, 0, 4, 1, 36}},
-    {&R::txtGiorni, "txtGiorni", V::Giorni, "Giorni:", Card::Digits, "", Place{1, 0, 6, 1, 36}},
+    {&R::txtGiorni, "txtGiorni", V::Giorni, "Giorni:", Card::Digits | Card::TwoDigits, "", Place{1, 0, 6, 1, 36}},
     {&R::txtCellulare, "txtCellulare", V::Cellulare, "Cellulare:", 0, "", Place{1, 0, 8}},
     {&R::txtCognome, "txtCognome", V::Cognome, "Cognome:", 0, "", Place{2, 0, 0}},
-    {&R::txtNome, "txtNome", V::Nome, "Nome:", 0, "", Place{2, 0, 2}, "impCliente"},
-    {&R::txtTipo, "txtTipo", V::Tipo, "Tipo di alloggiato:", 0, kCoded, Place{2, 1, 0, 3}, "impTipo"},
+    {&R::txtNome, "txtNome", V::Nome, "Nome:", 0, "", Place{2, 0, 2}, {&R::impCliente}},
+    {&R::txtTipo, "txtTipo", V::Tipo, "Tipo di alloggiato:", 0, kCoded, Place{2, 1, 0, 3}, {&R::impTipo}},
     // Editable only so that a loaded or imported text other than the two items still shows.
-    {&R::txtSesso, "txtSesso", V::Sesso, "Sesso:", Card::ListOnly, "", Place{2, 2, 0, 3, 70}, "+12", "1) M|2) F"},
-    {&R::txtDataNasc, "txtDataNasc", V::DataNasc, "Data di nascita:", 0, "", Place{2, 2, 0, 1, 100, true}, "~"},
+    {&R::txtSesso, "txtSesso", V::Sesso, "Sesso:", Card::ListOnly, "", Place{2, 2, 0, 3, 70}, {Card::Space{12}},
+     kSexes},
+    {&R::txtDataNasc, "txtDataNasc", V::DataNasc, "Data di nascita:", 0, "", Place{2, 2, 0, 1, 100, true},
+     {Card::Stretch{}}},
     {&R::txtComuneNasc, "txtComuneNasc", V::ComuneNasc, "Comune di nascita:", 0, kCoded, Place{2, 3, 0, 1, 190}},
     {&R::txtProvNasc, "txtProvNasc", V::ProvNasc, "Prov.", Card::Upper, kCoded, Place{2, 3, 0, 1, 34, true},
-     "impComuneNasc"},
-    {&R::txtStatoNasc, "txtStatoNasc", V::StatoNasc, "Stato di nascita:", 0, kCoded, Place{2, 3, 2}, "impStatoNasc"},
-    {&R::txtTipoDoc, "txtTipoDoc", V::TipoDoc, "Tipo documento:", 0, kCoded, Place{2, 4, 0}, "impTipoDoc"},
+     {&R::impComuneNasc}},
+    {&R::txtStatoNasc, "txtStatoNasc", V::StatoNasc, "Stato di nascita:", 0, kCoded, Place{2, 3, 2},
+     {&R::impStatoNasc}},
+    {&R::txtTipoDoc, "txtTipoDoc", V::TipoDoc, "Tipo documento:", 0, kCoded, Place{2, 4, 0}, {&R::impTipoDoc}},
     {&R::txtNumDoc, "txtNumDoc", V::NumDoc, "Numero documento:", Card::UpperOnKey, "", Place{2, 4, 2}},
     {&R::txtLuogoRil, "txtLuogoRil", V::LuogoRil, "Luogo di rilascio:", 0,
-     "Servirsi dei pulsanti a lato per compilare il campo.", Place{2, 5, 0, 3}, "impComuneLuogoRil impStatoLuogoRil"},
+     "Servirsi dei pulsanti a lato per compilare il campo.", Place{2, 5, 0, 3},
+     {&R::impComuneLuogoRil, &R::impStatoLuogoRil}},
     {&R::txtCittadinanza, "txtCittadinanza", V::Cittadinanza, "Cittadinanza:", 0, kCoded, Place{2, 6, 0},
-     "impCittadinanza"},
-    {&R::txtEmail, "txtEmail", V::Email, "E-mail:", Card::TrimOnKey, "", Place{2, 6, 2}, "cmdInvia"},
-    {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", Card::DateKey, kDate, Place{3, 0, 0, 1, 100}, "impDataUsc",
-     "datausc"},
-    {&R::txtOraUsc, "txtOraUsc", V::OraUsc, "Ora:", 0, "", Place{3, 0, 2, 1, 60}, "impOraUscita"},
+     {&R::impCittadinanza}},
+    {&R::txtEmail, "txtEmail", V::Email, "E-mail:", Card::TrimOnKey, "", Place{2, 6, 2}, {&R::cmdInvia}},
+    {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", Card::DateKey, kDate, Place{3, 0, 0, 1, 100},
+     {&R::impDataUsc}, {}, "datausc"},
+    {&R::txtOraUsc, "txtOraUsc", V::OraUsc, "Ora:", 0, "", Place{3, 0, 2, 1, 60}, {&R::impOraUscita}},
     {&R::txtTariffa, "txtTariffa", V::Tariffa, "Tariffa applicata:", 0, "", Place{4, 0, 0}},
     {&R::txtSupplementi, "txtSupplementi", V::Supplementi, "Supplementi:", 0, "", Place{4, 1, 0}},
     {&R::chkDisdetta, "chkDisdetta", V::Disdetta, "Disdetta", 0,
@@ -154,8 +159,6 @@ TfrmRegistro::TfrmRegistro()
     ScreenKit::commands<R>(this, this, m_hints, kCommands, 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kFieldButtons, 20);
     icoDisdetta->setIconSize(QSize(28, 28));
-    for (QWidget *b : {impCliente, impDataEnt, impDataUsc, impOraEnt, impOraUscita, cmdInvia})
-        m_form->name(b);
     buildLayout();
 
     Card::Form::Wiring wiring;
@@ -165,7 +168,6 @@ TfrmRegistro::TfrmRegistro()
     };
     wiring.erasingEmptiesCodes = true;
     m_form->wire(this, wiring);
-    txtGiorni->installEventFilter(this);
 
     connect(impDataEnt, &QToolButton::clicked, this, [this] { txtDataEnt->setText(Dates::format(Clock::today())); });
     connect(impDataUsc, &QToolButton::clicked, this, [this] { txtDataUsc->setText(Dates::format(Clock::today())); });
@@ -245,16 +247,6 @@ void TfrmRegistro::buildLayout()
     m_hints->blank(this);
 }
 
-bool TfrmRegistro::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == txtGiorni && e->type() == QEvent::FocusOut) {
-        const QString days = BookingRules::twoDigitDays(txtGiorni->text());
-        if (days != txtGiorni->text())
-            txtGiorni->setText(days);
-    }
-    return TCardScreen::eventFilter(o, e);
-}
-
 TVisita TfrmRegistro::toRecord() const
 {
     TVisita r;
@@ -288,9 +280,7 @@ void TfrmRegistro::cmdSalvaClick()
             w->setFocus();
         return;
     }
-    const QString days = BookingRules::twoDigitDays(txtGiorni->text());
-    if (days != txtGiorni->text())
-        txtGiorni->setText(days);
+    m_form->finishTyping();
     if (!Text::isBlank(txtSesso->currentText()))
         txtCodSesso->setText(BookingRules::sexCode(txtSesso->currentText()));
     saveCard(toRecord().bytes.data());

@@ -67,7 +67,6 @@ public:
 protected:
     bool showAt(qint64 n) override { return ShowBookingAt(n); }
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
     void closeEvent(QCloseEvent *e) override;
 

@@ -41,6 +41,10 @@ namespace F = ClienteField;
 using Card::Place;
 
 const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.";
+const char *const kSexes[] = {"1) M", "2) F"};
+const char *const kRoomTypes[] = {
+    "Singola", "Doppia", "Matrimoniale", "Tripla", "Quadrupla", "Singola uso doppia", "Doppia uso singola"};
+const char *const kPlans[] = {"Pernottamento e colazione", "Mezza pensione", "Pensione completa"};
 
 // The card's fields, section by section (0 personal data, 1 residence, 2 document, 3 contacts,
 // 4 payment, 5 stay), in Enter and Tab order; then the check box and the hidden fields.
@@ -48,41 +52,42 @@ const Card::Row<C> kFields[] = {
     // clang-format off
     {&C::txtCognome, "txtCognome", F::Cognome, "Cognome:", 0, "", Place{0, 0}},
     {&C::txtNome, "txtNome", F::Nome, "Nome:", 0, "", Place{0, 1}},
-    {&C::txtSesso, "txtSesso", F::Sesso, "Sesso:", Card::Unmarked, "", Place{0, 2}, "", "1) M|2) F"},
-    {&C::txtCodFisc, "txtCodFisc", F::CodFisc, "Codice fiscale:", Card::Upper, "", Place{0, 3}, "btnCodFisc"},
-    {&C::txtTipo, "txtTipo", F::Tipo, "Tipo di alloggiato:", 0, kCoded, Place{0, 4}, "impTipo"},
+    {&C::txtSesso, "txtSesso", F::Sesso, "Sesso:", Card::Unmarked, "", Place{0, 2}, {}, kSexes},
+    {&C::txtCodFisc, "txtCodFisc", F::CodFisc, "Codice fiscale:", Card::Upper, "", Place{0, 3}, {&C::btnCodFisc}},
+    {&C::txtTipo, "txtTipo", F::Tipo, "Tipo di alloggiato:", 0, kCoded, Place{0, 4}, {&C::impTipo}},
     {&C::txtDataNasc, "txtDataNasc", F::DataNasc, "Data di nascita:", 0, "", Place{0, 5}},
     {&C::txtComuneNasc, "txtComuneNasc", F::ComuneNasc, "Comune di nascita:", 0, kCoded, Place{0, 6}},
     {&C::txtProvNasc, "txtProvNasc", F::ProvNasc, "Prov.", Card::Upper, kCoded, Place{0, 6, 0, 1, 36, true},
-     "impComuneNasc"},
-    {&C::txtStatoNasc, "txtStatoNasc", F::StatoNasc, "Stato di nascita:", 0, kCoded, Place{0, 7}, "impStatoNasc"},
+     {&C::impComuneNasc}},
+    {&C::txtStatoNasc, "txtStatoNasc", F::StatoNasc, "Stato di nascita:", 0, kCoded, Place{0, 7},
+     {&C::impStatoNasc}},
     {&C::txtCittadinanza, "txtCittadinanza", F::Cittadinanza, "Cittadinanza:", 0, kCoded, Place{0, 8},
-     "impCittadinanza"},
+     {&C::impCittadinanza}},
     {&C::txtVia, "txtVia", F::Via, "Via e numero civico:", 0, "", Place{1, 0}},
     {&C::txtCap, "txtCap", F::Cap, "CAP:", 0, "", Place{1, 1, 0, 1, 70}},
     {&C::txtComuneRes, "txtComuneRes", F::ComuneRes, "Comune di residenza:", 0, "", Place{1, 2}},
     {&C::txtProvRes, "txtProvRes", F::ProvRes, "Prov.", Card::Upper, "", Place{1, 2, 0, 1, 36, true}},
-    {&C::txtIva, "txtIva", F::Iva, "Partita IVA:", 0, "", Place{1, 3}, "btnIva"},
-    {&C::txtTipoDoc, "txtTipoDoc", F::TipoDoc, "Tipo documento:", 0, kCoded, Place{2, 0}, "impTipoDoc"},
+    {&C::txtIva, "txtIva", F::Iva, "Partita IVA:", 0, "", Place{1, 3}, {&C::btnIva}},
+    {&C::txtTipoDoc, "txtTipoDoc", F::TipoDoc, "Tipo documento:", 0, kCoded, Place{2, 0}, {&C::impTipoDoc}},
     {&C::txtNumDoc, "txtNumDoc", F::NumDoc, "Numero documento:", 0, "", Place{2, 1}},
     {&C::txtLuogoRil, "txtLuogoRil", F::LuogoRil, "Luogo rilascio:", 0,
-     "Servirsi dei pulsanti a lato per compilare il campo.", Place{2, 2}, "impComuneLuogoRil impStatoLuogoRil"},
+     "Servirsi dei pulsanti a lato per compilare il campo.", Place{2, 2},
+     {&C::impComuneLuogoRil, &C::impStatoLuogoRil}},
     {&C::txtDataRil, "txtDataRil", F::DataRil, "Data rilascio:", 0, "", Place{2, 3}},
     {&C::txtDataSca, "txtDataSca", F::DataSca, "Data scadenza:", 0, "", Place{2, 4}},
     {&C::txtTelCasa, "txtTelCasa", F::TelCasa, "Tel. casa:", 0, "", Place{3, 0}},
     {&C::txtTelUff, "txtTelUff", F::TelUff, "Tel. ufficio:", 0, "", Place{3, 1}},
     {&C::txtCellulare, "txtCellulare", F::Cellulare, "Cellulare:", 0, "", Place{3, 2}},
     {&C::txtFax, "txtFax", F::Fax, "Fax:", 0, "", Place{3, 3}},
-    {&C::txtEmail, "txtEmail", F::Email, "E-mail:", Card::TrimOnKey, "", Place{3, 4}, "btnEmail"},
-    {&C::txtCarta, "txtCarta", F::Carta, "Carta di credito n.", 0, "", Place{4, 0}, "btnCarta"},
+    {&C::txtEmail, "txtEmail", F::Email, "E-mail:", Card::TrimOnKey, "", Place{3, 4}, {&C::btnEmail}},
+    {&C::txtCarta, "txtCarta", F::Carta, "Carta di credito n.", 0, "", Place{4, 0}, {&C::btnCarta}},
     {&C::txtScadeCarta, "txtScadeCarta", F::ScadeCarta, "Scadenza:", 0, "", Place{4, 1}},
-    {&C::txtIban, "txtIban", F::Iban, "IBAN:", Card::Upper, "", Place{4, 2}, "btnIban"},
+    {&C::txtIban, "txtIban", F::Iban, "IBAN:", Card::Upper, "", Place{4, 2}, {&C::btnIban}},
     {&C::txtIntestatario, "txtIntestatario", F::Intestatario, "Intestatario C/C:", 0, "", Place{4, 3}},
     {&C::txtTariffa, "txtTariffa", F::Tariffa, "Tariffa applicata:", 0, "", Place{5, 0}},
-    {&C::txtTipologia, "txtTipologia", F::Tipologia, "Tipologia camera:", Card::Unmarked, "", Place{5, 1}, "",
-     "Singola|Doppia|Matrimoniale|Tripla|Quadrupla|Singola uso doppia|Doppia uso singola"},
-    {&C::txtFormula, "txtFormula", F::Formula, "Formula:", Card::Unmarked, "", Place{5, 2}, "",
-     "Pernottamento e colazione|Mezza pensione|Pensione completa"},
+    {&C::txtTipologia, "txtTipologia", F::Tipologia, "Tipologia camera:", Card::Unmarked, "", Place{5, 1}, {},
+     kRoomTypes},
+    {&C::txtFormula, "txtFormula", F::Formula, "Formula:", Card::Unmarked, "", Place{5, 2}, {}, kPlans},
     {&C::txtSupplementi, "txtSupplementi", F::Supplementi, "Supplementi:", 0, "", Place{5, 3}},
     {&C::txtServizi, "txtServizi", F::Servizi, "Servizi richiesti:", 0, "", Place{5, 4}},
     {&C::txtNote, "txtNote", F::Note, "Note:", 0, "", Place{5, 5}},
@@ -145,8 +150,6 @@ TfrmClienti::TfrmClienti()
         {F::CodTipo, F::CodTipoDoc, F::CodStatoNasc, F::CodCittadinanza, F::CodLuogoRil, F::CodComuneNasc},
         ListReportPrinter());
     icoSegnala->setIconSize(QSize(28, 28));
-    for (QWidget *b : {btnCodFisc, btnIva, btnIban, btnCarta, btnEmail})
-        m_form->name(b);
     btnConto = new QPushButton(QStringLiteral("CONTO CLIENTE"), this);
     btnConto->setObjectName(QStringLiteral("btnConto"));
     m_hints->add(btnConto, QStringLiteral("Apri o chiudi la schermata del conto del cliente."));

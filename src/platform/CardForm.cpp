@@ -53,6 +53,20 @@ void replaceKeepingCursor(QLineEdit *e, const QString &t)
 
 bool laidOut(const Field &f) { return f.at.section >= 0 && (f.kind == Kind::Edit || f.kind == Kind::Combo); }
 
+// Why a row cannot be built, or nothing.
+QString refusal(const Field &f)
+{
+    if (f.rules & ~rulesOf(f.kind))
+        return QStringLiteral("a rule its kind of control cannot follow");
+    if (!laidOut(f) && (f.at.section >= 0 || !f.after.empty()))
+        return QStringLiteral("a place, or controls after it, for a control that is not laid out");
+    if ((f.rules & DateKey) && !*f.dateMarker)
+        return QStringLiteral("a date without its picker's marker");
+    if (!f.items.empty() && f.kind != Kind::Combo)
+        return QStringLiteral("drop-down items for a control that is not a drop-down");
+    return QString();
+}
+
 } // namespace
 
 Form::Form(QWidget *parent, ScreenKit::Hints *hints, ScreenKit::FocusFrames *frames)
@@ -61,6 +75,8 @@ Form::Form(QWidget *parent, ScreenKit::Hints *hints, ScreenKit::FocusFrames *fra
 
 QWidget *Form::add(const Field &f)
 {
+    if (const QString why = refusal(f); !why.isEmpty())
+        throw TableError(std::string(f.name) + ": " + why.toStdString());
     QWidget *w = nullptr;
     switch (f.kind) {
     case Kind::Edit: {
@@ -74,7 +90,8 @@ QWidget *Form::add(const Field &f)
         auto *c = new QComboBox(m_parent);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
-        c->addItems(text(f.items).split(QLatin1Char('|'), Qt::SkipEmptyParts));
+        for (const char *item : f.items)
+            c->addItem(text(item));
         c->lineEdit()->setMaxLength(f.field.capacity);
         c->setCurrentIndex(-1);
         w = c;
@@ -92,22 +109,20 @@ QWidget *Form::add(const Field &f)
     if (f.at.width > 0)
         w->setFixedWidth(f.at.width);
     m_rowOf.insert(w, int(m_rows.size()));
-    m_rows.push_back(f);
+    m_rows.push_back({f, w});
     m_named.insert(w->objectName(), w);
     m_bindings.push_back({f.field, w});
     return w;
 }
 
-QToolButton *Form::addPick(const Pick &p, int size)
+QToolButton *Form::addPick(const char *name, const char *icon, const char *hint, int size)
 {
-    QToolButton *b = ScreenKit::picture(m_parent, text(p.button), text(p.icon), QString(), size);
-    m_hints->add(b, text(p.hint));
-    m_named.insert(b->objectName(), b);
-    m_picks.push_back(p);
+    QToolButton *b = ScreenKit::picture(m_parent, text(name), text(icon), QString(), size);
+    m_hints->add(b, text(hint));
     return b;
 }
 
-void Form::name(QWidget *w) { m_named.insert(w->objectName(), w); }
+void Form::pick(const Pick &p) { m_picks.push_back(p); }
 
 void Form::bind(FieldSpec field, QWidget *w)
 {
@@ -123,7 +138,7 @@ QWidget *Form::boundTo(FieldSpec field) const
     return nullptr;
 }
 
-const Field *Form::rowOf(const QObject *o) const
+const Form::Row *Form::rowOf(const QObject *o) const
 {
     const auto it = m_rowOf.constFind(o);
     return it == m_rowOf.constEnd() ? nullptr : &m_rows[size_t(*it)];
@@ -132,27 +147,30 @@ const Field *Form::rowOf(const QObject *o) const
 void Form::layOut(int section, QGridLayout *grid, int spacing)
 {
     QHBoxLayout *cell = nullptr;
-    for (const Field &f : m_rows) {
-        if (f.at.section != section)
+    for (const Row &r : m_rows) {
+        const Field &f = r.field;
+        if (f.at.section != section || !laidOut(f))
             continue;
-        QWidget *w = widget(text(f.name));
         if (f.at.joins && cell) {
             cell->addWidget(new QLabel(text(f.caption)));
-            cell->addWidget(w);
+            cell->addWidget(r.widget);
         } else {
             grid->addWidget(new QLabel(text(f.caption)), f.at.row, f.at.col);
             cell = new QHBoxLayout;
             cell->setSpacing(spacing);
-            cell->addWidget(w, 1);
+            cell->addWidget(r.widget, 1);
             grid->addLayout(cell, f.at.row, f.at.col + 1, 1, f.at.span);
         }
-        for (const QString &n : text(f.after).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (n == QLatin1String("~"))
+        for (const Field::After &a : f.after) {
+            if (a.stretch) {
                 cell->addStretch();
-            else if (n.startsWith(QLatin1Char('+')))
-                cell->addSpacing(n.mid(1).toInt());
-            else
-                cell->addWidget(widget(n));
+            } else if (!a.widget) {
+                cell->addSpacing(a.space);
+            } else if (QWidget *w = a.widget()) {
+                cell->addWidget(w);
+            } else {
+                throw TableError(std::string(f.name) + ": a control after it that is not made");
+            }
         }
     }
 }
@@ -160,12 +178,12 @@ void Form::layOut(int section, QGridLayout *grid, int spacing)
 QList<QWidget *> Form::tabOrder() const
 {
     QList<QWidget *> order;
-    for (const Field &f : m_rows)
-        if (laidOut(f))
-            order << widget(text(f.name));
-    for (const Field &f : m_rows)
-        if (f.kind == Kind::Check)
-            order << widget(text(f.name));
+    for (const Row &r : m_rows)
+        if (laidOut(r.field))
+            order << r.widget;
+    for (const Row &r : m_rows)
+        if (r.field.kind == Kind::Check)
+            order << r.widget;
     return order;
 }
 
@@ -174,8 +192,9 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
     m_wiring.dateKey = wiring.dateKey;
     m_wiring.erasingEmptiesCodes = wiring.erasingEmptiesCodes;
     QList<QWidget *> chain;
-    for (const Field &f : m_rows) {
-        QWidget *w = widget(text(f.name));
+    for (const Row &r : m_rows) {
+        const Field &f = r.field;
+        QWidget *w = r.widget;
         if (*f.hint)
             m_hints->add(w, text(f.hint));
         if (!laidOut(f))
@@ -193,7 +212,7 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
                 m_rowOf.insert(e, m_rowOf.value(w));
             }
         }
-        if (f.rules & (Digits | TrimOnKey | UpperOnKey | DateKey | ListOnly | Unmarked))
+        if (f.rules)
             w->installEventFilter(this);
         if (f.rules & Digits) {
             static const QRegularExpression digits(QStringLiteral("[0-9]*"));
@@ -216,38 +235,36 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
     // Enter walks the fields in table order, the last back to the first; a date opens its picker instead.
     auto *enter = new ScreenKit::EnterChain({}, screen);
     for (int i = 0; i < chain.size(); ++i)
-        if (!(rowOf(chain[i])->rules & DateKey))
+        if (!(rowOf(chain[i])->field.rules & DateKey))
             enter->jump(chain[i], chain[(i + 1) % chain.size()]);
     const QList<QWidget *> tabs = tabOrder();
     for (int i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
 
     for (const Pick &p : m_picks) {
-        auto *b = static_cast<QToolButton *>(widget(text(p.button)));
-        QWidget *field = widget(text(p.field));
-        QWidget *province = *p.province ? widget(text(p.province)) : nullptr;
+        QToolButton *b = p.button;
         QFrame *fre =
             m_frames->frameAround(b, QStringLiteral("fre") + b->objectName().mid(3), QStringLiteral("tableFrame"));
-        m_frames->light(field, fre);
-        if (province)
-            m_frames->light(province, fre);
-        connect(b, &QToolButton::clicked, this, [this, p, field, province] {
+        m_frames->light(p.field, fre);
+        if (p.province)
+            m_frames->light(p.province, fre);
+        connect(b, &QToolButton::clicked, this, [this, p] {
             if (!m_picker)
                 return;
-            const auto picked = m_picker(p.table, text(p.marker));
+            const auto picked = m_picker(p.table, p.marker);
             if (!picked)
                 return;
-            CardFields::setText(widget(text(p.code)), picked->code);
-            if (province)
-                CardFields::setText(province, picked->province);
-            CardFields::setText(field, picked->description);
+            CardFields::setText(p.code, picked->code);
+            if (p.province)
+                CardFields::setText(p.province, picked->province);
+            CardFields::setText(p.field, picked->description);
         });
         if (wiring.erasingEmptiesCodes) {
-            QList<QWidget *> &emptied = m_emptiedBy[field];
-            emptied << widget(text(p.code));
-            if (province) {
-                emptied << province;
-                m_emptiedBy[province] << widget(text(p.code));
+            QList<QWidget *> &emptied = m_emptiedBy[p.field];
+            emptied << p.code;
+            if (p.province) {
+                emptied << p.province;
+                m_emptiedBy[p.province] << p.code;
             }
         }
     }
@@ -255,16 +272,36 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
         const_cast<QObject *>(it.key())->installEventFilter(this);
 }
 
+void Form::leave(const Row &r)
+{
+    if (!(r.field.rules & TwoDigits))
+        return;
+    auto *e = static_cast<QLineEdit *>(r.widget);
+    const QString t = Text::twoDigits(e->text());
+    if (t != e->text())
+        e->setText(t);
+}
+
+void Form::finishTyping()
+{
+    for (const Row &r : m_rows)
+        leave(r);
+}
+
 bool Form::eventFilter(QObject *o, QEvent *e)
 {
-    const Field *f = rowOf(o);
-    if (f && e->type() == QEvent::FocusIn && (f->rules & Unmarked)) {
+    const Row *r = rowOf(o);
+    const unsigned rules = r ? r->field.rules : 0;
+    // The kinds of the rows are checked when the form is built: a row's rules fit its control.
+    if ((rules & Unmarked) && e->type() == QEvent::FocusIn) {
         // A drop-down about to take the focus opens with no item marked; its text stays.
-        auto *c = static_cast<QComboBox *>(o);
+        auto *c = static_cast<QComboBox *>(r->widget);
         const QString t = c->currentText();
         c->setCurrentIndex(-1);
         c->setEditText(t);
     }
+    if ((rules & TwoDigits) && e->type() == QEvent::FocusOut)
+        leave(*r);
     const bool press = e->type() == QEvent::KeyPress;
     const bool release = e->type() == QEvent::KeyRelease;
     if (!press && !release)
@@ -274,27 +311,28 @@ bool Form::eventFilter(QObject *o, QEvent *e)
     if (isErase(key))
         for (QWidget *w : m_emptiedBy.value(o))
             CardFields::setText(w, QString());
-    if (!f)
+    if (!r)
         return false;
-    if (f->rules & DateKey) {
+    if (rules & DateKey) {
         if (isTab(key) || isModifierOnly(key))
             return false;
         if (press) {
+            auto *edit = static_cast<QLineEdit *>(r->widget);
             if (isErase(key))
-                static_cast<QLineEdit *>(o)->clear();
+                edit->clear();
             else if (m_wiring.dateKey)
-                m_wiring.dateKey(static_cast<QLineEdit *>(o), text(f->items));
+                m_wiring.dateKey(edit, text(r->field.dateMarker));
         }
         return true;
     }
-    if (f->rules & Digits)
+    if (rules & Digits)
         return press && !digitFieldTakes(k);
-    if (f->rules & ListOnly)
+    if (rules & ListOnly)
         return !isEnter(key) && !isTab(key);
-    if (release && (f->rules & (TrimOnKey | UpperOnKey))) {
-        auto *edit = static_cast<QLineEdit *>(o);
+    if (release && (rules & (TrimOnKey | UpperOnKey))) {
+        auto *edit = static_cast<QLineEdit *>(r->widget);
         QString t = Text::trimmed(edit->text());
-        if (f->rules & UpperOnKey)
+        if (rules & UpperOnKey)
             t = Text::upperAscii(t);
         if (t != edit->text())
             edit->setText(t);

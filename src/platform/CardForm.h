@@ -5,10 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -25,12 +28,15 @@ class Hints;
 class FocusFrames;
 } // namespace ScreenKit
 
-// A card is a table of its fields. One row says everything about a field: its control, its
-// record field (so the capacity is written once, in the record layout), caption, typing rules,
-// hint and place; one Form makes the controls, lays them out, wires frames, hints, Enter and Tab,
-// and moves a record in and out through the same rows.
+// A card is a table of its fields. One row says everything about a field: the card's member that
+// keeps its control (whose type is the control's kind), its record field (so the capacity is
+// written once, in the record layout), caption, typing rules, hint and place; one Form makes the
+// controls, lays them out, wires frames, hints, Enter and Tab, and moves a record in and out
+// through the same rows.
 namespace Card {
 
+// Edit: a line edit; Combo: an editable drop-down; Hidden: a hidden label (a code that goes with
+// a picked text, an attachment name); Check: a check box with the caption as its text.
 enum class Kind { Edit, Combo, Hidden, Check };
 
 // Typing rules of a field, combined with |.
@@ -42,6 +48,29 @@ enum Rule : unsigned {
     DateKey = 1u << 4,    // read-only: a key opens the date picker, Backspace or Delete empties it
     ListOnly = 1u << 5,   // a drop-down chosen with the mouse: typed keys are dropped
     Unmarked = 1u << 6,   // a drop-down that takes the focus with no item marked, its text kept
+    TwoDigits = 1u << 7,  // one character gets a leading "0" when the field is left, and before a save
+};
+
+// The rules each kind of control can follow.
+constexpr unsigned rulesOf(Kind k)
+{
+    switch (k) {
+    case Kind::Edit:
+        return Digits | Upper | TrimOnKey | UpperOnKey | DateKey | TwoDigits;
+    case Kind::Combo:
+        return ListOnly | Unmarked;
+    case Kind::Hidden:
+    case Kind::Check:
+        return 0;
+    }
+    return 0;
+}
+
+// A table the form cannot build (a rule its control cannot follow, a pick or a neighbour that
+// names no control): a fault of the program, found the first time the card is made.
+class TableError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
 };
 
 // Where a field stands: caption in column `col` of section `section`'s grid, the field and what
@@ -56,7 +85,23 @@ struct Place {
     bool joins = false;
 };
 
+// What may stand after a field in its cell: a button of the card, a gap of so many pixels, or a
+// stretch that pushes what follows to the end of the cell.
+struct Space {
+    int pixels;
+};
+struct Stretch {};
+
+// The drop-down items of a Combo row.
+using Items = std::span<const char *const>;
+
+// The form's own description of a field, whatever card it belongs to.
 struct Field {
+    struct After {
+        std::function<QWidget *()> widget; // empty for a gap or a stretch
+        int space = 0;
+        bool stretch = false;
+    };
     const char *name;
     FieldSpec field;
     Kind kind;
@@ -64,9 +109,9 @@ struct Field {
     unsigned rules = 0;
     const char *hint = "";
     Place at = {};
-    // Controls after the field in its cell, by name, blank-separated; "~" a stretch, "+n" n pixels.
-    const char *after = "";
-    const char *items = ""; // drop-down items, '|'-separated; for DateKey, the picker's marker
+    std::vector<After> after = {};
+    Items items = {};
+    const char *dateMarker = ""; // a DateKey field: the marker its picker is opened with
 };
 
 // What a code table hands back.
@@ -77,27 +122,26 @@ struct Picked {
 };
 using Picker = std::function<std::optional<Picked>(int table, const QString &marker)>;
 
-// A button beside `field` that fills it from a code table: the description into `field`, the
-// code into `code`, the province (municipalities) into `province` when there is one.
+// The form's own description of a pick button: it fills `field` from code table `table` (the
+// description), `code` (the code) and `province` (a municipality's province) when there is one.
 struct Pick {
-    const char *button;
-    const char *icon;
-    const char *hint;
+    QToolButton *button;
     int table;
-    const char *marker;
-    const char *field;
-    const char *code;
-    const char *province = "";
+    QString marker;
+    QWidget *field;
+    QWidget *code;
+    QWidget *province = nullptr;
 };
 
 class Form : public QObject {
 public:
     Form(QWidget *parent, ScreenKit::Hints *hints, ScreenKit::FocusFrames *frames);
 
+    // Makes the control of a row; throws TableError for a row its kind of control cannot follow.
     QWidget *add(const Field &f);
-    QToolButton *addPick(const Pick &p, int size);
-    // A control outside the rows that a cell names (check buttons, labels).
-    void name(QWidget *w);
+    // Makes a pick button of `size` pixels.
+    QToolButton *addPick(const char *name, const char *icon, const char *hint, int size);
+    void pick(const Pick &p);
     // A record field kept by a control outside the rows (the bill lines).
     void bind(FieldSpec field, QWidget *w);
     // Places the rows of `section` into its grid; a cell's controls stand `spacing` apart.
@@ -113,8 +157,8 @@ public:
     // Frames, hints, Enter chain, tab order, typing rules and picks; after the layout.
     void wire(QWidget *screen, const Wiring &w);
 
+    // A control of the rows or the bound ones, by name (tests, the refusals of a save).
     QWidget *widget(const QString &name) const { return m_named.value(name); }
-    const std::vector<Field> &rows() const { return m_rows; }
     struct Binding {
         FieldSpec field;
         QWidget *widget;
@@ -126,6 +170,8 @@ public:
     // The visible fields and then the check boxes, in table order: the tab order.
     QList<QWidget *> tabOrder() const;
 
+    // Applies the rules of leaving a field to every field, as a save does before it stores.
+    void finishTyping();
     void store(char *record) const;
     void load(const char *record);
     void clear();
@@ -134,11 +180,16 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    const Field *rowOf(const QObject *o) const;
+    struct Row {
+        Field field;
+        QWidget *widget;
+    };
+    const Row *rowOf(const QObject *o) const;
+    void leave(const Row &r);
     QWidget *m_parent;
     ScreenKit::Hints *m_hints;
     ScreenKit::FocusFrames *m_frames;
-    std::vector<Field> m_rows;
+    std::vector<Row> m_rows;
     std::vector<Pick> m_picks;
     std::vector<Binding> m_bindings;
     QHash<QString, QWidget *> m_named;
@@ -148,43 +199,85 @@ private:
     Picker m_picker;
 };
 
-// A row that also names the card's member holding the control (its type gives the kind).
+// A row of a card's table: the member that keeps the control (its type gives the kind), the
+// control's name, the record field, caption, rules, hint, place, up to two things after it in
+// its cell, the drop-down items and, for a date, its picker's marker.
 template <class T> struct Row {
-    std::variant<QLineEdit * T::*, QComboBox * T::*, QLabel * T::*, QCheckBox * T::*> member;
+    using Member = std::variant<QLineEdit * T::*, QComboBox * T::*, QLabel * T::*, QCheckBox * T::*>;
+    using After = std::variant<std::monostate, QToolButton * T::*, Space, Stretch>;
+    Member member;
     const char *name;
     FieldSpec field;
     const char *caption = "";
     unsigned rules = 0;
     const char *hint = "";
     Place at = {};
-    const char *after = "";
-    const char *items = "";
+    std::array<After, 2> after = {};
+    Items items = {};
+    const char *dateMarker = "";
 };
 
+// A code-table button beside a field: the member that keeps it, its name, picture and hint, the
+// table and the marker's field part, and the members it fills: the description's field, the code
+// and (municipalities of birth) the province.
 template <class T> struct PickRow {
     QToolButton *T::*member;
-    Pick pick;
+    const char *name;
+    const char *icon;
+    const char *hint;
+    int table;
+    const char *marker;
+    QLineEdit *T::*field;
+    QLabel *T::*code;
+    QLineEdit *T::*province = nullptr;
 };
 
-// Makes the rows' controls and sets the card's members to them.
+namespace detail {
+constexpr Kind kindOf(QLineEdit *) { return Kind::Edit; }
+constexpr Kind kindOf(QComboBox *) { return Kind::Combo; }
+constexpr Kind kindOf(QLabel *) { return Kind::Hidden; }
+constexpr Kind kindOf(QCheckBox *) { return Kind::Check; }
+} // namespace detail
+
+// Makes the rows' controls and sets the card's members to them; throws TableError for a row that
+// does not fit its control.
 template <class T> void build(T *card, Form &form, std::span<const Row<T>> rows)
 {
     for (const Row<T> &r : rows) {
-        QWidget *w =
-            form.add({r.name, r.field, Kind(r.member.index()), r.caption, r.rules, r.hint, r.at, r.after, r.items});
+        Field f{r.name, r.field, Kind::Edit, r.caption, r.rules, r.hint, r.at, {}, r.items, r.dateMarker};
         std::visit(
             [&](auto m) {
-                using W = std::remove_pointer_t<std::remove_reference_t<decltype(card->*m)>>;
-                card->*m = static_cast<W *>(w);
+                using W = std::remove_reference_t<decltype(card->*m)>;
+                f.kind = detail::kindOf(W{});
             },
             r.member);
+        for (const auto &a : r.after) {
+            if (auto *b = std::get_if<QToolButton * T::*>(&a))
+                f.after.push_back({[card, m = *b]() -> QWidget * { return card->*m; }});
+            else if (auto *s = std::get_if<Space>(&a))
+                f.after.push_back({{}, s->pixels});
+            else if (std::holds_alternative<Stretch>(a))
+                f.after.push_back({{}, 0, true});
+        }
+        QWidget *w = form.add(f);
+        std::visit([&](auto m) { card->*m = static_cast<std::remove_reference_t<decltype(card->*m)>>(w); }, r.member);
     }
 }
 
+// Makes the pick buttons of `size` pixels and sets the card's members to them; the fields they
+// fill must be made already.
 template <class T> void build(T *card, Form &form, std::span<const PickRow<T>> rows, int size)
 {
-    for (const PickRow<T> &r : rows)
-        card->*r.member = form.addPick(r.pick, size);
+    for (const PickRow<T> &r : rows) {
+        QWidget *field = card->*r.field;
+        QWidget *code = card->*r.code;
+        QWidget *province = r.province ? static_cast<QWidget *>(card->*r.province) : nullptr;
+        if (!field || !code || (r.province && !province))
+            throw TableError(std::string(r.name) + ": the fields it fills are not made");
+        QToolButton *b = form.addPick(r.name, r.icon, r.hint, size);
+        card->*r.member = b;
+        form.pick({b, r.table, QString::fromUtf8(r.marker), field, code, province});
+    }
 }
 
 } // namespace Card

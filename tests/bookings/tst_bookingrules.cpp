@@ -1,3 +1,4 @@
+#include "base/Text.h"
 #include "bookings/BookingRules.h"
 #include "bookings/GuestImport.h"
 #include "bookings/Visita.h"
@@ -172,10 +173,11 @@ void TestBookingRules::acceptedCards()
 
 void TestBookingRules::daysAndSex()
 {
-    QCOMPARE(BookingRules::twoDigitDays(QStringLiteral("3")), QStringLiteral("03"));
-    QCOMPARE(BookingRules::twoDigitDays(QStringLiteral(" 7 ")), QStringLiteral("07"));
-    QCOMPARE(BookingRules::twoDigitDays(QStringLiteral("12")), QStringLiteral("12"));
-    QCOMPARE(BookingRules::twoDigitDays(QStringLiteral("03")), QStringLiteral("03"));
+    // The card's days take two digits by the rule of its table.
+    QCOMPARE(Text::twoDigits(QStringLiteral("3")), QStringLiteral("03"));
+    QCOMPARE(Text::twoDigits(QStringLiteral(" 7 ")), QStringLiteral("07"));
+    QCOMPARE(Text::twoDigits(QStringLiteral("12")), QStringLiteral("12"));
+    QCOMPARE(Text::twoDigits(QStringLiteral("03")), QStringLiteral("03"));
     QCOMPARE(BookingRules::sexCode(QStringLiteral("1) M")), QStringLiteral("1"));
     QCOMPARE(BookingRules::sexCode(QStringLiteral("2) F")), QStringLiteral("2"));
     QCOMPARE(BookingRules::sexCode(QStringLiteral("  ")), QString());

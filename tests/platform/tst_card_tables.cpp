@@ -4,13 +4,16 @@
 #include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "platform/CardForm.h"
+#include "platform/ScreenKit.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <set>
 
@@ -78,11 +81,91 @@ template <class Screen, class Record, class Layout> void walkTable(Screen &card,
     QCOMPARE(QByteArray(cleared.bytes.data(), Record::Size), QByteArray(empty.bytes.data(), Record::Size));
 }
 
+// A card of one control of each kind, for rows the form must refuse.
+struct Trial : QWidget {
+    QLineEdit *txtEdit = nullptr;
+    QComboBox *txtCombo = nullptr;
+    QLabel *txtCode = nullptr;
+    QCheckBox *chkFlag = nullptr;
+    QToolButton *impCode = nullptr;
+    QToolButton *impNeverMade = nullptr;
+};
+
+const char *const kItems[] = {"Uno", "Due"};
+
 } // namespace
 
 class TestCardTables : public QObject {
     Q_OBJECT
 private slots:
+    void rowsThatDoNotFitTheirControlAreRefused()
+    {
+        using T = Trial;
+        using Card::Place;
+        const FieldSpec f{0, 10};
+        struct Case {
+            const char *what;
+            Card::Row<T> row;
+            bool refused;
+        };
+        // clang-format off
+        const Case cases[] = {
+            {"edit, list only", {&T::txtEdit, "txtEdit", f, "A:", Card::ListOnly, "", Place{0, 0}}, true},
+            {"edit, unmarked", {&T::txtEdit, "txtEdit", f, "A:", Card::Unmarked, "", Place{0, 0}}, true},
+            {"drop-down, digits", {&T::txtCombo, "txtCombo", f, "B:", Card::Digits, "", Place{0, 0}}, true},
+            {"drop-down, date", {&T::txtCombo, "txtCombo", f, "B:", Card::DateKey, "", Place{0, 0}, {}, {}, "data"}, true},
+            {"drop-down, two digits", {&T::txtCombo, "txtCombo", f, "B:", Card::TwoDigits, "", Place{0, 0}}, true},
+            {"hidden code, upper", {&T::txtCode, "txtCode", f, "", Card::Upper}, true},
+            {"check box, trimmed", {&T::chkFlag, "chkFlag", f, "Segnala", Card::TrimOnKey}, true},
+            {"hidden code, placed", {&T::txtCode, "txtCode", f, "", 0, "", Place{0, 0}}, true},
+            {"check box, a button after it", {&T::chkFlag, "chkFlag", f, "Segnala", 0, "", {}, {&T::impCode}}, true},
+            {"date without a marker", {&T::txtEdit, "txtEdit", f, "A:", Card::DateKey, "", Place{0, 0}}, true},
+            {"edit with items", {&T::txtEdit, "txtEdit", f, "A:", 0, "", Place{0, 0}, {}, kItems}, true},
+            {"edit, digits in two", {&T::txtEdit, "txtEdit", f, "A:", Card::Digits | Card::TwoDigits, "", Place{0, 0}}, false},
+            {"date with its marker", {&T::txtEdit, "txtEdit", f, "A:", Card::DateKey, "", Place{0, 0}, {&T::impCode}, {}, "data"}, false},
+            {"drop-down, list only and unmarked", {&T::txtCombo, "txtCombo", f, "B:", Card::ListOnly | Card::Unmarked, "", Place{0, 0}, {Card::Space{4}, Card::Stretch{}}, kItems}, false},
+            {"hidden code", {&T::txtCode, "txtCode", f}, false},
+            {"check box", {&T::chkFlag, "chkFlag", f, "Segnala"}, false},
+        };
+        // clang-format on
+        for (const Case &c : cases) {
+            Trial card;
+            ScreenKit::Hints hints(new QLabel(&card), &card);
+            ScreenKit::FocusFrames frames(&card);
+            Card::Form form(&card, &hints, &frames);
+            card.impCode = new QToolButton(&card);
+            bool refused = false;
+            try {
+                Card::build<T>(&card, form, std::span<const Card::Row<T>>(&c.row, 1));
+            } catch (const Card::TableError &) {
+                refused = true;
+            }
+            QVERIFY2(refused == c.refused, c.what);
+            // A refused row makes no control; an accepted one is made and bound to its field.
+            QCOMPARE(form.bindings().size(), size_t(c.refused ? 0 : 1));
+            if (!c.refused)
+                QCOMPARE(form.boundTo(f)->objectName(), QLatin1String(c.row.name));
+        }
+    }
+
+    void neighboursAndPicksMustBeMade()
+    {
+        using T = Trial;
+        const FieldSpec f{0, 10};
+        Trial card;
+        ScreenKit::Hints hints(new QLabel(&card), &card);
+        ScreenKit::FocusFrames frames(&card);
+        Card::Form form(&card, &hints, &frames);
+        const Card::Row<T> rows[] = {{&T::txtEdit, "txtEdit", f, "A:", 0, "", Card::Place{0, 0}, {&T::impNeverMade}}};
+        Card::build<T>(&card, form, rows);
+        // The button after the field was never made: laying the cell out says so.
+        QGridLayout grid;
+        QVERIFY_THROWS_EXCEPTION(Card::TableError, form.layOut(0, &grid, 4));
+        // A pick that fills a code no row has made.
+        const Card::PickRow<T> picks[] = {{&T::impCode, "impCode", "tabella", "", 0, "tipo", &T::txtEdit, &T::txtCode}};
+        QVERIFY_THROWS_EXCEPTION(Card::TableError, Card::build<T>(&card, form, std::span(picks), 20));
+    }
+
     void guestCard()
     {
         TfrmClienti card;
