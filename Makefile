@@ -71,11 +71,11 @@ stress:
 	@bash scripts/setup.sh --test
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DLUNARESCA_SANITIZE=ON -DLUNARESCA_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS) --target lunaresca_stress
-	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress race --appenders $(STRESS_PROCS) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress race --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --scanners 2 --appends 1000
-	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400 --min-interrupted 200
-	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300 --min-interrupted 200
-	ASAN_OPTIONS=detect_leaks=0 $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400 --min-interrupted 200
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300 --min-interrupted 200
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
 
 # The portable program folder in $(PREFIX)/Lunaresca, with a menu entry and icon under $(PREFIX)/share.

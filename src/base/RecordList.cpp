@@ -130,8 +130,6 @@ LineBuilder &LineBuilder::name(FieldSpec surname, FieldSpec firstName, int w)
     return *this;
 }
 
-QByteArrayView fieldBytes(const char *record, FieldSpec f) { return TextField::trimmedBytes(record, f); }
-
 bool fieldEquals(const char *record, FieldSpec f, QByteArrayView bytes)
 {
     return TextField::trimmedBytes(record, f) == bytes;

@@ -65,7 +65,7 @@ bool valid(const char *record) { return RecordList::fieldEquals(record, F::Disde
 // Dates::parse; 0 when the field holds no date.
 int dayNumber(const char *record, FieldSpec f)
 {
-    const QByteArrayView b = RecordList::fieldBytes(record, f);
+    const QByteArrayView b = TextField::trimmedBytes(record, f);
     if (b.size() != 10 || b[2] != '/' || b[5] != '/')
         return 0;
     int v[3] = {0, 0, 0};

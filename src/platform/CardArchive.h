@@ -38,9 +38,8 @@ public:
     // "L'archivio non contiene nessuna scheda.") or the access message.
     std::optional<qint64> step(Step s, qint64 current, bool *empty = nullptr) const;
 
-    // The card as this workstation last read or wrote it, and its position (0: none yet).
+    // The card as this workstation last read or wrote it.
     const QByteArray &loadedBytes() const { return m_loaded; }
-    qint64 loadedPosition() const { return m_loadedAt; }
 
 private:
     QString (*m_path)();

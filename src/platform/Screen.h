@@ -29,7 +29,6 @@ public:
     TAppScreen(const QString &caption, bool maximised);
     // Shows this screen and hides `source`, in that order.
     void switchFrom(QWidget *source);
-    bool opensMaximised() const { return m_maximised; }
 
 private:
     bool m_maximised;

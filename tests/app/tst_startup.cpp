@@ -2,6 +2,7 @@
 #include "app/Info.h"
 #include "app/Password.h"
 #include "app/Screens.h"
+#include "app/Splash.h"
 #include "billing/Prodotti.h"
 #include "bookings/Registro.h"
 #include "guests/Clienti.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -146,12 +148,28 @@ void TestStartup::menuLinks()
     QCOMPARE(shell.targets.value(1),
              QStringLiteral("\"mailto:assistenza@lunaresca.it?subject=Software Lunaresca&body=Salve, desidererei avere "
                             "le seguenti informazioni sul software in oggetto:\""));
+    // The credits screen: a fresh one over the menu, its link to the maker's site, Chiudi.
+    QPointer<TfrmSplash> credits;
+    QWidget *owner = nullptr;
     whenModalOpens([&](QWidget *m) {
         caption = m->windowTitle();
-        m->close();
+        credits = qobject_cast<TfrmSplash *>(m);
+        if (!credits) {
+            m->close();
+            return;
+        }
+        owner = credits->parentWidget();
+        QTest::mouseClick(credits->lnkWeb, Qt::LeftButton);
+        QTest::mouseClick(credits->btnChiudi, Qt::LeftButton);
     });
     QTest::mouseClick(Screens::menu()->imgCrediti, Qt::LeftButton);
     QVERIFY(!caption.isEmpty() && caption != QStringLiteral(" Informazioni su Lunaresca"));
+    QCOMPARE(caption, QStringLiteral(" Lunaresca - Riconoscimenti"));
+    QCOMPARE(owner, static_cast<QWidget *>(Screens::menu()));
+    QCOMPARE(shell.targets.value(2), QStringLiteral("https://www.lunaresca.it"));
+    // Destroyed when it closes; the registry's own credits screen was never the one shown.
+    QVERIFY(credits.isNull());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestStartup::processFormats()

@@ -26,7 +26,7 @@ private slots:
     void appendReadOverwrite();
     void tornTailIsIgnoredAndOverwritten();
     void scanVisitsEveryRecordInOrder();
-    void readOnlyFileFailsWithoutTruncating();
+    void readOnlyFileIsOpenedForReadingAndNeverTruncated();
     void journalPutsTheOldCardBack_data();
     void journalPutsTheOldCardBack();
     void overwriteLeavesNoJournalAndSyncs();
@@ -447,16 +447,38 @@ void TestRecordFile::scanVisitsEveryRecordInOrder()
     QCOMPARE(stopped, 10);
 }
 
-void TestRecordFile::readOnlyFileFailsWithoutTruncating()
+void TestRecordFile::readOnlyFileIsOpenedForReadingAndNeverTruncated()
 {
-    if (geteuid() == 0)
-        QSKIP("root opens read-only files for writing anyway");
+    // A user without write access to the archive: open() falls back to reading, so the card can
+    // be browsed; every write is refused, and the file keeps every byte.
     TempProgramFolder dir;
-    dir.write(QStringLiteral("a.pro"), "AAAA");
-    QFile::setPermissions(dir.file(QStringLiteral("a.pro")), QFileDevice::ReadOwner);
-    RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
-    QVERIFY_THROWS_EXCEPTION(ArchiveError, f.open());
-    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAA"));
+    QVERIFY(Unprivileged::chmod(dir.path(), 0777));
+    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    const QString path = dir.file(QStringLiteral("a.pro"));
+    QVERIFY(Unprivileged::chmod(path, 0444));
+    QVERIFY(Unprivileged::run([&] {
+        RecordFile f(path, 4);
+        char r[4];
+        try {
+            f.open();
+            f.read(2, r);
+            if (f.count() != 2 || QByteArray(r, 4) != "BBBB")
+                return false;
+        } catch (const ArchiveError &) {
+            return false;
+        }
+        for (const auto &write :
+             std::initializer_list<std::function<void()>>{[&] { f.append("CCCC"); }, [&] { f.overwrite(1, "CCCC"); },
+                                                          [&] { f.overwriteIfUnchanged(1, "AAAA", "CCCC"); }}) {
+            try {
+                write();
+                return false;
+            } catch (const ArchiveError &) {}
+        }
+        return true;
+    }));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAABBBB"));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".jnl")));
 }
 
 QTEST_GUILESS_MAIN(TestRecordFile)

@@ -8,6 +8,7 @@
 #include "output/RecordGrid.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -300,6 +301,28 @@ private slots:
             if (BookingOutput::columns().at(col - 1).editable)
                 editable.append(col);
         QCOMPARE(editable, (QList<int>{2, 3, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+    }
+
+    void gridKeepsTheModelContract()
+    {
+        // The export grid, watched by Qt's own checker while it fills, is edited, fails and fills again.
+        TempProgramFolder dir;
+        TCliente c;
+        for (const QString &surname : {QStringLiteral("Rossi"), QStringLiteral("Bianchi")}) {
+            c.set(ClienteField::Cognome, surname);
+            append(clientiPath(), TCliente::Size, c.bytes.data());
+        }
+        RecordGridModel m(GuestOutput::columns());
+        QAbstractItemModelTester tester(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(m.load(clientiPath(), TCliente::Size));
+        QCOMPARE(m.rowCount(), 2);
+        QVERIFY(m.setData(m.index(1, 24), QStringLiteral("nota")));
+        QVERIFY(!m.setData(m.index(0, 1), QStringLiteral("Verdi")));
+        QVERIFY(!m.index(2, 0).isValid() && !m.index(0, 26).isValid());
+        QVERIFY(QFile::remove(dir.file(QStringLiteral("Clienti.pro"))));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Clienti.pro")));
+        QVERIFY(!m.load(clientiPath(), TCliente::Size));
+        QCOMPARE(m.rowCount(), 0);
     }
 
     void unreadableArchiveIsToldApart()

@@ -3,6 +3,7 @@
 #include "platform/PrintDialog.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -49,6 +50,23 @@ private slots:
         QCOMPARE(list->lstRecords->model()->index(0, 0).data(Qt::SizeHintRole).toSize().width(), 600);
         list->setItemWidth(1400);
         QCOMPARE(list->lstRecords->model()->index(0, 0).data(Qt::SizeHintRole).toSize().width(), 1400);
+    }
+
+    void linesModelKeepsTheModelContract()
+    {
+        // The model behind every list, watched by Qt's own checker through what a list goes through.
+        ListLinesModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setLines({QStringLiteral("Rossi Mario"), QStringLiteral("Bianchi Ada")});
+        model.setItemWidth(1400);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("Bianchi Ada"));
+        QCOMPARE(model.index(0, 0).data(Qt::SizeHintRole).toSize().width(), 1400);
+        QVERIFY(!model.index(2, 0).isValid());
+        model.setLines({});
+        QCOMPARE(model.rowCount(), 0);
+        model.setLines(QStringList(500, QStringLiteral("riga")));
+        QCOMPARE(model.rowCount(), 500);
     }
 
     void trovaOnAnEmptyList()

@@ -88,6 +88,15 @@ void TestTwoWorkstations::secondSaveAsks()
         here.reset(a), there.reset(b);
     }
     auto name = [](TCardScreen *c) { return c->findChild<QLineEdit *>(QStringLiteral("txtNome")); };
+    // The card on screen as a record, built the way the card itself builds it.
+    auto onScreen = [booking](TCardScreen *c) {
+        if (booking) {
+            const TVisita v = static_cast<TfrmRegistro *>(c)->toRecord();
+            return QByteArray(v.bytes.data(), TVisita::Size);
+        }
+        const TCliente g = static_cast<TfrmClienti *>(c)->toRecord();
+        return QByteArray(g.bytes.data(), TCliente::Size);
+    };
     auto save = [](TCardScreen *c) {
         QTest::mouseClick(c->findChild<QToolButton *>(QStringLiteral("cmdSalva")), Qt::LeftButton);
     };
@@ -98,6 +107,7 @@ void TestTwoWorkstations::secondSaveAsks()
     QCOMPARE(msgs.count(), 1);
     QCOMPARE(msgs.lastText(), kOverwritten);
     const QByteArray theirs = dir.read(file).mid(size, size);
+    QCOMPARE(theirs, onScreen(there.get()));
 
     // This one saves its own change over it: asked, with the card's number.
     name(here.get())->setText(QStringLiteral("Ugolino"));
@@ -113,11 +123,14 @@ void TestTwoWorkstations::secondSaveAsks()
         QCOMPARE(msgs.lastText(), kOverwritten);
         QCOMPARE(name(here.get())->text(), QStringLiteral("Ugolino"));
         QVERIFY(onDisk.mid(size) != theirs);
+        // What was written is this workstation's card as it stands on its screen.
+        QCOMPARE(onDisk.mid(size), onScreen(here.get()));
     } else {
         // Nothing written; the card on screen is the other workstation's.
         QCOMPARE(msgs.count(), 2);
         QCOMPARE(onDisk.mid(size), theirs);
         QCOMPARE(name(here.get())->text(), QStringLiteral("Ugo Maria"));
+        QCOMPARE(onScreen(here.get()), theirs);
     }
     // Saving again with nobody in between asks nothing.
     name(here.get())->setText(QStringLiteral("Ugo Secondo"));
@@ -125,6 +138,7 @@ void TestTwoWorkstations::secondSaveAsks()
     save(here.get());
     QCOMPARE(msgs.count(), before + 1);
     QCOMPARE(msgs.lastText(), kOverwritten);
+    QCOMPARE(dir.read(file).mid(size), onScreen(here.get()));
 }
 
 namespace {

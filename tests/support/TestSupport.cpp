@@ -25,7 +25,13 @@ ShellRecorder::ShellRecorder()
 
 ShellRecorder::~ShellRecorder() { TMisc::setHook(nullptr); }
 
-TempProgramFolder::TempProgramFolder() { ProgramFolder::setForTests(m_dir.path()); }
+TempProgramFolder::TempProgramFolder()
+{
+    if (!m_dir.isValid())
+        QTest::qFail(qPrintable(QStringLiteral("no temporary program folder: ") + m_dir.errorString()), __FILE__,
+                     __LINE__);
+    ProgramFolder::setForTests(m_dir.path());
+}
 
 TempProgramFolder::~TempProgramFolder() { ProgramFolder::setForTests(QString()); }
 
@@ -39,9 +45,12 @@ QByteArray TempProgramFolder::read(const QString &name) const
 
 void TempProgramFolder::write(const QString &name, const QByteArray &bytes) const
 {
+    // A fixture that could not be written would let a test pass on a folder it never set up.
     QFile f(file(name));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        QTest::qFail(
+            qPrintable(QStringLiteral("cannot write ") + f.fileName() + QStringLiteral(": ") + f.errorString()),
+            __FILE__, __LINE__);
 }
 
 namespace TestKeys {

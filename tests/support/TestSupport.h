@@ -47,6 +47,7 @@ public:
     QString path() const { return m_dir.path(); }
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QByteArray read(const QString &name) const;
+    // Writes the file whole; a write that fails fails the running test.
     void write(const QString &name, const QByteArray &bytes) const;
 
 private:
