@@ -260,7 +260,7 @@ std::optional<PickTarget> pickTarget(Table t, const QString &marker)
         return std::nullopt;
     const QString card = m.left(underscore);
     const QString field = m.mid(underscore + 1);
-    if (card != QLatin1String("clienti") && card != QLatin1String("registro"))
+    if (card != QLatin1String("clienti") && card != QLatin1String("registro") && card != QLatin1String("struttura"))
         return std::nullopt;
     struct Row {
         Table table;
@@ -278,8 +278,15 @@ std::optional<PickTarget> pickTarget(Table t, const QString &marker)
         {Table::Stati, "luogoril", "txtCodLuogoRil", "txtLuogoRil", ""},
         {Table::Comuni, "comunenasc", "txtCodComuneNasc", "txtComuneNasc", "txtProvNasc"},
         {Table::Comuni, "luogoril", "txtCodLuogoRil", "txtLuogoRil", ""},
+        {Table::Stati, "statores", "txtCodStatoRes", "txtStatoRes", ""},
+        {Table::Comuni, "comuneres", "txtCodComuneRes", "txtComuneRes", "txtProvRes"},
         // clang-format on
     };
+    // The structure's own municipality, on its screen.
+    if (card == QLatin1String("struttura"))
+        return t == Table::Comuni && field == QLatin1String("comune") ? std::optional<PickTarget>(PickTarget{
+                   card, QStringLiteral("txtCodComune"), QStringLiteral("txtComune"), QStringLiteral("txtProvincia")})
+                                                                      : std::nullopt;
     for (const Row &r : rows)
         if (r.table == t && field == QLatin1String(r.field))
             return PickTarget{card, QString::fromLatin1(r.code), QString::fromLatin1(r.description),
