@@ -244,6 +244,47 @@ QString provinceName(const QString &sigla)
     return QString();
 }
 
+std::optional<PickedEntry> municipalityByCode(const QString &code)
+{
+    // Every province's list once, into one index for the whole run.
+    static const QHash<QString, PickedEntry> index = [] {
+        QHash<QString, PickedEntry> out;
+        for (const Province &p : provinces)
+            for (const QString &line : municipalityLines(QString::fromUtf16(p.sigla))) {
+                const PickedEntry e = splitEntry(Table::Comuni, line);
+                if (!out.contains(e.code))
+                    out.insert(e.code, e);
+            }
+        return out;
+    }();
+    const auto it = index.constFind(Text::trimmed(code));
+    if (it == index.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString stateName(const QString &code)
+{
+    static const QHash<QString, QString> index = [] {
+        QHash<QString, QString> out;
+        for (const QString &line : lines(Table::Stati)) {
+            const PickedEntry e = splitEntry(Table::Stati, line);
+            out.insert(e.code, e.description);
+        }
+        return out;
+    }();
+    return index.value(Text::trimmed(code));
+}
+
+QString regionOf(const QString &sigla)
+{
+    const QString shown = provinceName(sigla);
+    const qsizetype open = shown.indexOf(u'(');
+    if (open < 0 || !shown.endsWith(u')'))
+        return QString();
+    return shown.mid(open + 1, shown.size() - open - 2);
+}
+
 QString provinceLabel(const QString &sigla)
 {
     const QString shown = provinceName(sigla);
