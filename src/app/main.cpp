@@ -6,6 +6,7 @@
 #include "base/SafeFile.h"
 #include "bookings/Schedine.h"
 #include "compliance/Istat.h"
+#include "compliance/Ross1000.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     const std::pair<const char *, Command> commands[] = {
         {"--schedine", Schedine::runCommand},
         {"--istat", Istat::runCommand},
+        {"--ross1000", RegionalUpload::runCommand},
     };
     for (const auto &[name, run] : commands)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {

@@ -37,6 +37,7 @@ constexpr Key kKeys[] = {
     {"Tipo", &Data::tipo},
     {"Classificazione", &Data::classificazione},
     {"TipoAccount", &Data::tipoAccount},
+    {"CodiceIstat", &Data::codiceIstat},
 };
 
 bool allDigits(QStringView s, int n)

@@ -16,7 +16,8 @@ class IniDocument;
 //
 //   [Struttura]  Denominazione, Indirizzo, CAP, CodComune (nine digits), Comune, Provincia,
 //                PartitaIva, CodiceFiscale, RegimeFiscale (RF01 ...), Tipo, Classificazione,
-//                TipoAccount ("struttura" or "appartamenti")
+//                TipoAccount ("struttura" or "appartamenti"), CodiceIstat (the structure's code
+//                for the regional statistics system)
 //   [Camere]     1=name;beds;apartment identifier   2=...   (in the list's order)
 //   [Chiusure]   1=dd/mm/yyyy;dd/mm/yyyy             (closed from, to, both included)
 //
@@ -37,7 +38,7 @@ struct Closure {
 
 struct Data {
     QString denominazione, indirizzo, cap, codComune, comune, provincia, partitaIva, codiceFiscale, regimeFiscale, tipo,
-        classificazione, tipoAccount;
+        classificazione, tipoAccount, codiceIstat;
     QList<Room> rooms;
     QList<Closure> closures;
 

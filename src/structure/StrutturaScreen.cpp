@@ -146,6 +146,11 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     });
     txtClassificazione = field(this, "txtClassificazione", 40,
                                QStringLiteral("Classificazione della struttura: stelle, spighe o categoria."), m_hints);
+    txtCodiceIstat =
+        field(this, "txtCodiceIstat", 20,
+              QStringLiteral("Codice della struttura per la statistica regionale del movimento dei clienti "
+                             "(ISTAT), come lo ha dato la Regione."),
+              m_hints);
     cmbRegimeFiscale =
         choices(this, "cmbRegimeFiscale", Structure::regimes(), true,
                 QStringLiteral("Regime fiscale della struttura, come nella fattura elettronica."), m_hints);
@@ -182,7 +187,11 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     kind->addWidget(new QLabel(QStringLiteral("Classificazione:"), identity));
     kind->addWidget(txtClassificazione, 1);
     form->addRow(QStringLiteral("Tipo:"), kind);
-    form->addRow(QStringLiteral("Utenza Alloggiati Web:"), cmbTipoAccount);
+    auto *accounts = new QHBoxLayout;
+    accounts->addWidget(cmbTipoAccount, 1);
+    accounts->addWidget(new QLabel(QStringLiteral("Codice ISTAT:"), identity));
+    accounts->addWidget(txtCodiceIstat, 1);
+    form->addRow(QStringLiteral("Utenza Alloggiati Web:"), accounts);
     form->addRow(QStringLiteral("Indirizzo:"), txtIndirizzo);
     auto *place = new QHBoxLayout;
     place->addWidget(txtCap);
@@ -254,6 +263,7 @@ Structure::Data TfrmStruttura::data() const
     d.partitaIva = Text::trimmed(txtPartitaIva->text());
     d.codiceFiscale = Text::trimmed(txtCodiceFiscale->text());
     d.classificazione = Text::trimmed(txtClassificazione->text());
+    d.codiceIstat = Text::trimmed(txtCodiceIstat->text());
     d.regimeFiscale = cmbRegimeFiscale->currentData().toString();
     d.tipo = cmbTipo->currentData().toString();
     d.tipoAccount = cmbTipoAccount->currentData().toString();
@@ -282,6 +292,7 @@ void TfrmStruttura::showData(const Structure::Data &d)
     txtPartitaIva->setText(d.partitaIva);
     txtCodiceFiscale->setText(d.codiceFiscale);
     txtClassificazione->setText(d.classificazione);
+    txtCodiceIstat->setText(d.codiceIstat);
     choose(cmbRegimeFiscale, d.regimeFiscale);
     choose(cmbTipo, d.tipo);
     choose(cmbTipoAccount, d.tipoAccount);

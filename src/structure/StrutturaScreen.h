@@ -21,7 +21,7 @@ public:
 
     QLabel *panInfo;
     QLineEdit *txtDenominazione, *txtIndirizzo, *txtCap, *txtComune, *txtCodComune, *txtProvincia;
-    QLineEdit *txtPartitaIva, *txtCodiceFiscale, *txtClassificazione;
+    QLineEdit *txtPartitaIva, *txtCodiceFiscale, *txtClassificazione, *txtCodiceIstat;
     QComboBox *cmbRegimeFiscale, *cmbTipo, *cmbTipoAccount;
     QToolButton *impComune, *cmdVerificaIva, *cmdVerificaCodFisc;
     QTableWidget *grdCamere, *grdChiusure;

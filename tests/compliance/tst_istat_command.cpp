@@ -122,5 +122,23 @@ void TestIstatCommand::failuresExitTwo()
     QVERIFY(!r.err.isEmpty());
 }
 
+void TestIstatCommand::regionalUpload()
+{
+    writeRegister({december()[0], december()[5]});
+    write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodiceIstat=099123\r\n[Camere]\r\n1=101;2;\r\n");
+    ProgramRun r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("12/2026")});
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray xml = read(QStringLiteral("ISTAT_202612.xml"));
+    QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<movimenti>\n  <codice>099123</codice>\n"));
+    QCOMPARE(xml.count("<movimento>"), 31);
+    // Without residence: written, and told.
+    writeRegister(december());
+    r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("12/2026")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(QStringLiteral("Senza residenza: Conti Lia")), qPrintable(r.out));
+    r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("2026-12")});
+    QCOMPARE(r.exitCode, 2);
+}
+
 QTEST_GUILESS_MAIN(TestIstatCommand)
 #include "tst_istat_command.moc"

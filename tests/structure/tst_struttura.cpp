@@ -64,6 +64,7 @@ void TestStruttura::savedFileBytes()
                                 "Tipo=albergo\r\n"
                                 "Classificazione=3 stelle\r\n"
                                 "TipoAccount=struttura\r\n"
+                                "CodiceIstat=\r\n"
                                 "[Camere]\r\n"
                                 "1=101;2;\r\n"
                                 "2=Suite Aurora;4;\r\n"

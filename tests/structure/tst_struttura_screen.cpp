@@ -107,6 +107,7 @@ void TestStrutturaScreen::fillPickAndSave()
     s.cmbTipo->setCurrentIndex(s.cmbTipo->findText(QStringLiteral("Bed and breakfast")));
     TestKeys::type(s.txtClassificazione, QStringLiteral("3 stelle"));
     s.cmbTipoAccount->setCurrentIndex(s.cmbTipoAccount->findData(QStringLiteral("struttura")));
+    TestKeys::type(s.txtCodiceIstat, QStringLiteral("099123"));
     // Three rooms; the last moved up to second place.
     for (const auto &[name, beds] :
          {std::pair{"Glicine", "2"}, std::pair{"Lavanda", "3"}, std::pair{"Mansarda", "1"}}) {
@@ -139,6 +140,7 @@ void TestStrutturaScreen::fillPickAndSave()
                                   "Tipo=bedandbreakfast\r\n"
                                   "Classificazione=3 stelle\r\n"
                                   "TipoAccount=struttura\r\n"
+                                  "CodiceIstat=099123\r\n"
                                   "[Camere]\r\n"
                                   "1=Glicine;2;\r\n"
                                   "2=Mansarda;1;\r\n"
