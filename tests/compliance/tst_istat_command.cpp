@@ -18,6 +18,7 @@ private slots:
     void leftOutAndWithoutResidenceExitOne();
     void failuresExitTwo_data();
     void failuresExitTwo();
+    void regionalUpload();
 
 private:
     ProgramRun run(const QStringList &args, const QString &workingDir = QString())
