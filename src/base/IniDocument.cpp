@@ -9,16 +9,15 @@ namespace {
 
 bool sameName(QStringView a, QStringView b) { return Text::foldAZ(a) == Text::foldAZ(b); }
 
-QString decode(const QByteArray &bytes)
+QString decode(const QByteArray &bytes, bool &utf8Text)
 {
     QByteArrayView v(bytes);
     if (v.startsWith("\xEF\xBB\xBF"))
         v = v.sliced(3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(v);
-    if (!utf8.hasError())
-        return text;
-    return Cp1252::toUnicode(v);
+    utf8Text = !utf8.hasError();
+    return utf8Text ? text : Cp1252::toUnicode(v);
 }
 
 } // namespace
@@ -34,7 +33,13 @@ QString IniDocument::Section::value(QStringView key) const
 IniDocument IniDocument::parse(const QByteArray &bytes)
 {
     IniDocument doc;
-    const QString text = decode(bytes);
+    const QString text = decode(bytes, doc.m_utf8);
+    const qsizetype firstEnd = bytes.indexOf('\n'), firstReturn = bytes.indexOf('\r');
+    if (firstReturn >= 0 && (firstEnd < 0 || firstReturn < firstEnd))
+        doc.m_lineEnd = firstEnd == firstReturn + 1 ? QByteArray("\r\n") : QByteArray("\r");
+    else if (firstEnd >= 0)
+        doc.m_lineEnd = "\n";
+    doc.m_lastLineEnded = bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r');
     Section *current = nullptr;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -62,14 +67,17 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
 
 QByteArray IniDocument::toBytes() const
 {
-    QString out;
+    QStringList lines;
     for (const Section &s : sections) {
-        out += u'[' + s.name + QStringLiteral("]\r\n");
+        lines << u'[' + s.name + u']';
         for (const Entry &e : s.entries)
-            out += e.key + u'=' + Text::trimmed(QString(e.value).replace(u'\r', u' ').replace(u'\n', u' '))
-                   + QStringLiteral("\r\n");
+            lines << e.key + u'=' + Text::trimmed(QString(e.value).replace(u'\r', u' ').replace(u'\n', u' '));
     }
-    return out.toUtf8();
+    const QString end = QString::fromLatin1(m_lineEnd);
+    QString out = lines.join(end);
+    if (m_lastLineEnded && !lines.isEmpty())
+        out += end;
+    return m_utf8 ? out.toUtf8() : Cp1252::fromUnicode(out);
 }
 
 const IniDocument::Section *IniDocument::section(QStringView name) const
