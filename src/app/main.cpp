@@ -7,6 +7,7 @@
 #include "bookings/Schedine.h"
 #include "compliance/Istat.h"
 #include "compliance/Ross1000.h"
+#include "compliance/TouristTax.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
         {"--schedine", Schedine::runCommand},
         {"--istat", Istat::runCommand},
         {"--ross1000", RegionalUpload::runCommand},
+        {"--imposta", TouristTax::runCommand},
     };
     for (const auto &[name, run] : commands)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {

@@ -21,13 +21,22 @@ constexpr FieldSpec ProvRes{102, 2};
 constexpr FieldSpec PosCapo{105, 7};
 // The guest card the booking was imported from (blank: none).
 constexpr FieldSpec PosCliente{113, 7};
-// Bytes 121 to 255 are reserved.
-constexpr int FirstReserved = 121;
+// The tourist tax: the comune's exemption reason (its two-digit code, blank: none), and the
+// collection: "riscossa" (collected, with amount and date) or "rifiutata" (the guest refused to
+// pay), blank while nothing happened.
+constexpr FieldSpec EsenzioneImposta{121, 2};
+constexpr FieldSpec RiscossioneImposta{124, 9};
+constexpr FieldSpec ImportoRiscosso{134, 10};
+constexpr FieldSpec DataRiscossione{145, 10};
+// Bytes 156 to 255 are reserved.
+constexpr int FirstReserved = 156;
 
 static_assert(CodStatoRes.offset == StatoRes.end() && ComuneRes.offset == CodStatoRes.end()
               && CodComuneRes.offset == ComuneRes.end() && ProvRes.offset == CodComuneRes.end()
               && PosCapo.offset == ProvRes.end() && PosCliente.offset == PosCapo.end()
-              && FirstReserved == PosCliente.end());
+              && EsenzioneImposta.offset == PosCliente.end() && RiscossioneImposta.offset == EsenzioneImposta.end()
+              && ImportoRiscosso.offset == RiscossioneImposta.end() && DataRiscossione.offset == ImportoRiscosso.end()
+              && FirstReserved == DataRiscossione.end());
 
 } // namespace VisitaExtraField
 
