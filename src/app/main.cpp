@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
 #include "bookings/Schedine.h"
+#include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/Ross1000.h"
 #include "compliance/TouristTax.h"
@@ -33,10 +34,9 @@ int main(int argc, char *argv[])
     // The duties from a script: no window, no display needed.
     using Command = int (*)(const QStringList &, QTextStream &, QTextStream &);
     const std::pair<const char *, Command> commands[] = {
-        {"--schedine", Schedine::runCommand},
-        {"--istat", Istat::runCommand},
-        {"--ross1000", RegionalUpload::runCommand},
-        {"--imposta", TouristTax::runCommand},
+        {"--schedine", Schedine::runCommand},       {"--istat", Istat::runCommand},
+        {"--ross1000", RegionalUpload::runCommand}, {"--imposta", TouristTax::runCommand},
+        {"--fattura", Invoicing::runCommand},
     };
     for (const auto &[name, run] : commands)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {

@@ -776,6 +776,26 @@ qint64 RecordFile::append(const char *record, const char *companion)
     return n + 1;
 }
 
+qint64 RecordFile::appendComputed(const std::function<QByteArray(qint64 count)> &make)
+{
+    if (m_main.fd < 0 || !m_main.writable) {
+        errno = EBADF;
+        fail("write");
+    }
+    Lock lock(m_main.fd, F_WRLCK, true);
+    refuseUnlocked(lock.held());
+    settleJournal(true, m_main.fd, m_extra.fd, m_extra.writable);
+    const qint64 n = count();
+    const QByteArray record = make(n);
+    if (record.isEmpty())
+        return 0;
+    if (record.size() != m_main.size)
+        throw ArchiveError(QStringLiteral("%1: record of %2 bytes").arg(m_main.path).arg(record.size()));
+    if (!writeRecord(m_main.fd, record.constData(), m_main.size, off_t(n) * m_main.size) || !syncData(m_main.fd))
+        fail("write");
+    return n + 1;
+}
+
 void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn) const
 {
     scanWithCompanion([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); });

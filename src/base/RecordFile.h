@@ -79,6 +79,11 @@ public:
     // Counts and writes under the lock, so that two workstations appending at once both keep
     // their record. Returns the new record's position.
     qint64 append(const char *record, const char *companion = nullptr);
+    // An append computed from the archive as it is: under the lock, `make` may count, read and
+    // scan it and gives the record to append (an empty array: nothing is appended). Returns the
+    // new record's position, 0 when nothing was appended. What `make` throws leaves the archive
+    // as it was.
+    qint64 appendComputed(const std::function<QByteArray(qint64 count)> &make);
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
     // The same pass with each card's companion record beside it (zeros where it has none).

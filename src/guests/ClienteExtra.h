@@ -16,11 +16,26 @@ namespace ClienteExtraField {
 constexpr FieldSpec StatoRes{0, 40};
 constexpr FieldSpec CodStatoRes{41, 9};
 constexpr FieldSpec CodComuneRes{51, 9};
-// Bytes 61 to 1023 are reserved.
-constexpr int FirstReserved = 61;
+// The guest as a buyer, for electronic invoices: the company's name (empty for a person, who is
+// the card's surname and name), the VAT number with its country, the exchange system's recipient
+// code (seven characters) or a certified e-mail address (PEC). The tax code and the fiscal
+// address are the card's own fields.
+constexpr FieldSpec Denominazione{61, 80};
+constexpr FieldSpec IdPaese{142, 2};
+constexpr FieldSpec IdCodice{145, 28};
+constexpr FieldSpec CodiceDestinatario{174, 7};
+constexpr FieldSpec Pec{182, 80};
+// The VAT of bill line n (1..30): a rate ("22", "10", "5", "4") or, for a line outside VAT, its
+// nature code ("N1" ... "N7", "N2.2", ...); blank: the structure's default rate.
+constexpr FieldSpec Iva(int n) { return {263 + 6 * (n - 1), 5}; }
+// Bytes 443 to 1023 are reserved.
+constexpr int FirstReserved = 443;
 
 static_assert(CodStatoRes.offset == StatoRes.end() && CodComuneRes.offset == CodStatoRes.end()
-              && FirstReserved == CodComuneRes.end());
+              && Denominazione.offset == CodComuneRes.end() && IdPaese.offset == Denominazione.end()
+              && IdCodice.offset == IdPaese.end() && CodiceDestinatario.offset == IdCodice.end()
+              && Pec.offset == CodiceDestinatario.end() && Iva(1).offset == Pec.end()
+              && Iva(30).end() == FirstReserved);
 
 } // namespace ClienteExtraField
 
