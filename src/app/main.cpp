@@ -4,7 +4,11 @@
 #include "app/Screens.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
+#include "compliance/Invoicing.h"
+#include "compliance/Istat.h"
+#include "compliance/Ross1000.h"
 #include "compliance/Schedine.h"
+#include "compliance/TouristTax.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,12 +31,19 @@ bool writtenWhole(const QString &name)
 
 int main(int argc, char *argv[])
 {
-    // The police guest report from a script: no window, no display needed.
-    if (argc > 1 && std::strcmp(argv[1], "--schedine") == 0) {
-        QCoreApplication app(argc, argv);
-        QTextStream out(stdout), err(stderr);
-        return Schedine::runCommand(QCoreApplication::arguments().mid(2), out, err);
-    }
+    // The duties from a script: no window, no display needed.
+    using Command = int (*)(const QStringList &, QTextStream &, QTextStream &);
+    const std::pair<const char *, Command> commands[] = {
+        {"--schedine", Schedine::runCommand},       {"--istat", Istat::runCommand},
+        {"--ross1000", RegionalUpload::runCommand}, {"--imposta", TouristTax::runCommand},
+        {"--fattura", Invoicing::runCommand},
+    };
+    for (const auto &[name, run] : commands)
+        if (argc > 1 && std::strcmp(argv[1], name) == 0) {
+            QCoreApplication app(argc, argv);
+            QTextStream out(stdout), err(stderr);
+            return run(QCoreApplication::arguments().mid(2), out, err);
+        }
     // Everything is drawn by the software rasteriser.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     QApplication app(argc, argv);

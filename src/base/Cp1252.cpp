@@ -1,5 +1,7 @@
 #include "base/Cp1252.h"
 
+#include "base/Translit.h"
+
 namespace {
 
 // 0x80..0x9F; the five bytes Windows leaves undefined map to the C1 controls, as Windows does.
@@ -34,7 +36,9 @@ int charToByte(QChar c)
     return -1;
 }
 
-int encodeInto(const QString &text, char *out, int maxBytes)
+namespace {
+
+int encodeLetters(const QString &text, char *out, int maxBytes)
 {
     int n = 0;
     const qsizetype len = text.size();
@@ -49,10 +53,19 @@ int encodeInto(const QString &text, char *out, int maxBytes)
     return n;
 }
 
+} // namespace
+
+// Letters the code page lacks are written with the Latin letters they stand for.
+int encodeInto(const QString &text, char *out, int maxBytes)
+{
+    return encodeLetters(Translit::toWindows1252Letters(text), out, maxBytes);
+}
+
 QByteArray fromUnicode(const QString &text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    out.truncate(encodeInto(text, out.data(), int(out.size())));
+    const QString letters = Translit::toWindows1252Letters(text);
+    QByteArray out(letters.size(), Qt::Uninitialized);
+    out.truncate(encodeLetters(letters, out.data(), int(out.size())));
     return out;
 }
 

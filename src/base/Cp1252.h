@@ -7,7 +7,8 @@
 // exact for all 256 bytes and fast enough for whole-archive scans.
 namespace Cp1252 {
 
-// Characters the code page cannot hold become '?', the substitute of every file.
+// Letters the code page cannot hold are written with their Latin letters (Translit: Ł -> L);
+// any other character it cannot hold becomes '?', the substitute of every file.
 QByteArray fromUnicode(const QString &text);
 // Writes at most maxBytes bytes of text into out; returns how many were written.
 int encodeInto(const QString &text, char *out, int maxBytes);

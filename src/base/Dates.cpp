@@ -27,4 +27,22 @@ QString format(const QDate &d) { return d.toString(Formats::shortDateFormat()); 
 
 QString formatTime(const QTime &t) { return t.toString(QStringLiteral("hh:mm")); }
 
+qint64 julianDayOf(QByteArrayView t)
+{
+    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
+        return 0;
+    int v[3] = {0, 0, 0};
+    const int starts[3] = {0, 3, 6}, lens[3] = {2, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < lens[k]; ++i) {
+            const char c = t[starts[k] + i];
+            if (c < '0' || c > '9')
+                return 0;
+            v[k] = v[k] * 10 + (c - '0');
+        }
+    if (v[2] == 0 || !QDate::isValid(v[2], v[1], v[0]))
+        return 0;
+    return QDate(v[2], v[1], v[0]).toJulianDay();
+}
+
 } // namespace Dates

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -9,6 +10,9 @@ namespace Dates {
 // Strict: two digits, '/', two digits, '/', four digits, and a real calendar day.
 std::optional<QDate> parse(const QString &text);
 QString format(const QDate &d);
+// The same rule on a field's bytes, for scans of a whole register: the Julian day, 0 when the
+// bytes hold no real date.
+qint64 julianDayOf(QByteArrayView text);
 QString formatTime(const QTime &t);
 
 } // namespace Dates

@@ -26,22 +26,31 @@ private:
 // Positions are 1-based. A trailing partial record is never counted or read, and
 // the next append writes over it.
 //
+// An archive may have a companion: a file of fixed records beside it, record n belonging to
+// card n, holding what the program knows beyond the archive's own layout. A companion shorter
+// than its archive reads as empty (zero) records for the positions it lacks; nothing that reads
+// or lists the archive needs it, and one that cannot be read reads as empty. A save writes the
+// card and its companion record together, under the archive's lock.
+//
 // Every write (append or overwrite) holds the archive's advisory lock. A lock the folder cannot
 // give (a share mounted without byte-range locks) refuses the write: two workstations could
 // otherwise overwrite each other's cards. Reading never needs the lock.
 //
 // A record overwritten in place goes through a journal beside the archive (its path with
-// ".jnl"), created exclusively under the lock and on the disk before the record is touched:
-// the archive's file name, the position, the old record and the new one. Whoever takes the lock
-// to write, or opens the archive, and finds a journal left by a program that died mid-write
-// puts the old record back first, so a card on disk is always the old one or the new one. A
-// journal that does not belong to the archive as it is now (another archive's, a damaged one,
-// or one whose card holds neither the old nor the new bytes, as after a restore from a backup)
-// is never replayed: it is set aside beside the archive and reported once (takeNotices()).
-// Appends and overwrites are on the disk before they return.
+// ".jnl"), created exclusively under the lock and on the disk before any record is touched: for
+// the card and for its companion record, the file's name, the position, the old record and the
+// new one. Whoever takes the lock to write, or opens the archive, and finds a journal left by a
+// program that died mid-write puts the old records back first, so a card and its companion
+// record on disk are always both the old ones or both the new ones. A journal that does not
+// belong to the archive as it is now (another archive's, a damaged one, or one whose card holds
+// neither the old nor the new bytes, as after a restore from a backup) is never replayed: it is
+// set aside beside the archive and reported once (takeNotices()). Appends and overwrites are on
+// the disk before they return.
 class RecordFile {
 public:
     RecordFile(const QString &path, int recordSize);
+    // With a companion file of `companionSize`-byte records.
+    RecordFile(const QString &path, int recordSize, const QString &companionPath, int companionSize);
     ~RecordFile();
     RecordFile(const RecordFile &) = delete;
     RecordFile &operator=(const RecordFile &) = delete;
@@ -57,20 +66,31 @@ public:
     void close();
     qint64 count() const;
     void read(qint64 position, char *record) const;
-    void overwrite(qint64 position, const char *record);
+    // The companion record of card `position` (zeros where the companion lacks it).
+    void readCompanion(qint64 position, char *record) const;
+    // `companion` (when the archive has one and it is not null) is written with the card.
+    void overwrite(qint64 position, const char *record, const char *companion = nullptr);
     enum class Outcome { Written, ChangedElsewhere };
-    // Overwrites only when the record on disk still holds `loaded` (the bytes the card was
-    // loaded from), checked and written under the lock: another workstation's save in
-    // between gives ChangedElsewhere and nothing is written.
-    Outcome overwriteIfUnchanged(qint64 position, const char *loaded, const char *record);
+    // Overwrites only when the records on disk still hold `loaded` and `loadedCompanion` (the
+    // bytes the card was loaded from), checked and written under the lock: another
+    // workstation's save in between gives ChangedElsewhere and nothing is written.
+    Outcome overwriteIfUnchanged(qint64 position, const char *loaded, const char *record,
+                                 const char *loadedCompanion = nullptr, const char *companion = nullptr);
     // Counts and writes under the lock, so that two workstations appending at once both keep
     // their record. Returns the new record's position.
-    qint64 append(const char *record);
+    qint64 append(const char *record, const char *companion = nullptr);
+    // An append computed from the archive as it is: under the lock, `make` may count, read and
+    // scan it and gives the record to append (an empty array: nothing is appended). Returns the
+    // new record's position, 0 when nothing was appended. What `make` throws leaves the archive
+    // as it was.
+    qint64 appendComputed(const std::function<QByteArray(qint64 count)> &make);
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
+    // The same pass with each card's companion record beside it (zeros where it has none).
+    void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const;
 
-    const QString &path() const { return m_path; }
-    int recordSize() const { return m_size; }
+    const QString &path() const { return m_main.path; }
+    int recordSize() const { return m_main.size; }
     static QString journalPath(const QString &archive) { return archive + QStringLiteral(".jnl"); }
 
     // What the operator must hear once about journals set aside since the last call, in plain
@@ -85,22 +105,32 @@ public:
     static void setWritePause(WritePause pause);        // nullptr: the record in one write
 
 private:
+    // One of the two files: the archive itself or its companion.
+    struct Part {
+        QString path;
+        int size = 0;
+        int fd = -1;
+        bool writable = false;
+        bool absent = false; // missing and not creatable: reads as empty
+        // A journal this opener could not replay (no write access or no lock): its old record
+        // is read in place of the torn one.
+        qint64 pendingPosition = 0;
+        QByteArray pendingRecord;
+        qint64 count() const;
+    };
     [[noreturn]] void fail(const char *what) const;
     // A write without the lock is never made: the save is refused.
     void refuseUnlocked(bool held) const;
     void openWith(bool writable);
+    void openPart(Part &p, bool writable, bool required);
+    void closePart(Part &p);
     void recover();
-    void settleJournal(int fd, bool canWrite);
+    void settleJournal(bool canWrite, int mainFd, int extraFd, bool extraWritable);
     void setAside(const QString &why);
-    bool writeInPlace(qint64 position, const char *record, const char *expected);
-    void patch(qint64 first, qint64 n, char *buf) const;
-    QString m_path;
-    int m_size;
-    int m_fd = -1;
-    bool m_writable = false;
-    bool m_absent = false; // missing and not creatable: reads as empty
-    // A journal this opener could not replay (no write access or no lock): its old record is
-    // read in place of the torn one.
-    qint64 m_pendingPosition = 0;
-    QByteArray m_pendingRecord;
+    void dropJournal();
+    bool writeInPlace(qint64 position, const char *record, const char *expected, const char *companion,
+                      const char *expectedCompanion);
+    void readPart(const Part &p, qint64 position, char *record) const;
+    static void patch(const Part &p, qint64 first, qint64 n, char *buf);
+    Part m_main, m_extra;
 };

@@ -244,6 +244,47 @@ QString provinceName(const QString &sigla)
     return QString();
 }
 
+std::optional<PickedEntry> municipalityByCode(const QString &code)
+{
+    // Every province's list once, into one index for the whole run.
+    static const QHash<QString, PickedEntry> index = [] {
+        QHash<QString, PickedEntry> out;
+        for (const Province &p : provinces)
+            for (const QString &line : municipalityLines(QString::fromUtf16(p.sigla))) {
+                const PickedEntry e = splitEntry(Table::Comuni, line);
+                if (!out.contains(e.code))
+                    out.insert(e.code, e);
+            }
+        return out;
+    }();
+    const auto it = index.constFind(Text::trimmed(code));
+    if (it == index.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString stateName(const QString &code)
+{
+    static const QHash<QString, QString> index = [] {
+        QHash<QString, QString> out;
+        for (const QString &line : lines(Table::Stati)) {
+            const PickedEntry e = splitEntry(Table::Stati, line);
+            out.insert(e.code, e.description);
+        }
+        return out;
+    }();
+    return index.value(Text::trimmed(code));
+}
+
+QString regionOf(const QString &sigla)
+{
+    const QString shown = provinceName(sigla);
+    const qsizetype open = shown.indexOf(u'(');
+    if (open < 0 || !shown.endsWith(u')'))
+        return QString();
+    return shown.mid(open + 1, shown.size() - open - 2);
+}
+
 QString provinceLabel(const QString &sigla)
 {
     const QString shown = provinceName(sigla);
@@ -260,7 +301,7 @@ std::optional<PickTarget> pickTarget(Table t, const QString &marker)
         return std::nullopt;
     const QString card = m.left(underscore);
     const QString field = m.mid(underscore + 1);
-    if (card != QLatin1String("clienti") && card != QLatin1String("registro"))
+    if (card != QLatin1String("clienti") && card != QLatin1String("registro") && card != QLatin1String("struttura"))
         return std::nullopt;
     struct Row {
         Table table;
@@ -278,8 +319,15 @@ std::optional<PickTarget> pickTarget(Table t, const QString &marker)
         {Table::Stati, "luogoril", "txtCodLuogoRil", "txtLuogoRil", ""},
         {Table::Comuni, "comunenasc", "txtCodComuneNasc", "txtComuneNasc", "txtProvNasc"},
         {Table::Comuni, "luogoril", "txtCodLuogoRil", "txtLuogoRil", ""},
+        {Table::Stati, "statores", "txtCodStatoRes", "txtStatoRes", ""},
+        {Table::Comuni, "comuneres", "txtCodComuneRes", "txtComuneRes", "txtProvRes"},
         // clang-format on
     };
+    // The structure's own municipality, on its screen.
+    if (card == QLatin1String("struttura"))
+        return t == Table::Comuni && field == QLatin1String("comune") ? std::optional<PickTarget>(PickTarget{
+                   card, QStringLiteral("txtCodComune"), QStringLiteral("txtComune"), QStringLiteral("txtProvincia")})
+                                                                      : std::nullopt;
     for (const Row &r : rows)
         if (r.table == t && field == QLatin1String(r.field))
             return PickTarget{card, QString::fromLatin1(r.code), QString::fromLatin1(r.description),

@@ -29,6 +29,15 @@ QString provinceName(const QString &sigla);
 // "Nessuna provincia selezionata.".
 QString provinceLabel(const QString &sigla);
 
+// Lookups by code, for what reports by code (the police file, ISTAT, invoices): the entry of a
+// nine-digit municipality code (its name and its province), the description of a state code;
+// nothing when the tables do not hold the code.
+struct PickedEntry;
+std::optional<PickedEntry> municipalityByCode(const QString &code);
+QString stateName(const QString &code);
+// "Lazio" for RM, from the province list; empty for an unknown sigla.
+QString regionOf(const QString &sigla);
+
 // Where a picked entry goes: the card ("clienti" or "registro") and the names of its fields.
 struct PickTarget {
     QString card;

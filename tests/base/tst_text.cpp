@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 class TestText : public QObject {
     Q_OBJECT
 private slots:
@@ -27,7 +29,12 @@ void TestText::cp1252_data()
     QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x80");
     QTest::newRow("accented") << QStringLiteral("Sì Città") << QByteArray("S\xEC Citt\xE0");
     QTest::newRow("typographic") << QStringLiteral("“ok”…–") << QByteArray("\x93ok\x94\x85\x96");
-    QTest::newRow("outside") << QStringLiteral("Łódź") << QByteArray("?\xF3" "d?");
+    QTest::newRow("letters outside, transliterated") << QStringLiteral("Łódź Şahin Gömbös Nguyễn")
+                                                     << QByteArray("L\xF3" "dz Sahin G\xF6mb\xF6s Nguyen");
+    QTest::newRow("Cyrillic and Greek") << QStringLiteral("Жуков ЩЕРБА Юлия Θεοδωράκης")
+                                        << QByteArray("Zhukov SHCHERBA Iuliia Theodorakis");
+    QTest::newRow("marks outside") << QStringLiteral("Dʼangelo 1‐2") << QByteArray("D'angelo 1-2");
+    QTest::newRow("not a letter") << QStringLiteral("☃ ok") << QByteArray("? ok");
     QTest::newRow("emoji is one ?") << QStringLiteral("a😀b") << QByteArray("a?b");
     QTest::newRow("cjk") << QStringLiteral("東京") << QByteArray("??");
     // clang-format on
@@ -38,7 +45,8 @@ void TestText::cp1252()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(Cp1252::fromUnicode(text), bytes);
-    if (!bytes.contains('?'))
+    const bool heldWhole = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return Cp1252::charToByte(c) >= 0; });
+    if (heldWhole)
         QCOMPARE(Cp1252::toUnicode(bytes), text);
 }
 

@@ -330,8 +330,8 @@ void TestProdotti::leaveAndReopenRoundTrip()
     const QByteArray label("    Prezzo: \x80 ");
     QCOMPARE(m_folder->read(kFile), name50.toLatin1() + label + "10,00\r\n" + "\x80" + QByteArray(49, ' ') + label
                                         + "0,50\r\n"
-                                        + "?\xF3"
-                                          "d?"
+                                        + "L\xF3"
+                                          "dz"
                                         + QByteArray(46, ' ') + label + "1,00\r\n");
 
     // Reopening shows the file; modifying the second and deleting the first survive another round.
@@ -350,7 +350,7 @@ void TestProdotti::leaveAndReopenRoundTrip()
     leave();
     show();
     QCOMPARE(m_screen->items(), (QStringList{line(QStringLiteral("€"), QStringLiteral("0,75")),
-                                             line(QStringLiteral("?ód?"), QStringLiteral("1,00"))}));
+                                             line(QStringLiteral("Lódz"), QStringLiteral("1,00"))}));
     QCOMPARE(m_msgs->count(), 0);
 }
 

@@ -141,8 +141,10 @@ void TestSearchRules::filterCount()
 
 void TestSearchRules::keysOutsideTheCodePageNeverHit()
 {
-    const QByteArray r = booking({{F::Cognome, QStringLiteral("Łukasz")}}); // stored as "?ukasz"
-    QCOMPARE(filters({{"txtCognome", "?uk"}}).hits(r.constData()), 1);
+    // Stored with its Latin letter, "Lukasz": the stored text is found, the key with "Ł" is not.
+    const QByteArray r = booking({{F::Cognome, QStringLiteral("Łukasz")}});
+    QCOMPARE(filters({{"txtCognome", "luk"}}).hits(r.constData()), 1);
+    QCOMPARE(filters({{"txtCognome", "?uk"}}).hits(r.constData()), 0);
     QCOMPARE(filters({{"txtCognome", "Łuk"}}).hits(r.constData()), 0);
     // Accented letters are not folded: "È" does not find "è".
     const QByteArray e = booking({{F::Cognome, QStringLiteral("Bellè")}});

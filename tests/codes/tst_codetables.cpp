@@ -332,6 +332,9 @@ private slots:
                 << c << k + "_comunenasc" << QStringList{k, "txtCodComuneNasc", "txtComuneNasc", "txtProvNasc"};
             QTest::addRow("%s municipality luogoril", card)
                 << c << k + "_luogoril" << QStringList{k, "txtCodLuogoRil", "txtLuogoRil", ""};
+            QTest::addRow("%s statores", card) << s << k + "_statores" << QStringList{k, "txtCodStatoRes", "txtStatoRes", ""};
+            QTest::addRow("%s comuneres", card)
+                << c << k + "_comuneres" << QStringList{k, "txtCodComuneRes", "txtComuneRes", "txtProvRes"};
             // clang-format on
             // Markers of another table are refused.
             // clang-format off
@@ -345,6 +348,10 @@ private slots:
         QTest::newRow("case matters") << s << "Clienti_statonasc" << QStringList{};
         QTest::newRow("none") << ti << "" << QStringList{};
         QTest::newRow("other card") << ti << "prodotti_tipo" << QStringList{};
+        QTest::newRow("structure's municipality")
+            << c << "struttura_comune" << QStringList{"struttura", "txtCodComune", "txtComune", "txtProvincia"};
+        QTest::newRow("structure, not a state") << s << "struttura_comune" << QStringList{};
+        QTest::newRow("structure, a card's field") << c << "struttura_comunenasc" << QStringList{};
         // clang-format on
     }
     void pickTargets()

@@ -173,8 +173,9 @@ void TestClientiCard::savedBytes()
     QCOMPARE(r.mid(157, 3), QByteArray("\x02"
                                        "16"));
     QCOMPARE(r.mid(222, 3), QByteArray("\x02RM"));
-    QCOMPARE(r.mid(1231, 5), QByteArray("\x04?\xF3"
-                                        "d?"));
+    // Letters outside Windows-1252 are stored as their Latin letters, never as "?".
+    QCOMPARE(r.mid(1231, 5), QByteArray("\x04L\xF3"
+                                        "dz"));
     QCOMPARE(r.mid(1482, 22), QByteArray("\x15"
                                          "Acconto 50 \x80 ricevuto"));
     QCOMPARE(r.mid(1984, 7), QByteArray("\x06"

@@ -7,7 +7,8 @@
 //   lunaresca_stress kill [--rounds N] [--min-interrupted N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
-//     or the new one, each file a whole version, and no temporary file may survive the next start.
+//     or the new one, each card and its companion record both old or both new, each file a whole
+//     version, and no temporary file may survive the next start.
 //   lunaresca_stress peers [--rounds N] [--min-interrupted N]
 //     Four workstations overwrite cards of one archive with slow writes (as over a network share),
 //     through the archive itself and through the cards' save; one is killed in the middle of a
@@ -408,6 +409,70 @@ KillReport killAppends(const QString &path, int rounds, std::mt19937 &rng)
     return r;
 }
 
+// A card and its companion record saved together (as the cards save a booking and its
+// residence): after each kill both are the old pair or the new pair, never one of each.
+constexpr int kCompanionSize = 256;
+
+KillReport killPairs(const QString &path, int rounds, std::mt19937 &rng)
+{
+    const QString companion = QFileInfo(path).path() + QStringLiteral("/Pair_Extra.pro");
+    QFile::remove(path);
+    QFile::remove(companion);
+    {
+        RecordFile f(path, kSize, companion, kCompanionSize);
+        f.open();
+        for (quint32 i = 0; i < 4; ++i)
+            f.append(makeRecord({0, i, 0}).constData(), makeRecord({0, i, 0}, kCompanionSize).constData());
+    }
+    KillReport r;
+    quint32 gen = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const quint32 from = gen;
+        const bool appending = round % 5 == 4;
+        const QByteArray acks = runAndKill(rng, 6000, [&](int fd) {
+            RecordFile f(path, kSize, companion, kCompanionSize);
+            for (quint32 g = from + 1;; ++g) {
+                f.open();
+                if (appending) {
+                    const Id id{2, g, g};
+                    f.append(makeRecord(id).constData(), makeRecord(id, kCompanionSize).constData());
+                } else {
+                    const Id id{0, 1 + (g % 2), g};
+                    f.overwrite(2 + (g % 2), makeRecord(id).constData(), makeRecord(id, kCompanionSize).constData());
+                }
+                f.close();
+                writeAll(fd, &g, sizeof g);
+            }
+        });
+        const quint32 acked = lastAck<quint32>(acks, from);
+        ++r.rounds;
+        r.interrupted += QFile::exists(RecordFile::journalPath(path));
+        RecordFile f(path, kSize, companion, kCompanionSize);
+        f.open();
+        QByteArray rec(kSize, '\0'), extra(kCompanionSize, '\0');
+        quint32 newest = 0;
+        for (qint64 pos = 1; pos <= f.count(); ++pos) {
+            f.read(pos, rec.data());
+            f.readCompanion(pos, extra.data());
+            Id id, extraId;
+            if (!whole(rec.constData(), id) || !whole(extra.constData(), extraId, kCompanionSize)
+                || id.gen != extraId.gen || id.seq != extraId.seq) {
+                ++r.torn;
+                continue;
+            }
+            newest = qMax(newest, id.gen);
+            // The last save acknowledged in this round for this card is there (or a later one).
+            if (!appending && (pos == 2 || pos == 3) && acked > from) {
+                const quint32 ackedHere = (acked % 2 == pos % 2) ? acked : acked - 1;
+                r.stale += ackedHere > from && id.gen < ackedHere;
+            }
+        }
+        f.close();
+        gen = qMax(newest, acked);
+    }
+    return r;
+}
+
 // Whole-file writers: each version is "v<N> " repeated to a length that follows from N, so a
 // file that is neither the old nor the new version, or a cut one, shows.
 QByteArray version(quint32 v)
@@ -739,6 +804,7 @@ int killTest(const QStringList &args)
     };
     report("overwrite", killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng), true);
     report("append", killAppends(dir.filePath(QStringLiteral("Registro.pro")), qMax(1, rounds / 5), rng), false);
+    report("card and companion", killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng), true);
     report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, false), false);
     report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, true), false);
     return ok ? 0 : 1;

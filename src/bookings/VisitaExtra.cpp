@@ -1,0 +1,5 @@
+#include "bookings/VisitaExtra.h"
+
+#include "base/ProgramFolder.h"
+
+QString registroExtraPath() { return ProgramFolder::file(QStringLiteral("Registro_Extra.pro")); }

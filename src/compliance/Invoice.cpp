@@ -1,0 +1,585 @@
+#include "compliance/Invoice.h"
+
+#include "base/Dates.h"
+#include "base/Text.h"
+#include "base/Translit.h"
+#include "checks/CheckRules.h"
+#include "codes/CodeTables.h"
+#include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
+#include "structure/Struttura.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <map>
+
+namespace Invoice {
+
+namespace {
+
+namespace C = ClienteField;
+namespace E = ClienteExtraField;
+
+const QString kItaly = QStringLiteral("100000100");
+const QString kNamespace = QStringLiteral("http://ivaservizi.agenziaentrate.gov.it/docs/xsd/fatture/v1.2");
+
+// The ISO code of the states a buyer most often comes from, by their police code; a buyer of
+// another state gives it as the country of the VAT number.
+QString isoOfState(const QString &code)
+{
+    static const QHash<QString, QString> iso = {
+        {"100000100", "IT"}, {"100000201", "AL"}, {"100000202", "AD"}, {"100000203", "AT"}, {"100000206", "BE"},
+        {"100000209", "BG"}, {"100000212", "DK"}, {"100000214", "FI"}, {"100000215", "FR"}, {"100000216", "DE"},
+        {"100000219", "GB"}, {"100000220", "GR"}, {"100000221", "IE"}, {"100000223", "IS"}, {"100000225", "LI"},
+        {"100000226", "LU"}, {"100000227", "MT"}, {"100000229", "MC"}, {"100000231", "NO"}, {"100000232", "NL"},
+        {"100000233", "PL"}, {"100000234", "PT"}, {"100000235", "RO"}, {"100000236", "SM"}, {"100000239", "ES"},
+        {"100000240", "SE"}, {"100000241", "CH"}, {"100000243", "UA"}, {"100000244", "HU"}, {"100000245", "RU"},
+        {"100000246", "VA"}, {"100000247", "EE"}, {"100000248", "LV"}, {"100000249", "LT"}, {"100000250", "HR"},
+        {"100000251", "SI"}, {"100000252", "BA"}, {"100000253", "MK"}, {"100000255", "SK"}, {"100000256", "BY"},
+        {"100000257", "CZ"}, {"100001000", "RS"}, {"100001001", "ME"}, {"100000315", "CY"}, {"100000351", "TR"},
+        {"100000536", "US"}, {"100000509", "CA"}, {"100000605", "BR"}, {"100000602", "AR"}, {"100000606", "CL"},
+        {"100000527", "MX"}, {"100000314", "CN"}, {"100000326", "JP"}, {"100000320", "KR"}, {"100000330", "IN"},
+        {"100000334", "IL"}, {"100000419", "EG"}, {"100000436", "MA"}, {"100000460", "TN"}, {"100000701", "AU"},
+    };
+    return iso.value(Text::trimmed(code));
+}
+
+QString amount(Amount::Units v)
+{
+    const Amount::Units cents = Amount::round(v, 2) / 100;
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = qAbs(cents);
+    return sign + QStringLiteral("%1.%2").arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString rateText(int rate) { return QStringLiteral("%1.00").arg(rate); }
+
+} // namespace
+
+std::optional<Vat> Vat::parse(const QString &code)
+{
+    const QString c = Text::trimmed(code).toUpper();
+    if (c == QLatin1String("22") || c == QLatin1String("10") || c == QLatin1String("5") || c == QLatin1String("4"))
+        return Vat{c.toInt(), QString()};
+    if (vatCodes().contains(c) && c.startsWith(u'N'))
+        return Vat{0, c};
+    return std::nullopt;
+}
+
+QStringList vatCodes()
+{
+    return {"22", "10", "5",    "4",    "N1",   "N2.1", "N2.2", "N3.1", "N3.2", "N3.3", "N3.4", "N3.5", "N3.6",
+            "N4", "N5", "N6.1", "N6.2", "N6.3", "N6.4", "N6.5", "N6.6", "N6.7", "N6.8", "N6.9", "N7"};
+}
+
+QString natureReference(const QString &nature)
+{
+    if (nature == QLatin1String("N1"))
+        return QStringLiteral("Escluse ex art. 15 DPR 633/72");
+    if (nature == QLatin1String("N2.1"))
+        return QStringLiteral("Non soggette ad IVA ai sensi degli artt. da 7 a 7-septies DPR 633/72");
+    if (nature == QLatin1String("N2.2"))
+        return QStringLiteral("Non soggette - altri casi (art. 1, c. 54-89, L. 190/2014 per il regime forfettario)");
+    if (nature.startsWith(QLatin1String("N3")))
+        return QStringLiteral("Non imponibili");
+    if (nature == QLatin1String("N4"))
+        return QStringLiteral("Esenti ex art. 10 DPR 633/72");
+    if (nature == QLatin1String("N5"))
+        return QStringLiteral("Regime del margine / IVA non esposta in fattura");
+    if (nature.startsWith(QLatin1String("N6")))
+        return QStringLiteral("Inversione contabile");
+    if (nature == QLatin1String("N7"))
+        return QStringLiteral("IVA assolta in altro stato UE");
+    return QString();
+}
+
+QString schemaDate(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString schemaAmount(Amount::Units v) { return amount(v); }
+
+QString schemaText(const QString &text)
+{
+    static const QHash<char16_t, const char *> plain = {
+        {u'€', "EUR"}, {u'–', "-"},  {u'—', "-"},          {u'‐', "-"}, {u'‑', "-"}, {u'“', "\""},
+        {u'”', "\""},  {u'„', "\""}, {u'‘', "'"},          {u'’', "'"}, {u'‚', "'"}, {u'…', "..."},
+        {u'•', "-"},   {u'™', "TM"}, {u'‰', " per mille"}, {u'Š', "S"}, {u'š', "s"}, {u'Ž', "Z"},
+        {u'ž', "z"},   {u'Œ', "OE"}, {u'œ', "oe"},         {u'Ÿ', "Y"}, {u'ƒ', "f"}, {u'ˆ', "^"},
+        {u'˜', "~"},   {u'‹', "<"},  {u'›', ">"},          {u'†', "+"}, {u'‡', "+"},
+    };
+    const QString letters = Translit::toWindows1252Letters(text);
+    QString out;
+    out.reserve(letters.size());
+    for (QChar c : letters) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0 && !plain.contains(u)))
+            out += u' ';
+        else if (u <= 0xFF)
+            out += c;
+        else if (const char *p = plain.value(u, nullptr))
+            out += QLatin1String(p);
+        else
+            out += u'?';
+    }
+    return Text::trimmed(out);
+}
+
+Document fromBill(const TCliente &card, const TClienteExtra &extra, const Structure::Data &s, qint64 cardNumber,
+                  const QDate &date, const QString &defaultVat)
+{
+    Document d;
+    d.card = cardNumber;
+    d.date = date;
+    d.seller.denominazione = s.denominazione;
+    d.seller.idPaese = QStringLiteral("IT");
+    d.seller.idCodice = s.partitaIva;
+    d.seller.codiceFiscale = s.codiceFiscale == s.partitaIva ? QString() : s.codiceFiscale;
+    d.seller.indirizzo = s.indirizzo;
+    d.seller.cap = s.cap;
+    d.seller.comune = s.comune;
+    d.seller.provincia = s.provincia;
+    d.seller.nazione = QStringLiteral("IT");
+    d.seller.regimeFiscale = s.regimeFiscale;
+
+    Party &b = d.buyer;
+    b.denominazione = extra.get(E::Denominazione);
+    if (b.denominazione.isEmpty()) {
+        b.nome = card.get(C::Nome);
+        b.cognome = card.get(C::Cognome);
+    }
+    b.idCodice = extra.get(E::IdCodice);
+    if (b.idCodice.isEmpty())
+        b.idCodice = card.get(C::Iva);
+    b.idPaese = extra.get(E::IdPaese).toUpper();
+    const QString state = extra.get(E::CodStatoRes);
+    const bool italian = state.isEmpty() || state == kItaly;
+    if (b.idPaese.isEmpty() && !b.idCodice.isEmpty())
+        b.idPaese = italian ? QStringLiteral("IT") : isoOfState(state);
+    b.codiceFiscale = card.get(C::CodFisc).toUpper();
+    b.indirizzo = card.get(C::Via);
+    b.cap = card.get(C::Cap);
+    b.comune = card.get(C::ComuneRes);
+    b.provincia = italian ? card.get(C::ProvRes).toUpper() : QString();
+    b.nazione = italian ? QStringLiteral("IT") : isoOfState(state);
+    if (b.nazione.isEmpty())
+        b.nazione = b.idPaese;
+    if (!italian && b.cap.isEmpty())
+        b.cap = QStringLiteral("00000");
+
+    d.pec = extra.get(E::Pec);
+    d.recipientCode = extra.get(E::CodiceDestinatario).toUpper();
+    if (d.recipientCode.isEmpty())
+        d.recipientCode = b.nazione != QLatin1String("IT") ? QStringLiteral("XXXXXXX") : QStringLiteral("0000000");
+
+    static const QRegularExpression twoDates(
+        QStringLiteral("([0-9]{2}/[0-9]{2}/[0-9]{4}).*?([0-9]{2}/[0-9]{2}/[0-9]{4})"));
+    for (int n = 1; n <= 30; ++n) {
+        const QString price = card.get(C::Prezzo(n));
+        if (price.isEmpty())
+            continue;
+        Line l;
+        l.number = int(d.lines.size()) + 1;
+        l.description = card.get(C::Desc(n));
+        const auto gross = Amount::parse(price);
+        l.gross = gross.value_or(0);
+        const QString code = extra.get(E::Iva(n));
+        l.vat = Vat::parse(code.isEmpty() ? defaultVat : code).value_or(Vat{});
+        const QRegularExpressionMatch m = twoDates.match(l.description);
+        if (m.hasMatch()) {
+            l.from = Dates::parse(m.captured(1)).value_or(QDate());
+            l.to = Dates::parse(m.captured(2)).value_or(QDate());
+        }
+        l.readable = gross.has_value();
+        d.lines.append(l);
+    }
+    d.deposit = Amount::parse(card.get(C::Acconto)).value_or(0);
+    computeSummaries(d);
+    return d;
+}
+
+void computeSummaries(Document &d)
+{
+    std::map<QString, Summary> groups;
+    QList<QString> order;
+    for (Line &l : d.lines) {
+        const QString key = l.vat.code();
+        auto it = groups.find(key);
+        if (it == groups.end()) {
+            it = groups.emplace(key, Summary{l.vat, 0, 0, 0, 0}).first;
+            order << key;
+        }
+        it->second.gross += l.gross;
+        constexpr Amount::Units hundred = 100;
+        l.taxable = l.vat.rate == 0 ? l.gross : Amount::round(l.gross * hundred / (hundred + l.vat.rate), 2);
+    }
+    d.summaries.clear();
+    d.total = 0;
+    // Rates from the highest down, natures after them, as invoices usually list them.
+    std::sort(order.begin(), order.end(), [&](const QString &a, const QString &b) {
+        const Vat &x = groups[a].vat, &y = groups[b].vat;
+        return x.rate != y.rate ? x.rate > y.rate : x.nature < y.nature;
+    });
+    for (const QString &key : order) {
+        Summary s = groups[key];
+        constexpr Amount::Units hundred = 100;
+        s.taxable = s.vat.rate == 0 ? s.gross : Amount::round(s.gross * hundred / (hundred + s.vat.rate), 2);
+        s.tax = s.gross - s.taxable;
+        Amount::Units lines = 0;
+        for (const Line &l : d.lines)
+            if (l.vat == s.vat)
+                lines += l.taxable;
+        s.rounding = s.taxable - lines;
+        d.summaries.append(s);
+        d.total += s.gross;
+    }
+}
+
+QString progressiveOf(qint64 n)
+{
+    if (n <= 99999)
+        return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+    // Past 99999: five characters of digits and capital letters, after every number.
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    qint64 v = n - 100000 + 36LL * 36 * 36 * 36 * 10; // from "A0000" on
+    QString out(5, u'0');
+    for (int i = 4; i >= 0; --i, v /= 36)
+        out[i] = QLatin1Char(digits[v % 36]);
+    return out;
+}
+
+QString fileName(const Document &d) { return QStringLiteral("IT%1_%2.xml").arg(d.seller.idCodice, d.progressive); }
+
+QByteArray xml(const Document &d)
+{
+    QByteArray out;
+    QXmlStreamWriter x(&out);
+    x.setAutoFormatting(true);
+    x.setAutoFormattingIndent(2);
+    x.writeStartDocument();
+    x.writeNamespace(kNamespace, QStringLiteral("p"));
+    x.writeStartElement(kNamespace, QStringLiteral("FatturaElettronica"));
+    x.writeAttribute(QStringLiteral("versione"), QStringLiteral("FPR12"));
+    auto text = [&](const char *name, const QString &value) {
+        x.writeTextElement(QLatin1String(name), schemaText(value));
+    };
+    auto optional = [&](const char *name, const QString &value) {
+        if (!Text::trimmed(value).isEmpty())
+            text(name, value);
+    };
+    auto start = [&](const char *name) { x.writeStartElement(QLatin1String(name)); };
+    auto end = [&] { x.writeEndElement(); };
+    auto idFiscale = [&](const char *name, const QString &country, const QString &code) {
+        start(name);
+        text("IdPaese", country);
+        text("IdCodice", code);
+        end();
+    };
+    auto sede = [&](const Party &p) {
+        start("Sede");
+        text("Indirizzo", p.indirizzo);
+        text("CAP", p.cap);
+        text("Comune", p.comune);
+        optional("Provincia", p.provincia);
+        text("Nazione", p.nazione);
+        end();
+    };
+    auto anagrafica = [&](const Party &p) {
+        start("Anagrafica");
+        if (!p.denominazione.isEmpty()) {
+            text("Denominazione", p.denominazione);
+        } else {
+            text("Nome", p.nome);
+            text("Cognome", p.cognome);
+        }
+        end();
+    };
+
+    start("FatturaElettronicaHeader");
+    start("DatiTrasmissione");
+    idFiscale("IdTrasmittente", d.seller.idPaese, d.seller.idCodice);
+    text("ProgressivoInvio", d.progressive);
+    text("FormatoTrasmissione", QStringLiteral("FPR12"));
+    text("CodiceDestinatario", d.recipientCode);
+    optional("PECDestinatario", d.pec);
+    end();
+    start("CedentePrestatore");
+    start("DatiAnagrafici");
+    idFiscale("IdFiscaleIVA", d.seller.idPaese, d.seller.idCodice);
+    optional("CodiceFiscale", d.seller.codiceFiscale);
+    anagrafica(d.seller);
+    text("RegimeFiscale", d.seller.regimeFiscale);
+    end();
+    sede(d.seller);
+    end();
+    start("CessionarioCommittente");
+    start("DatiAnagrafici");
+    if (!d.buyer.idCodice.isEmpty())
+        idFiscale("IdFiscaleIVA", d.buyer.idPaese, d.buyer.idCodice);
+    optional("CodiceFiscale", d.buyer.codiceFiscale);
+    anagrafica(d.buyer);
+    end();
+    sede(d.buyer);
+    end();
+    end(); // header
+
+    start("FatturaElettronicaBody");
+    start("DatiGenerali");
+    start("DatiGeneraliDocumento");
+    text("TipoDocumento", d.type);
+    text("Divisa", QStringLiteral("EUR"));
+    text("Data", schemaDate(d.date));
+    text("Numero", d.number);
+    text("ImportoTotaleDocumento", amount(d.total));
+    end();
+    if (!d.refersTo.isEmpty()) {
+        start("DatiFattureCollegate");
+        text("IdDocumento", d.refersTo);
+        if (d.refersToDate.isValid())
+            text("Data", schemaDate(d.refersToDate));
+        end();
+    }
+    end(); // DatiGenerali
+    start("DatiBeniServizi");
+    for (const Line &l : d.lines) {
+        start("DettaglioLinee");
+        text("NumeroLinea", QString::number(l.number));
+        text("Descrizione", l.description.isEmpty() ? QStringLiteral("-") : l.description);
+        text("Quantita", QStringLiteral("1.00"));
+        if (l.from.isValid() && l.to.isValid()) {
+            text("DataInizioPeriodo", schemaDate(l.from));
+            text("DataFinePeriodo", schemaDate(l.to));
+        }
+        text("PrezzoUnitario", amount(l.taxable));
+        text("PrezzoTotale", amount(l.taxable));
+        text("AliquotaIVA", rateText(l.vat.rate));
+        optional("Natura", l.vat.nature);
+        end();
+    }
+    for (const Summary &s : d.summaries) {
+        start("DatiRiepilogo");
+        text("AliquotaIVA", rateText(s.vat.rate));
+        optional("Natura", s.vat.nature);
+        if (s.rounding != 0)
+            text("Arrotondamento", amount(s.rounding));
+        text("ImponibileImporto", amount(s.taxable));
+        text("Imposta", amount(s.tax));
+        if (s.vat.nature.isEmpty())
+            text("EsigibilitaIVA", QStringLiteral("I"));
+        else
+            text("RiferimentoNormativo", natureReference(s.vat.nature));
+        end();
+    }
+    end(); // DatiBeniServizi
+    if (d.deposit > 0) {
+        // The deposit the bill records, paid before the invoice.
+        start("DatiPagamento");
+        text("CondizioniPagamento", QStringLiteral("TP03"));
+        start("DettaglioPagamento");
+        text("ModalitaPagamento", QStringLiteral("MP01"));
+        text("ImportoPagamento", amount(d.deposit));
+        end();
+        end();
+    }
+    end(); // body
+    x.writeEndElement();
+    x.writeEndDocument();
+    return out;
+}
+
+std::optional<Document> fromXml(const QByteArray &bytes)
+{
+    Document d;
+    QXmlStreamReader x(bytes);
+    QStringList path;
+    Party *party = nullptr;
+    Line *line = nullptr;
+    Summary *summary = nullptr;
+    auto amountOf = [](const QString &t) { return Amount::parse(QString(t).replace(u'.', u',')).value_or(0); };
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QString name = x.name().toString();
+            path << name;
+            if (name == QLatin1String("CedentePrestatore"))
+                party = &d.seller;
+            else if (name == QLatin1String("CessionarioCommittente"))
+                party = &d.buyer;
+            else if (name == QLatin1String("DettaglioLinee")) {
+                d.lines.append(Line{});
+                line = &d.lines.last();
+            } else if (name == QLatin1String("DatiRiepilogo")) {
+                d.summaries.append(Summary{Vat{0, QString()}, 0, 0, 0, 0});
+                summary = &d.summaries.last();
+            }
+            continue;
+        }
+        if (x.isEndElement()) {
+            const QString name = path.isEmpty() ? QString() : path.takeLast();
+            if (name == QLatin1String("CedentePrestatore") || name == QLatin1String("CessionarioCommittente"))
+                party = nullptr;
+            else if (name == QLatin1String("DettaglioLinee"))
+                line = nullptr;
+            else if (name == QLatin1String("DatiRiepilogo"))
+                summary = nullptr;
+            continue;
+        }
+        if (!x.isCharacters() || x.isWhitespace() || path.isEmpty())
+            continue;
+        const QString name = path.last(), t = x.text().toString();
+        const QString parent = path.size() > 1 ? path[path.size() - 2] : QString();
+        if (line) {
+            if (name == QLatin1String("NumeroLinea"))
+                line->number = t.toInt();
+            else if (name == QLatin1String("Descrizione"))
+                line->description = t;
+            else if (name == QLatin1String("DataInizioPeriodo"))
+                line->from = QDate::fromString(t, Qt::ISODate);
+            else if (name == QLatin1String("DataFinePeriodo"))
+                line->to = QDate::fromString(t, Qt::ISODate);
+            else if (name == QLatin1String("PrezzoTotale"))
+                line->taxable = amountOf(t);
+            else if (name == QLatin1String("AliquotaIVA"))
+                line->vat.rate = int(amountOf(t) / Amount::PerEuro);
+            else if (name == QLatin1String("Natura"))
+                line->vat.nature = t;
+        } else if (summary) {
+            if (name == QLatin1String("AliquotaIVA"))
+                summary->vat.rate = int(amountOf(t) / Amount::PerEuro);
+            else if (name == QLatin1String("Natura"))
+                summary->vat.nature = t;
+            else if (name == QLatin1String("Arrotondamento"))
+                summary->rounding = amountOf(t);
+            else if (name == QLatin1String("ImponibileImporto"))
+                summary->taxable = amountOf(t);
+            else if (name == QLatin1String("Imposta"))
+                summary->tax = amountOf(t);
+        } else if (party) {
+            if (parent == QLatin1String("IdFiscaleIVA") && name == QLatin1String("IdPaese"))
+                party->idPaese = t;
+            else if (parent == QLatin1String("IdFiscaleIVA") && name == QLatin1String("IdCodice"))
+                party->idCodice = t;
+            else if (name == QLatin1String("CodiceFiscale"))
+                party->codiceFiscale = t;
+            else if (name == QLatin1String("Denominazione"))
+                party->denominazione = t;
+            else if (name == QLatin1String("Nome"))
+                party->nome = t;
+            else if (name == QLatin1String("Cognome"))
+                party->cognome = t;
+            else if (name == QLatin1String("RegimeFiscale"))
+                party->regimeFiscale = t;
+            else if (name == QLatin1String("Indirizzo"))
+                party->indirizzo = t;
+            else if (name == QLatin1String("CAP"))
+                party->cap = t;
+            else if (name == QLatin1String("Comune"))
+                party->comune = t;
+            else if (name == QLatin1String("Provincia"))
+                party->provincia = t;
+            else if (name == QLatin1String("Nazione"))
+                party->nazione = t;
+        } else if (name == QLatin1String("CodiceDestinatario")) {
+            d.recipientCode = t;
+        } else if (name == QLatin1String("PECDestinatario")) {
+            d.pec = t;
+        } else if (parent == QLatin1String("DatiGeneraliDocumento")) {
+            if (name == QLatin1String("TipoDocumento"))
+                d.type = t;
+            else if (name == QLatin1String("Data"))
+                d.date = QDate::fromString(t, Qt::ISODate);
+            else if (name == QLatin1String("Numero"))
+                d.number = t;
+            else if (name == QLatin1String("ImportoTotaleDocumento"))
+                d.total = amountOf(t);
+        } else if (name == QLatin1String("ProgressivoInvio")) {
+            d.progressive = t;
+        }
+    }
+    if (x.hasError() || d.number.isEmpty())
+        return std::nullopt;
+    for (Summary &s : d.summaries)
+        s.gross = s.taxable + s.tax;
+    return d;
+}
+
+QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
+{
+    QStringList out;
+    auto need = [&](const QString &value, const QString &what) {
+        if (Text::trimmed(value).isEmpty())
+            out << QStringLiteral("Manca %1.").arg(what);
+    };
+    // The seller: the structure's data.
+    need(d.seller.denominazione, QStringLiteral("la denominazione della struttura (Dati della struttura)"));
+    if (!PartitaIvaCheck::isValid(d.seller.idCodice))
+        out << QStringLiteral("La partita IVA della struttura (Dati della struttura) manca o non è corretta.");
+    need(d.seller.regimeFiscale, QStringLiteral("il regime fiscale della struttura (Dati della struttura)"));
+    need(d.seller.indirizzo, QStringLiteral("l'indirizzo della struttura (Dati della struttura)"));
+    if (d.seller.cap.size() != 5)
+        out << QStringLiteral("Il CAP della struttura (Dati della struttura) deve essere di cinque cifre.");
+    need(d.seller.comune, QStringLiteral("il comune della struttura (Dati della struttura)"));
+    // The buyer.
+    if (d.buyer.denominazione.isEmpty() && (d.buyer.nome.isEmpty() || d.buyer.cognome.isEmpty()))
+        out << QStringLiteral("Il cliente deve avere la denominazione (se è un'azienda) oppure nome e cognome.");
+    if (d.buyer.codiceFiscale.isEmpty() && d.buyer.idCodice.isEmpty())
+        out << QStringLiteral("Il cliente deve avere il codice fiscale o la partita IVA.");
+    if (!d.buyer.idCodice.isEmpty() && d.buyer.idPaese == QLatin1String("IT")
+        && !PartitaIvaCheck::isValid(d.buyer.idCodice))
+        out << QStringLiteral("La partita IVA del cliente non è corretta.");
+    if (!d.buyer.idCodice.isEmpty() && d.buyer.idPaese.size() != 2)
+        out << QStringLiteral("Manca il paese della partita IVA del cliente (due lettere, per esempio DE).");
+    if (!d.buyer.codiceFiscale.isEmpty() && d.buyer.nazione == QLatin1String("IT")
+        && !(d.buyer.codiceFiscale.size() == 11 ? PartitaIvaCheck::isValid(d.buyer.codiceFiscale)
+                                                : CodFiscCheck::isValid(d.buyer.codiceFiscale)))
+        out << QStringLiteral("Il codice fiscale del cliente non è corretto.");
+    need(d.buyer.indirizzo, QStringLiteral("l'indirizzo del cliente (Via)"));
+    need(d.buyer.comune, QStringLiteral("il comune di residenza del cliente"));
+    if (d.buyer.nazione.size() != 2)
+        out << QStringLiteral("Manca lo stato di residenza del cliente come codice di due lettere: indicarlo come "
+                              "paese della partita IVA.");
+    if (d.buyer.nazione == QLatin1String("IT")
+        && !QRegularExpression(QStringLiteral("^[0-9]{5}$")).match(d.buyer.cap).hasMatch())
+        out << QStringLiteral("Il CAP del cliente deve essere di cinque cifre.");
+    if (d.recipientCode.size() != 7)
+        out << QStringLiteral("Il codice destinatario deve essere di sette caratteri.");
+    if (!d.buyer.idCodice.isEmpty() && d.recipientCode == QLatin1String("0000000") && d.pec.isEmpty()
+        && d.buyer.nazione == QLatin1String("IT"))
+        out << QStringLiteral("Per un cliente con partita IVA serve il codice destinatario o l'indirizzo PEC.");
+    // The lines and their sums.
+    if (d.lines.isEmpty())
+        out << QStringLiteral("Il conto non ha righe con un importo.");
+    for (const Line &l : d.lines) {
+        if (!l.readable)
+            out << QStringLiteral("L'importo della riga %1 non è leggibile.").arg(l.number);
+        if ((l.vat.rate == 0) != !l.vat.nature.isEmpty())
+            out << QStringLiteral("Riga %1: la natura va indicata solo con l'aliquota 0 e sempre con essa.")
+                       .arg(l.number);
+    }
+    Amount::Units summaries = 0;
+    for (const Summary &s : d.summaries) {
+        Amount::Units taxable = 0;
+        for (const Line &l : d.lines)
+            if (l.vat == s.vat)
+                taxable += l.taxable;
+        if (taxable + s.rounding != s.taxable)
+            out << QStringLiteral("Il riepilogo dell'aliquota %1 non corrisponde alle sue righe.").arg(s.vat.code());
+        if (s.vat.rate > 0 && qAbs(s.tax - Amount::round(s.taxable * s.vat.rate / 100, 2)) > Amount::PerEuro / 100)
+            out << QStringLiteral("L'imposta dell'aliquota %1 non è calcolata sull'imponibile.").arg(s.vat.code());
+        summaries += s.taxable + s.tax;
+    }
+    if (summaries != d.total)
+        out << QStringLiteral("Il totale del documento non corrisponde ai riepiloghi.");
+    // Dates and numbers.
+    if (d.date > today)
+        out << QStringLiteral("La data della fattura (%1) è successiva a oggi.").arg(Dates::format(d.date));
+    if (lastDate.isValid() && d.date < lastDate)
+        out << QStringLiteral("La data della fattura (%1) è precedente a quella dell'ultima fattura emessa (%2).")
+                   .arg(Dates::format(d.date), Dates::format(lastDate));
+    if (d.type == QLatin1String("TD04") && d.refersTo.isEmpty())
+        out << QStringLiteral("La nota di credito deve indicare la fattura a cui si riferisce.");
+    return out;
+}
+
+} // namespace Invoice

@@ -1,0 +1,113 @@
+#pragma once
+#include "billing/Amount.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct TCliente;
+struct TClienteExtra;
+namespace Structure {
+struct Data;
+}
+
+// The electronic invoice (FatturaPA, FPR12) of a guest's bill, as the national exchange system
+// takes it: the model, the amounts per VAT rate, the texts the schema allows, the XML and the
+// checks a schema cannot make.
+namespace Invoice {
+
+// The VAT of a line: a rate, or at 0 % the nature of the exemption.
+struct Vat {
+    int rate = 10;  // percent: 22, 10, 5, 4 or 0
+    QString nature; // "N1" ... only with rate 0
+    // "22", "10", "5", "4", or a nature code ("N1", "N2.2", ...); nothing for anything else.
+    static std::optional<Vat> parse(const QString &code);
+    QString code() const { return nature.isEmpty() ? QString::number(rate) : nature; }
+    bool operator==(const Vat &) const = default;
+};
+// The rates and natures the bill offers, in the order of its drop-down.
+QStringList vatCodes();
+// The law behind a nature, written in the summary ("Escluse ex art. 15 DPR 633/72" for N1).
+QString natureReference(const QString &nature);
+
+struct Party {
+    QString denominazione, nome, cognome; // a company has a name, a person a first name and surname
+    QString idPaese, idCodice;            // VAT number and its country
+    QString codiceFiscale;
+    QString indirizzo, cap, comune, provincia, nazione;
+    QString regimeFiscale; // the seller's
+};
+
+struct Line {
+    int number = 0;
+    QString description;
+    QDate from, to;          // the stay's nights, for a lodging line
+    Amount::Units gross = 0; // as the bill writes it, VAT included
+    Vat vat;
+    Amount::Units taxable = 0; // the line's price without VAT
+    bool readable = true;      // false: the bill's amount is not one
+};
+
+struct Summary {
+    Vat vat;
+    Amount::Units gross = 0, taxable = 0, tax = 0, rounding = 0;
+};
+
+struct Document {
+    QString type = QStringLiteral("TD01"); // TD04: credit note
+    QString number;                        // "12/2026"
+    QDate date;
+    QString progressive; // of the file name and the transmission, five characters
+    qint64 card = 0;     // the guest card of the bill
+    Party seller, buyer;
+    QString recipientCode, pec;
+    QList<Line> lines;
+    QList<Summary> summaries;
+    Amount::Units total = 0, deposit = 0;
+    QString refersTo; // a credit note's invoice number
+    QDate refersToDate;
+};
+
+// The lines of the bill (a line with no amount is left out), the seller from the structure's
+// data, the buyer from the card and its companion; `defaultVat` for lines without their own.
+// A line whose description holds two dates dd/mm/yyyy is a stay: they become its period.
+Document fromBill(const TCliente &card, const TClienteExtra &extra, const Structure::Data &structure, qint64 cardNumber,
+                  const QDate &date, const QString &defaultVat = QStringLiteral("10"));
+
+// The amounts per rate and nature. Bill amounts include VAT, so for each rate r with the bill's
+// lines adding up to G: ImponibileImporto = G x 100 / (100 + r) rounded half up to the cent,
+// Imposta = G - ImponibileImporto (the invoice's total is the bill's to the cent, and Imposta
+// differs from ImponibileImporto x r / 100 by well under the exchange system's cent of tolerance).
+// Each line's PrezzoTotale is its own amount so reduced; what the lines miss of ImponibileImporto
+// by rounding goes into Arrotondamento. A nature line's amount is all taxable, with no tax.
+void computeSummaries(Document &d);
+
+// Texts restricted to what the schema allows (Basic Latin and Latin-1): letters outside it take
+// their Latin letters (Translit: Ł -> L), "€" becomes "EUR", dashes "-", curly quotes straight
+// ones, "…" "...", "•" "-", "™" "TM", "‰" "per mille", Š Ž Œ Ÿ š ž œ their plain letters; control
+// characters become blanks; anything else left becomes "?".
+QString schemaText(const QString &text);
+
+// The XML, UTF-8, indented by two blanks.
+QByteArray xml(const Document &d);
+// A document as this program wrote it, read back (for a credit note that cancels it): its parties,
+// lines and summaries as they stand in the file.
+std::optional<Document> fromXml(const QByteArray &xml);
+// "IT" + the seller's VAT number + "_" + the progressive + ".xml".
+QString fileName(const Document &d);
+// The progressive of the n-th invoice ever issued: five characters, digits up to 99999, then
+// letters and digits, never repeated.
+QString progressiveOf(qint64 n);
+
+// The exchange system's own checks, which the schema cannot make, each naming the field and the
+// rule in plain Italian; empty when the document passes. `lastDate`: the last invoice's date.
+QStringList check(const Document &d, const QDate &today, const QDate &lastDate);
+
+// "dd/mm/yyyy" as yyyy-mm-dd and amounts with a dot and two decimals, as the schema writes them.
+QString schemaDate(const QDate &d);
+QString schemaAmount(Amount::Units v);
+
+} // namespace Invoice

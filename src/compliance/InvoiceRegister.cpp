@@ -1,0 +1,74 @@
+#include "compliance/InvoiceRegister.h"
+
+#include "base/Dates.h"
+#include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
+#include "base/Text.h"
+#include "compliance/Invoice.h"
+
+namespace InvoiceRegister {
+
+namespace F = InvoiceRegisterField;
+
+QString path() { return ProgramFolder::file(QStringLiteral("Registro_Fatture.pro")); }
+
+QString folder() { return ProgramFolder::file(QStringLiteral("Fatture_Elettroniche")); }
+
+Entry entryOf(qint64 position, const char *r)
+{
+    Entry e;
+    e.position = position;
+    e.number = TextField::read(r, F::Numero);
+    e.year = TextField::read(r, F::Anno).toInt();
+    e.sequence = TextField::read(r, F::Progressivo).toInt();
+    e.date = TextField::read(r, F::Data);
+    e.type = TextField::read(r, F::Tipo);
+    e.card = TextField::read(r, F::Scheda);
+    e.buyer = TextField::read(r, F::Acquirente);
+    e.codiceFiscale = TextField::read(r, F::CodiceFiscale);
+    e.vatNumber = TextField::read(r, F::PartitaIva);
+    e.total = TextField::read(r, F::Totale);
+    e.summary = TextField::read(r, F::Riepilogo);
+    e.file = TextField::read(r, F::NomeFile);
+    e.refersTo = TextField::read(r, F::Riferimento);
+    return e;
+}
+
+QList<Entry> read(const QString &path)
+{
+    QList<Entry> out;
+    RecordFile f(path, TFattura::Size);
+    f.openForReading();
+    f.scan([&](qint64 pos, const char *r) {
+        out.append(entryOf(pos, r));
+        return true;
+    });
+    return out;
+}
+
+TFattura recordOf(const Invoice::Document &d, const QString &file, int sequence)
+{
+    TFattura t;
+    t.set(F::Numero, d.number);
+    t.set(F::Anno, QString::number(d.date.year()));
+    t.set(F::Progressivo, QString::number(sequence));
+    t.set(F::Data, Dates::format(d.date));
+    t.set(F::Tipo, d.type);
+    t.set(F::Scheda, d.card > 0 ? QString::number(d.card) : QString());
+    t.set(F::Acquirente, d.buyer.denominazione.isEmpty() ? Text::trimmed(d.buyer.cognome + u' ' + d.buyer.nome)
+                                                         : d.buyer.denominazione);
+    t.set(F::CodiceFiscale, d.buyer.codiceFiscale);
+    t.set(F::PartitaIva, d.buyer.idCodice.isEmpty() ? QString() : d.buyer.idPaese + d.buyer.idCodice);
+    t.set(F::Totale, Invoice::schemaAmount(d.total).replace(u'.', u','));
+    QStringList parts;
+    for (const Invoice::Summary &s : d.summaries)
+        parts << QStringLiteral("%1=%2/%3")
+                     .arg(s.vat.code(), Invoice::schemaAmount(s.taxable).replace(u'.', u','),
+                          Invoice::schemaAmount(s.tax).replace(u'.', u','));
+    t.set(F::Riepilogo, parts.join(u';'));
+    t.set(F::NomeFile, file);
+    t.set(F::Riferimento, d.refersTo);
+    return t;
+}
+
+} // namespace InvoiceRegister

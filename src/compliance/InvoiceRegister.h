@@ -1,0 +1,68 @@
+#pragma once
+#include "base/TextField.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+namespace Invoice {
+struct Document;
+}
+
+// The register of the invoices issued, Registro_Fatture.pro in the program's folder: one fixed
+// record of 512 bytes per invoice or credit note, in the order they were issued, appended under
+// the file's lock like the archives (so two workstations never take the same number), never
+// rewritten. Fields are length-prefixed Windows-1252 texts; bytes no field names are reserved.
+namespace InvoiceRegisterField {
+
+constexpr FieldSpec Numero{0, 20};      // "12/2026"
+constexpr FieldSpec Anno{21, 4};        // 2026
+constexpr FieldSpec Progressivo{26, 6}; // 12: the number within its year
+constexpr FieldSpec Data{33, 10};       // dd/mm/yyyy
+constexpr FieldSpec Tipo{44, 4};        // TD01 invoice, TD04 credit note
+constexpr FieldSpec Scheda{49, 7};      // the guest card of the bill
+constexpr FieldSpec Acquirente{57, 80}; // the buyer's name
+constexpr FieldSpec CodiceFiscale{138, 16};
+constexpr FieldSpec PartitaIva{155, 30};  // country and number, "IT01234567897"
+constexpr FieldSpec Totale{186, 15};      // "244,00"
+constexpr FieldSpec Riepilogo{202, 200};  // per rate: "10=200,00/20,00;N1=24,00/0,00"
+constexpr FieldSpec NomeFile{403, 40};    // the XML's name in Fatture_Elettroniche
+constexpr FieldSpec Riferimento{444, 20}; // a credit note's invoice
+constexpr int FirstReserved = 465;
+
+static_assert(Anno.offset == Numero.end() && Progressivo.offset == Anno.end() && Data.offset == Progressivo.end()
+              && Tipo.offset == Data.end() && Scheda.offset == Tipo.end() && Acquirente.offset == Scheda.end()
+              && CodiceFiscale.offset == Acquirente.end() && PartitaIva.offset == CodiceFiscale.end()
+              && Totale.offset == PartitaIva.end() && Riepilogo.offset == Totale.end()
+              && NomeFile.offset == Riepilogo.end() && Riferimento.offset == NomeFile.end()
+              && FirstReserved == Riferimento.end());
+
+} // namespace InvoiceRegisterField
+
+struct TFattura {
+    static constexpr int Size = 512;
+    std::array<char, Size> bytes{};
+    QString get(FieldSpec f) const { return TextField::read(bytes.data(), f); }
+    void set(FieldSpec f, const QString &text) { TextField::write(bytes.data(), f, text); }
+};
+
+namespace InvoiceRegister {
+
+// Registro_Fatture.pro and the folder Fatture_Elettroniche in the program's folder.
+QString path();
+QString folder();
+
+struct Entry {
+    qint64 position = 0;
+    QString number, date, type, card, buyer, codiceFiscale, vatNumber, total, summary, file, refersTo;
+    int year = 0, sequence = 0;
+};
+Entry entryOf(qint64 position, const char *record);
+// Every entry in order; throws ArchiveError when the register cannot be read.
+QList<Entry> read(const QString &path);
+
+// The register's record of a document written into `file`.
+TFattura recordOf(const Invoice::Document &d, const QString &file, int sequence);
+
+} // namespace InvoiceRegister

@@ -1,0 +1,295 @@
+#include "compliance/Istat.h"
+
+#include "base/Cp1252.h"
+#include "base/Dates.h"
+#include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
+#include "base/RecordList.h"
+#include "base/SafeFile.h"
+#include "base/Text.h"
+#include "base/TextField.h"
+#include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
+#include "codes/CodeTables.h"
+#include "structure/Struttura.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+
+#include <algorithm>
+#include <map>
+
+namespace Istat {
+
+namespace {
+
+namespace F = VisitaField;
+namespace X = VisitaExtraField;
+
+const QString kItaly = QStringLiteral("100000100");
+
+QString text(const char *record, FieldSpec f) { return TextField::read(record, f); }
+
+// The month's "/mm/yyyy" at the end of a date field: a booking of this month, whatever its day.
+bool ofMonth(const char *record, FieldSpec f, const QByteArray &tail)
+{
+    const QByteArrayView t = TextField::trimmedBytes(record, f);
+    return t.size() == 10 && t.endsWith(tail);
+}
+
+// Provenance from the companion's residence; Unknown when it tells nothing usable.
+void provenanceOf(const char *extra, Guest &g)
+{
+    g.residenceState = text(extra, X::CodStatoRes);
+    g.residenceMunicipality = text(extra, X::CodComuneRes);
+    const QString province = Text::trimmed(text(extra, X::ProvRes)).toUpper();
+    const bool italian = g.residenceState == kItaly
+                         || (g.residenceState.isEmpty() && (!g.residenceMunicipality.isEmpty() || !province.isEmpty()));
+    if (italian) {
+        QString sigla = province;
+        if (Codes::regionOf(sigla).isEmpty() && !g.residenceMunicipality.isEmpty())
+            if (const auto m = Codes::municipalityByCode(g.residenceMunicipality))
+                sigla = m->province;
+        if (!Codes::regionOf(sigla).isEmpty()) {
+            g.origin = Origin::Italy;
+            g.code = sigla;
+        }
+        return;
+    }
+    if (!g.residenceState.isEmpty()) {
+        g.origin = Origin::Abroad;
+        g.code = g.residenceState;
+    }
+}
+
+Named named(qint64 position, const char *record, const QString &reason)
+{
+    return {position, text(record, F::Cognome), text(record, F::Nome), text(record, F::Camera), reason};
+}
+
+QString sexOf(const char *record)
+{
+    const QString coded = text(record, F::CodSesso);
+    if (!coded.isEmpty())
+        return coded;
+    const QString shown = text(record, F::Sesso);
+    if (shown.startsWith(u'1') || shown.contains(u'M'))
+        return QStringLiteral("1");
+    if (shown.startsWith(u'2') || shown.contains(u'F'))
+        return QStringLiteral("2");
+    return QString();
+}
+
+} // namespace
+
+QString Named::label() const
+{
+    QString who = Text::trimmed(surname + u' ' + name);
+    if (who.isEmpty())
+        who = QStringLiteral("(senza nome)");
+    return QStringLiteral("%1, camera %2 (scheda %3)")
+        .arg(who, room.isEmpty() ? QStringLiteral("-") : room)
+        .arg(position);
+}
+
+Month read(const QString &registro, const QString &companion, int year, int month)
+{
+    Month m;
+    m.year = year;
+    m.month = month;
+    const qint64 first = m.first().toJulianDay(), last = m.last().toJulianDay();
+    const QByteArray tail =
+        QStringLiteral("/%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0')).toLatin1();
+    RecordFile f(registro, TVisita::Size, companion, TVisitaExtra::Size);
+    f.openForReading();
+    f.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
+        // Only the flag and the two dates are read for the bookings of other months.
+        if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+            return true;
+        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
+        const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
+        if (in == 0 || out == 0 || out < in) {
+            if (ofMonth(rec, F::DataEnt, tail) || ofMonth(rec, F::DataUsc, tail))
+                m.leftOut.append(named(pos, rec,
+                                       in == 0 || out == 0 ? QStringLiteral("data di arrivo o di partenza non valida")
+                                                           : QStringLiteral("partenza prima dell'arrivo")));
+            return true;
+        }
+        if (in > last || out < first)
+            return true;
+        Guest g;
+        g.position = pos;
+        g.surname = text(rec, F::Cognome);
+        g.name = text(rec, F::Nome);
+        g.room = text(rec, F::Camera);
+        g.arrival = QDate::fromJulianDay(in);
+        g.departure = QDate::fromJulianDay(out);
+        g.guestType = text(rec, F::CodTipo);
+        g.sex = sexOf(rec);
+        g.birthDate = text(rec, F::DataNasc);
+        g.birthState = text(rec, F::CodStatoNasc);
+        g.birthMunicipality = text(rec, F::CodComuneNasc);
+        g.citizenship = text(rec, F::CodCittadinanza);
+        g.head = text(extra, X::PosCapo).toLongLong();
+        provenanceOf(extra, g);
+        const bool counts = (in >= first && in <= last) || (qMax(in, first) < qMin(out, last + 1));
+        if (g.origin == Origin::Unknown && counts)
+            m.withoutResidence.append(named(pos, rec, QStringLiteral("residenza non indicata")));
+        m.guests.append(g);
+        return true;
+    });
+    return m;
+}
+
+QString provenance(Origin o, const QString &code)
+{
+    switch (o) {
+    case Origin::Italy: {
+        const QString shown = Codes::provinceName(code);
+        const QString province = shown.left(shown.indexOf(u'(')).trimmed();
+        return (Codes::regionOf(code) + QStringLiteral(" - ") + province).toUpper();
+    }
+    case Origin::Abroad: {
+        const QString name = Codes::stateName(code);
+        return name.isEmpty() ? QStringLiteral("STATO ") + code : name;
+    }
+    case Origin::Unknown:
+        break;
+    }
+    return QStringLiteral("residenza non indicata");
+}
+
+Summary summarize(const Month &m)
+{
+    const qint64 first = m.first().toJulianDay(), last = m.last().toJulianDay();
+    std::map<QString, Row> italians, foreigners;
+    Summary s;
+    s.unknown = {provenance(Origin::Unknown, QString()), QStringLiteral("ND"), 0, 0};
+    s.total.description = QStringLiteral("TOTALE");
+    for (const Guest &g : m.guests) {
+        const qint64 in = g.arrival.toJulianDay(), out = g.departure.toJulianDay();
+        const int arrivals = in >= first && in <= last ? 1 : 0;
+        const int nights = int(qMax<qint64>(0, qMin(out, last + 1) - qMax(in, first)));
+        if (arrivals == 0 && nights == 0)
+            continue;
+        Row *row = &s.unknown;
+        if (g.origin != Origin::Unknown) {
+            auto &rows = g.origin == Origin::Italy ? italians : foreigners;
+            auto it = rows.find(g.code);
+            if (it == rows.end())
+                it = rows.emplace(g.code, Row{provenance(g.origin, g.code), g.code, 0, 0}).first;
+            row = &it->second;
+        }
+        row->arrivals += arrivals;
+        row->nights += nights;
+        s.total.arrivals += arrivals;
+        s.total.nights += nights;
+    }
+    for (auto &[code, row] : italians)
+        s.italians.append(row);
+    for (auto &[code, row] : foreigners)
+        s.foreigners.append(row);
+    return s;
+}
+
+QList<Day> days(const Month &m, const Structure::Data &structure)
+{
+    QList<Day> out;
+    const int n = m.first().daysInMonth();
+    const qint64 first = m.first().toJulianDay();
+    out.reserve(n);
+    QList<QSet<QString>> rooms(n);
+    for (int i = 0; i < n; ++i) {
+        Day d;
+        d.date = m.first().addDays(i);
+        d.open = structure.openOn(d.date);
+        d.roomsAvailable = d.open ? int(structure.rooms.size()) : 0;
+        d.bedsAvailable = d.open ? structure.beds() : 0;
+        out.append(d);
+    }
+    for (const Guest &g : m.guests) {
+        const qint64 in = g.arrival.toJulianDay(), depart = g.departure.toJulianDay();
+        if (in >= first && in < first + n)
+            ++out[int(in - first)].arrivals;
+        if (depart >= first && depart < first + n)
+            ++out[int(depart - first)].departures;
+        for (qint64 night = qMax(in, first); night < qMin(depart, first + n); ++night) {
+            Day &d = out[int(night - first)];
+            (g.origin == Origin::Italy ? d.italians : g.origin == Origin::Abroad ? d.foreigners : d.unknown) += 1;
+            if (!g.room.isEmpty())
+                rooms[int(night - first)].insert(Text::foldAZ(g.room));
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        out[i].roomsOccupied = int(rooms[i].size());
+    return out;
+}
+
+QByteArray csv(const Summary &s)
+{
+    QStringList lines{QStringLiteral("Provenienza;Codice;Arrivi;Presenze")};
+    auto line = [&](const Row &r) {
+        if (r.arrivals != 0 || r.nights != 0)
+            lines << QStringLiteral("%1;%2;%3;%4").arg(r.description, r.code).arg(r.arrivals).arg(r.nights);
+    };
+    for (const Row &r : s.italians)
+        line(r);
+    for (const Row &r : s.foreigners)
+        line(r);
+    line(s.unknown);
+    lines << QStringLiteral("TOTALE;;%1;%2").arg(s.total.arrivals).arg(s.total.nights);
+    return Cp1252::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QString csvName(int year, int month)
+{
+    return QStringLiteral("ISTAT_%1%2.csv").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+bool parseMonth(const QString &t, int &year, int &month)
+{
+    const QString s = Text::trimmed(t);
+    if (s.size() != 7 || s[2] != u'/')
+        return false;
+    bool okM = false, okY = false;
+    month = s.left(2).toInt(&okM);
+    year = s.mid(3).toInt(&okY);
+    for (QChar c : s.left(2) + s.mid(3))
+        if (!c.isDigit())
+            return false;
+    return okM && okY && month >= 1 && month <= 12 && year >= 1;
+}
+
+int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    int year = 0, month = 0;
+    if (args.isEmpty() || args.size() > 2 || !parseMonth(args[0], year, month)) {
+        err << "Uso: lunaresca --istat mm/aaaa [FILE]\n";
+        return 2;
+    }
+    const QString file = args.size() == 2 ? args[1] : ProgramFolder::file(csvName(year, month));
+    Month m;
+    try {
+        m = read(registroPath(), registroExtraPath(), year, month);
+    } catch (const ArchiveError &e) {
+        err << "Il registro non si può leggere: " << e.what() << "\n";
+        return 2;
+    }
+    const Summary s = summarize(m);
+    SafeFile::Writer w(file);
+    if (!w.open() || !w.write(csv(s)) || !w.commit()) {
+        err << "Il file " << QFileInfo(file).fileName() << " non si può scrivere: " << w.errorText() << "\n";
+        return 2;
+    }
+    for (const Named &n : m.leftOut)
+        out << "Escluso: " << n.label() << ": " << n.reason << "\n";
+    for (const Named &n : m.withoutResidence)
+        out << "Senza residenza: " << n.label() << "\n";
+    out << "Scritto " << QFileInfo(file).fileName() << ": " << s.total.arrivals << " arrivi, " << s.total.nights
+        << " presenze.\n";
+    return m.leftOut.isEmpty() && m.withoutResidence.isEmpty() ? 0 : 1;
+}
+
+} // namespace Istat

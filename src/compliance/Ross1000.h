@@ -1,0 +1,63 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+class QTextStream;
+
+namespace Istat {
+struct Month;
+struct Guest;
+struct Day;
+} // namespace Istat
+namespace Structure {
+struct Data;
+}
+
+// The month's movement as a regional statistics system takes it in a file: one "movimento" per
+// day with the structure's state (open, rooms occupied and available, beds available), the
+// guests who arrived with their data, and those who left. The layout is the Ross1000 one used
+// by several regions; it is written from tables, so another region's layout is another set of
+// tables, not another program. Every guest-stay carries an identifier ("idswh") that stays the
+// same when the month is sent again: the booking's card number, which never changes.
+namespace RegionalUpload {
+
+// One element of a guest's or a day's block: its name and where its text comes from.
+struct GuestElement {
+    const char *name;
+    QString (*value)(const Istat::Guest &g);
+};
+struct DayElement {
+    const char *name;
+    QString (*value)(const Istat::Day &d);
+};
+
+struct Layout {
+    const char *root;          // the document's element
+    const char *structureCode; // the element holding the structure's code from the region
+    const char *product;       // the element naming the program
+    const char *day;           // one per day
+    const char *date;          // the day's date, yyyymmdd
+    const char *structure;     // the day's structure block
+    std::span<const DayElement> structureElements;
+    const char *arrivals, *arrival;
+    std::span<const GuestElement> arrivalElements;
+    const char *departures, *departure;
+    std::span<const GuestElement> departureElements;
+};
+
+const Layout &ross1000();
+
+// The XML of the month, UTF-8, indented by two blanks, LF line ends.
+QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure);
+// "ISTAT_yyyymm.xml".
+QString fileName(int year, int month);
+
+// "--ross1000 mm/yyyy [FILE]": 0 written with every guest's residence, 1 written with some left
+// out or without residence, 2 when the register or the structure cannot be read, the file cannot
+// be written or the arguments are wrong.
+int runCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
+} // namespace RegionalUpload

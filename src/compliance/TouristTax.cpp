@@ -1,0 +1,479 @@
+#include "compliance/TouristTax.h"
+
+#include "base/Cp1252.h"
+#include "base/Dates.h"
+#include "base/IniDocument.h"
+#include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
+#include "base/RecordList.h"
+#include "base/SafeFile.h"
+#include "base/Text.h"
+#include "base/TextField.h"
+#include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
+#include "structure/Struttura.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace TouristTax {
+
+namespace {
+
+namespace F = VisitaField;
+namespace X = VisitaExtraField;
+
+const QString kPeriod = QStringLiteral("Periodo");
+const QString kExemptions = QStringLiteral("Esenzioni");
+
+std::optional<int> wholeNumber(const QString &text, bool &ok)
+{
+    const QString t = Text::trimmed(text);
+    ok = true;
+    if (t.isEmpty())
+        return std::nullopt;
+    bool good = false;
+    const int n = t.toInt(&good);
+    if (!good || n < 0) {
+        ok = false;
+        return std::nullopt;
+    }
+    return n;
+}
+
+bool yes(const QString &text)
+{
+    const QString t = Text::foldAZ(Text::trimmed(text));
+    return t == u"sì" || t == QLatin1String("si") || t == QLatin1String("s") || t == QLatin1String("1")
+           || t == QLatin1String("true");
+}
+
+int ageOn(const QDate &birth, const QDate &d)
+{
+    int years = d.year() - birth.year();
+    if (d.month() < birth.month() || (d.month() == birth.month() && d.day() < birth.day()))
+        --years;
+    return years;
+}
+
+// The number of a "PeriodoN" section, 0 for any other.
+int periodNumber(const QString &section)
+{
+    static const QRegularExpression name(QStringLiteral("^periodo([0-9]+)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = name.match(Text::trimmed(section));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString optionalNumber(const std::optional<int> &n) { return n ? QString::number(*n) : QString(); }
+
+} // namespace
+
+const Period *Rules::periodOn(const QDate &d) const
+{
+    for (const Period &p : periods)
+        if (p.holds(d))
+            return &p;
+    return nullptr;
+}
+
+QString Rules::reasonOf(const QString &code) const
+{
+    for (const Exemption &e : exemptions)
+        if (e.code == code)
+            return e.reason;
+    return QString();
+}
+
+QString fileName() { return QStringLiteral("Imposta_Soggiorno.ini"); }
+
+QString path() { return ProgramFolder::file(fileName()); }
+
+Rules fromIni(const IniDocument &ini, QStringList *problems)
+{
+    Rules r;
+    QList<std::pair<int, Period>> numbered;
+    auto problem = [&](const QString &section, const QString &key, const QString &value) {
+        if (problems)
+            *problems << QStringLiteral("[%1] %2=%3: valore non valido").arg(section, key, value);
+    };
+    for (const IniDocument::Section &s : ini.sections) {
+        const int n = periodNumber(s.name);
+        if (n > 0) {
+            Period p;
+            const QString dal = s.value(u"Dal"), al = s.value(u"Al"), tariffa = s.value(u"Tariffa");
+            const auto from = Dates::parse(Text::trimmed(dal));
+            if (!from)
+                problem(s.name, QStringLiteral("Dal"), dal);
+            p.from = from.value_or(QDate());
+            if (!Text::trimmed(al).isEmpty()) {
+                const auto to = Dates::parse(Text::trimmed(al));
+                if (!to)
+                    problem(s.name, QStringLiteral("Al"), al);
+                p.to = to.value_or(QDate());
+            }
+            const auto rate = Amount::parse(Text::trimmed(tariffa));
+            if (!rate || *rate < 0)
+                problem(s.name, QStringLiteral("Tariffa"), tariffa);
+            p.rate = rate.value_or(0);
+            for (const auto &[key, target] : {std::pair{u"MaxNotti", &p.maxNights}}) {
+                bool ok = true;
+                const QString v = s.value(key);
+                *target = wholeNumber(v, ok).value_or(0);
+                if (!ok)
+                    problem(s.name, QString::fromUtf16(key), v);
+            }
+            for (const auto &[key, target] :
+                 {std::pair{u"EtaEsente", &p.exemptUnder}, std::pair{u"RiduzioneDa", &p.reducedFrom},
+                  std::pair{u"RiduzioneA", &p.reducedTo}}) {
+                bool ok = true;
+                const QString v = s.value(key);
+                *target = wholeNumber(v, ok);
+                if (!ok)
+                    problem(s.name, QString::fromUtf16(key), v);
+            }
+            const QString percent = s.value(u"RiduzionePercento");
+            if (!Text::trimmed(percent).isEmpty()) {
+                const auto pct = Amount::parse(Text::trimmed(percent));
+                if (!pct || *pct < 0 || *pct > 100 * Amount::PerEuro)
+                    problem(s.name, QStringLiteral("RiduzionePercento"), percent);
+                p.reducedPercent = pct.value_or(0);
+            }
+            p.residentsExempt = yes(s.value(u"EsentiResidenti"));
+            numbered.append({n, p});
+        } else if (Text::foldAZ(s.name) == Text::foldAZ(kExemptions)) {
+            for (const IniDocument::Entry &e : s.entries)
+                r.exemptions.append({e.key, e.value});
+        }
+    }
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[n, p] : numbered)
+        r.periods.append(p);
+    return r;
+}
+
+void toIni(const Rules &r, IniDocument &ini)
+{
+    // The periods go into the file's own "PeriodoN" sections, in place; new ones at the end.
+    QList<int> stale;
+    for (int i = 0; i < ini.sections.size(); ++i)
+        if (periodNumber(ini.sections[i].name) > r.periods.size())
+            stale.prepend(i);
+    for (int i : stale)
+        ini.sections.removeAt(i);
+    for (int i = 0; i < r.periods.size(); ++i) {
+        const Period &p = r.periods[i];
+        const QString name = kPeriod + QString::number(i + 1);
+        IniDocument::Section *s = nullptr;
+        for (IniDocument::Section &candidate : ini.sections)
+            if (periodNumber(candidate.name) == i + 1)
+                s = &candidate;
+        const bool fresh = !s;
+        if (fresh)
+            s = &ini.sectionForWriting(name);
+        // A key the file leaves out stays out while it has nothing to say.
+        auto set = [&](const QString &key, const QString &value, bool nothingToSay) {
+            for (IniDocument::Entry &e : s->entries)
+                if (Text::foldAZ(e.key) == Text::foldAZ(key)) {
+                    e.value = value;
+                    return;
+                }
+            if (fresh || !nothingToSay)
+                s->entries.append({key, value});
+        };
+        auto text = [&](const QString &key, const QString &value) { set(key, value, value.isEmpty()); };
+        text(QStringLiteral("Dal"), Dates::format(p.from));
+        text(QStringLiteral("Al"), p.to.isValid() ? Dates::format(p.to) : QString());
+        text(QStringLiteral("Tariffa"), money(p.rate));
+        text(QStringLiteral("MaxNotti"), p.maxNights > 0 ? QString::number(p.maxNights) : QString());
+        text(QStringLiteral("EtaEsente"), optionalNumber(p.exemptUnder));
+        text(QStringLiteral("RiduzioneDa"), optionalNumber(p.reducedFrom));
+        text(QStringLiteral("RiduzioneA"), optionalNumber(p.reducedTo));
+        text(QStringLiteral("RiduzionePercento"),
+             p.reducedPercent > 0 ? Amount::shortest(p.reducedPercent) : QString());
+        set(QStringLiteral("EsentiResidenti"), p.residentsExempt ? QStringLiteral("Sì") : QStringLiteral("No"),
+            !p.residentsExempt);
+    }
+    if (r.exemptions.isEmpty() && !ini.section(kExemptions))
+        return;
+    IniDocument::Section &ex = ini.sectionForWriting(kExemptions);
+    QList<IniDocument::Entry> entries;
+    for (const Exemption &e : r.exemptions)
+        entries.append({e.code, e.reason});
+    ex.entries = entries;
+}
+
+std::optional<Rules> load(const QString &path, QStringList *problemsFound)
+{
+    QFile f(path);
+    if (!f.exists())
+        return Rules{};
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return fromIni(IniDocument::parse(bytes), problemsFound);
+}
+
+bool save(const QString &path, const Rules &rules)
+{
+    IniDocument ini;
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        ini = IniDocument::parse(old.readAll());
+        if (old.error() != QFileDevice::NoError)
+            return false;
+    }
+    toIni(rules, ini);
+    return SafeFile::writeWhole(path, ini.toBytes());
+}
+
+QStringList problems(const Rules &r)
+{
+    QStringList out;
+    for (int i = 0; i < r.periods.size(); ++i) {
+        const Period &p = r.periods[i];
+        const QString name = QStringLiteral("Il periodo %1").arg(i + 1);
+        if (!p.from.isValid())
+            out << name + QStringLiteral(" non ha una data di inizio valida.");
+        if (p.to.isValid() && p.from.isValid() && p.to < p.from)
+            out << name + QStringLiteral(" finisce prima di cominciare.");
+        if (p.reducedFrom && p.reducedTo && *p.reducedTo < *p.reducedFrom)
+            out << name + QStringLiteral(" ha la fascia di età ridotta al contrario.");
+        if ((p.reducedFrom || p.reducedTo) != (p.reducedPercent > 0))
+            out << name + QStringLiteral(" ha la riduzione incompleta (età e percentuale vanno insieme).");
+        for (int j = i + 1; j < r.periods.size(); ++j) {
+            const Period &q = r.periods[j];
+            if (!p.from.isValid() || !q.from.isValid())
+                continue;
+            const bool apart = (p.to.isValid() && p.to < q.from) || (q.to.isValid() && q.to < p.from);
+            if (!apart)
+                out << QStringLiteral("I periodi %1 e %2 si sovrappongono.").arg(i + 1).arg(j + 1);
+        }
+    }
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
+    QSet<QString> codes;
+    for (const Exemption &e : r.exemptions) {
+        if (!twoDigits.match(e.code).hasMatch())
+            out << QStringLiteral("Il codice di esenzione \"%1\" deve essere di due cifre.").arg(e.code);
+        if (codes.contains(e.code))
+            out << QStringLiteral("Il codice di esenzione %1 compare due volte.").arg(e.code);
+        codes.insert(e.code);
+    }
+    return out;
+}
+
+QString residentReason() { return QStringLiteral("residente nel comune"); }
+QString ageReason() { return QStringLiteral("età"); }
+QString beyondMaxReason() { return QStringLiteral("oltre il numero massimo di notti"); }
+
+Result compute(const Stay &stay, const Rules &rules, const QString &structureMunicipality, const QDate &first,
+               const QDate &last)
+{
+    Result r;
+    if (stay.cancelled || !stay.arrival.isValid() || !stay.departure.isValid())
+        return r;
+    Amount::Units sum = 0;
+    const bool resident = !Text::trimmed(stay.residence).isEmpty()
+                          && Text::trimmed(stay.residence) == Text::trimmed(structureMunicipality);
+    int index = 0;
+    for (QDate d = stay.arrival; d < stay.departure; d = d.addDays(1), ++index) {
+        if ((first.isValid() && d < first) || (last.isValid() && d > last))
+            continue;
+        ++r.nights;
+        const Period *p = rules.periodOn(d);
+        if (!p)
+            continue;
+        const std::optional<int> age = stay.birth ? std::optional<int>(ageOn(*stay.birth, d)) : std::nullopt;
+        r.adultAssumed = r.adultAssumed || !age;
+        QString reason;
+        if (!Text::trimmed(stay.exemption).isEmpty()) {
+            reason = rules.reasonOf(Text::trimmed(stay.exemption));
+            if (reason.isEmpty())
+                reason = QStringLiteral("esenzione %1").arg(Text::trimmed(stay.exemption));
+        } else if (p->residentsExempt && resident) {
+            reason = residentReason();
+        } else if (age && p->exemptUnder && *age < *p->exemptUnder) {
+            reason = ageReason();
+        } else if (p->maxNights > 0 && index >= p->maxNights) {
+            reason = beyondMaxReason();
+        }
+        if (!reason.isEmpty()) {
+            ++r.exempt;
+            ++r.exemptBy[reason];
+            continue;
+        }
+        ++r.taxable;
+        const bool reduced = age && p->reducedPercent > 0 && (!p->reducedFrom || *age >= *p->reducedFrom)
+                             && (!p->reducedTo || *age <= *p->reducedTo) && (p->reducedFrom || p->reducedTo);
+        constexpr Amount::Units whole = 100 * Amount::PerEuro;
+        sum += reduced ? p->rate * (whole - p->reducedPercent) / whole : p->rate;
+    }
+    r.amount = Amount::round(sum, 2);
+    return r;
+}
+
+QString money(Amount::Units v) { return Amount::padDecimals(Amount::shortest(Amount::round(v, 2))); }
+
+QString describe(const Result &r)
+{
+    QString nights = r.nights == 1 ? QStringLiteral("1 notte") : QStringLiteral("%1 notti").arg(r.nights);
+    if (r.exempt > 0)
+        nights += r.exempt == 1 ? QStringLiteral(", 1 esente") : QStringLiteral(", %1 esenti").arg(r.exempt);
+    return QStringLiteral("Imposta di soggiorno: %1 € (%2)").arg(money(r.amount), nights);
+}
+
+QString billLine(const Result &r)
+{
+    return r.taxable == 1 ? QStringLiteral("Imposta di soggiorno, 1 notte")
+                          : QStringLiteral("Imposta di soggiorno, %1 notti").arg(r.taxable);
+}
+
+Summary summarize(const QString &registro, const QString &companion, const Rules &rules,
+                  const QString &structureMunicipality, const QDate &first, const QDate &last)
+{
+    Summary s;
+    s.first = first;
+    s.last = last;
+    const qint64 from = first.toJulianDay(), to = last.toJulianDay();
+    // The "/mm/yyyy" of every month the period touches: an unreadable booking of those months is told.
+    QList<QByteArray> tails;
+    for (QDate m(first.year(), first.month(), 1); m <= last; m = m.addMonths(1))
+        tails << m.toString(QStringLiteral("/MM/yyyy")).toLatin1();
+    auto ofPeriod = [&](const char *rec, FieldSpec f) {
+        const QByteArrayView t = TextField::trimmedBytes(rec, f);
+        return t.size() == 10
+               && std::any_of(tails.cbegin(), tails.cend(), [&](const QByteArray &x) { return t.endsWith(x); });
+    };
+    RecordFile file(registro, TVisita::Size, companion, TVisitaExtra::Size);
+    file.openForReading();
+    file.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
+        if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+            return true;
+        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
+        const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
+        auto who = [&] {
+            return QStringLiteral("%1, camera %2 (scheda %3)")
+                .arg(Text::trimmed(TextField::read(rec, F::Cognome) + u' ' + TextField::read(rec, F::Nome)),
+                     TextField::read(rec, F::Camera))
+                .arg(pos);
+        };
+        if (in == 0 || out == 0 || out < in) {
+            if (ofPeriod(rec, F::DataEnt) || ofPeriod(rec, F::DataUsc))
+                s.warnings << QStringLiteral("Attenzione: %1: date di arrivo o di partenza non valide, la prenotazione "
+                                             "non è stata considerata.")
+                                  .arg(who());
+            return true;
+        }
+        // A night in the period: arrival <= last and departure - 1 >= first.
+        if (in > to || out - 1 < from)
+            return true;
+        Stay stay;
+        stay.arrival = QDate::fromJulianDay(in);
+        stay.departure = QDate::fromJulianDay(out);
+        stay.birth = Dates::parse(TextField::read(rec, F::DataNasc));
+        stay.residence = TextField::read(extra, X::CodComuneRes);
+        stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+        Line l;
+        l.position = pos;
+        l.surname = TextField::read(rec, F::Cognome);
+        l.name = TextField::read(rec, F::Nome);
+        l.room = TextField::read(rec, F::Camera);
+        l.tax = compute(stay, rules, structureMunicipality, first, last);
+        l.collection = TextField::read(extra, X::RiscossioneImposta);
+        l.collected = Amount::parse(TextField::read(extra, X::ImportoRiscosso)).value_or(0);
+        l.collectedOn = TextField::read(extra, X::DataRiscossione);
+        if (l.tax.adultAssumed)
+            s.warnings << QStringLiteral(
+                              "Attenzione: %1: data di nascita mancante o non valida, imposta calcolata come "
+                              "per un adulto.")
+                              .arg(who());
+        s.nights += l.tax.nights;
+        s.taxable += l.tax.taxable;
+        s.exempt += l.tax.exempt;
+        s.amount += l.tax.amount;
+        for (auto it = l.tax.exemptBy.cbegin(); it != l.tax.exemptBy.cend(); ++it)
+            s.exemptBy[it.key()] += it.value();
+        if (l.collection == QLatin1String("riscossa"))
+            s.collected += l.collected;
+        else if (l.collection == QLatin1String("rifiutata"))
+            s.refused += l.tax.amount;
+        s.lines.append(l);
+        return true;
+    });
+    return s;
+}
+
+QByteArray csv(const Summary &s)
+{
+    QStringList lines{QStringLiteral("Scheda;Cognome;Nome;Notti;Imponibili;Esenti;Importo")};
+    // A text with the separator or a line break would shift the columns.
+    auto clean = [](QString t) { return t.replace(u';', u',').replace(u'\r', u' ').replace(u'\n', u' '); };
+    for (const Line &l : s.lines)
+        lines << QStringLiteral("%1;%2;%3;%4;%5;%6;%7")
+                     .arg(l.position)
+                     .arg(clean(l.surname), clean(l.name))
+                     .arg(l.tax.nights)
+                     .arg(l.tax.taxable)
+                     .arg(l.tax.exempt)
+                     .arg(money(l.tax.amount));
+    lines << QStringLiteral("TOTALE;;;%1;%2;%3;%4").arg(s.nights).arg(s.taxable).arg(s.exempt).arg(money(s.amount));
+    return Cp1252::fromUnicode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QString csvName(const QDate &first, const QDate &last)
+{
+    return QStringLiteral("Imposta_%1_%2.csv")
+        .arg(first.toString(QStringLiteral("yyyyMMdd")), last.toString(QStringLiteral("yyyyMMdd")));
+}
+
+int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const auto first = args.size() >= 2 ? Dates::parse(args[0]) : std::nullopt;
+    const auto last = args.size() >= 2 ? Dates::parse(args[1]) : std::nullopt;
+    if (args.size() < 2 || args.size() > 3 || !first || !last || *last < *first) {
+        err << "Uso: lunaresca --imposta gg/mm/aaaa gg/mm/aaaa [FILE] (la seconda data non prima della prima)\n";
+        return 2;
+    }
+    QStringList unreadable;
+    const auto rules = load(path(), &unreadable);
+    if (!rules || !unreadable.isEmpty() || !problems(*rules).isEmpty()) {
+        err << "Le regole dell'imposta (" << fileName() << ") non si possono leggere";
+        const QStringList why = rules ? unreadable + problems(*rules) : QStringList();
+        err << (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why.join(QStringLiteral("; "))) << "\n";
+        return 2;
+    }
+    const auto structure = Structure::load(Structure::path());
+    if (!structure) {
+        err << "Il file dei dati della struttura (" << Structure::fileName() << ") non si può leggere.\n";
+        return 2;
+    }
+    Summary s;
+    try {
+        s = summarize(registroPath(), registroExtraPath(), *rules, structure->codComune, *first, *last);
+    } catch (const ArchiveError &e) {
+        err << "Il registro non si può leggere: " << e.what() << "\n";
+        return 2;
+    }
+    const QString file = args.size() == 3 ? args[2] : ProgramFolder::file(csvName(*first, *last));
+    SafeFile::Writer w(file);
+    if (!w.open() || !w.write(csv(s)) || !w.commit()) {
+        err << "Il file " << QFileInfo(file).fileName() << " non si può scrivere: " << w.errorText() << "\n";
+        return 2;
+    }
+    for (const QString &warning : s.warnings)
+        out << warning << "\n";
+    out << "Scritto " << QFileInfo(file).fileName() << ": " << s.lines.size() << " prenotazioni, " << s.taxable
+        << " notti imponibili, " << money(s.amount) << " euro.\n";
+    return s.warnings.isEmpty() ? 0 : 1;
+}
+
+} // namespace TouristTax

@@ -1,0 +1,5 @@
+#include "guests/ClienteExtra.h"
+
+#include "base/ProgramFolder.h"
+
+QString clientiExtraPath() { return ProgramFolder::file(QStringLiteral("Clienti_Extra.pro")); }

@@ -1,0 +1,245 @@
+#include "structure/Struttura.h"
+
+#include "base/Dates.h"
+#include "base/IniDocument.h"
+#include "base/ProgramFolder.h"
+#include "base/SafeFile.h"
+#include "base/Text.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace Structure {
+
+namespace {
+
+const QString kSection = QStringLiteral("Struttura");
+const QString kRooms = QStringLiteral("Camere");
+const QString kClosures = QStringLiteral("Chiusure");
+
+// The identity's keys and the members they fill, in the file's order.
+struct Key {
+    const char *key;
+    QString Data::*member;
+};
+constexpr Key kKeys[] = {
+    {"Denominazione", &Data::denominazione},
+    {"Indirizzo", &Data::indirizzo},
+    {"CAP", &Data::cap},
+    {"CodComune", &Data::codComune},
+    {"Comune", &Data::comune},
+    {"Provincia", &Data::provincia},
+    {"PartitaIva", &Data::partitaIva},
+    {"CodiceFiscale", &Data::codiceFiscale},
+    {"RegimeFiscale", &Data::regimeFiscale},
+    {"Tipo", &Data::tipo},
+    {"Classificazione", &Data::classificazione},
+    {"TipoAccount", &Data::tipoAccount},
+    {"CodiceIstat", &Data::codiceIstat},
+};
+
+bool allDigits(QStringView s, int n)
+{
+    if (s.size() != n)
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+const Room *Data::room(QStringView camera) const
+{
+    const QString key = Text::foldAZ(Text::trimmed(camera));
+    for (const Room &r : rooms)
+        if (Text::foldAZ(Text::trimmed(r.name)) == key)
+            return &r;
+    return nullptr;
+}
+
+int Data::beds() const
+{
+    int n = 0;
+    for (const Room &r : rooms)
+        n += r.beds;
+    return n;
+}
+
+bool Data::openOn(const QDate &day) const
+{
+    for (const Closure &c : closures)
+        if (c.from.isValid() && c.to.isValid() && day >= c.from && day <= c.to)
+            return false;
+    return true;
+}
+
+QString fileName() { return QStringLiteral("Struttura.ini"); }
+
+QString path() { return ProgramFolder::file(fileName()); }
+
+Data fromIni(const IniDocument &ini)
+{
+    Data d;
+    for (const Key &k : kKeys)
+        d.*k.member = ini.value(kSection, QString::fromLatin1(k.key));
+    // Rooms and closures in the order of their numbers, whatever the order of the lines.
+    auto numbered = [&](const QString &section) {
+        QList<std::pair<int, QString>> out;
+        if (const IniDocument::Section *s = ini.section(section))
+            for (const IniDocument::Entry &e : s->entries) {
+                bool ok = false;
+                const int n = e.key.toInt(&ok);
+                if (ok && n > 0)
+                    out.append({n, e.value});
+            }
+        std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return out;
+    };
+    for (const auto &[n, v] : numbered(kRooms)) {
+        const QStringList parts = v.split(u';');
+        Room r;
+        r.name = Text::trimmed(parts.value(0));
+        r.beds = Text::trimmed(parts.value(1)).toInt();
+        r.apartment = Text::trimmed(parts.value(2));
+        if (!r.name.isEmpty())
+            d.rooms.append(r);
+    }
+    for (const auto &[n, v] : numbered(kClosures)) {
+        const QStringList parts = v.split(u';');
+        const QDate from = Dates::parse(Text::trimmed(parts.value(0))).value_or(QDate());
+        const QDate to = Dates::parse(Text::trimmed(parts.value(1))).value_or(QDate());
+        if (from.isValid() && to.isValid())
+            d.closures.append({from, to});
+    }
+    return d;
+}
+
+void toIni(const Data &d, IniDocument &ini)
+{
+    for (const Key &k : kKeys)
+        ini.setValue(kSection, QLatin1String(k.key), d.*k.member);
+    IniDocument::Section &rooms = ini.sectionForWriting(kRooms);
+    rooms.entries.clear();
+    for (int i = 0; i < d.rooms.size(); ++i) {
+        const Room &r = d.rooms[i];
+        rooms.entries.append(
+            {QString::number(i + 1), QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment)});
+    }
+    IniDocument::Section &closures = ini.sectionForWriting(kClosures);
+    closures.entries.clear();
+    for (int i = 0; i < d.closures.size(); ++i)
+        closures.entries.append(
+            {QString::number(i + 1), Dates::format(d.closures[i].from) + u';' + Dates::format(d.closures[i].to)});
+}
+
+std::optional<Data> load(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return Data{};
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return fromIni(IniDocument::parse(bytes));
+}
+
+bool save(const QString &path, const Data &data)
+{
+    // What other tools added to the file stays.
+    IniDocument ini;
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        ini = IniDocument::parse(old.readAll());
+        if (old.error() != QFileDevice::NoError)
+            return false;
+    }
+    toIni(data, ini);
+    return SafeFile::writeWhole(path, ini.toBytes());
+}
+
+std::span<const Choice> regimes()
+{
+    static const Choice list[] = {
+        {"RF01", "Ordinario"},
+        {"RF02", "Contribuenti minimi (art. 1, c. 96-117, L. 244/2007)"},
+        {"RF04", "Agricoltura e attività connesse e pesca (artt. 34 e 34-bis, DPR 633/1972)"},
+        {"RF05", "Vendita sali e tabacchi (art. 74, c. 1, DPR 633/1972)"},
+        {"RF06", "Commercio dei fiammiferi (art. 74, c. 1, DPR 633/1972)"},
+        {"RF07", "Editoria (art. 74, c. 1, DPR 633/1972)"},
+        {"RF08", "Gestione di servizi di telefonia pubblica (art. 74, c. 1, DPR 633/1972)"},
+        {"RF09", "Rivendita di documenti di trasporto pubblico e di sosta (art. 74, c. 1, DPR 633/1972)"},
+        {"RF10", "Intrattenimenti, giochi e altre attività (art. 74, c. 6, DPR 633/1972)"},
+        {"RF11", "Agenzie di viaggi e turismo (art. 74-ter, DPR 633/1972)"},
+        {"RF12", "Agriturismo (art. 5, c. 2, L. 413/1991)"},
+        {"RF13", "Vendite a domicilio (art. 25-bis, c. 6, DPR 600/1973)"},
+        {"RF14", "Rivendita di beni usati, oggetti d'arte, d'antiquariato o da collezione (art. 36, DL 41/1995)"},
+        {"RF15",
+         "Agenzie di vendite all'asta di oggetti d'arte, antiquariato o da collezione (art. 40-bis, DL 41/1995)"},
+        {"RF16", "IVA per cassa P.A. (art. 6, c. 5, DPR 633/1972)"},
+        {"RF17", "IVA per cassa (art. 32-bis, DL 83/2012)"},
+        {"RF18", "Altro"},
+        {"RF19", "Forfettario (art. 1, c. 54-89, L. 190/2014)"},
+    };
+    return list;
+}
+
+std::span<const Choice> kinds()
+{
+    static const Choice list[] = {
+        {"albergo", "Albergo"},
+        {"rta", "Residenza turistico-alberghiera"},
+        {"affittacamere", "Affittacamere"},
+        {"bedandbreakfast", "Bed and breakfast"},
+        {"casavacanze", "Casa vacanze"},
+        {"campeggio", "Campeggio"},
+        {"villaggio", "Villaggio turistico"},
+        {"agriturismo", "Agriturismo"},
+        {"ostello", "Ostello"},
+        {"locazione", "Locazione turistica"},
+    };
+    return list;
+}
+
+std::span<const Choice> accounts()
+{
+    static const Choice list[] = {
+        {"struttura", "Struttura ricettiva"},
+        {"appartamenti", "Gestione appartamenti"},
+    };
+    return list;
+}
+
+QStringList problems(const Data &d)
+{
+    QStringList out;
+    if (!d.codComune.isEmpty() && !allDigits(d.codComune, 9))
+        out << QStringLiteral("Il codice del comune deve essere di nove cifre.");
+    QSet<QString> seen;
+    for (const Room &r : d.rooms) {
+        const QString key = Text::foldAZ(Text::trimmed(r.name));
+        if (seen.contains(key))
+            out << QStringLiteral("La camera \"%1\" compare due volte nell'elenco.").arg(r.name);
+        seen.insert(key);
+        if (r.name.contains(u';'))
+            out << QStringLiteral("Il nome della camera \"%1\" non può contenere il punto e virgola.").arg(r.name);
+        if (r.beds < 0)
+            out << QStringLiteral("I posti letto della camera \"%1\" non possono essere negativi.").arg(r.name);
+        if (d.apartments() && !allDigits(r.apartment, 6))
+            out << QStringLiteral("L'identificativo dell'appartamento \"%1\" deve essere di sei cifre.").arg(r.name);
+    }
+    for (const Closure &c : d.closures)
+        if (c.to < c.from)
+            out << QStringLiteral("Il periodo di chiusura dal %1 al %2 finisce prima di cominciare.")
+                       .arg(Dates::format(c.from), Dates::format(c.to));
+    return out;
+}
+
+} // namespace Structure

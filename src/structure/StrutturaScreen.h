@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/Screen.h"
+#include "structure/Struttura.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+
+namespace ScreenKit {
+class Hints;
+}
+
+// "Dati della struttura": the lodging's identity, address, kind, rooms and closures, edited and
+// saved into Struttura.ini.
+class TfrmStruttura : public TDialog {
+    Q_OBJECT
+public:
+    explicit TfrmStruttura(QWidget *parent = nullptr);
+
+    QLabel *panInfo;
+    QLineEdit *txtDenominazione, *txtIndirizzo, *txtCap, *txtComune, *txtCodComune, *txtProvincia;
+    QLineEdit *txtPartitaIva, *txtCodiceFiscale, *txtClassificazione, *txtCodiceIstat;
+    QComboBox *cmbRegimeFiscale, *cmbTipo, *cmbTipoAccount;
+    QToolButton *impComune, *cmdVerificaIva, *cmdVerificaCodFisc;
+    QTableWidget *grdCamere, *grdChiusure;
+    QToolButton *cmdAggiungiCamera, *cmdEliminaCamera, *cmdSuCamera, *cmdGiuCamera;
+    QToolButton *cmdAggiungiChiusura, *cmdEliminaChiusura;
+    QToolButton *cmdSalva, *cmdEsci;
+
+    void impComuneClick();
+    void cmdVerificaIvaClick();
+    void cmdVerificaCodFiscClick();
+    void cmdAggiungiCameraClick();
+    void cmdEliminaCameraClick();
+    void cmdSuCameraClick();
+    void cmdGiuCameraClick();
+    void cmdAggiungiChiusuraClick();
+    void cmdEliminaChiusuraClick();
+    void cmdSalvaClick();
+    void cmdEsciClick();
+
+    // The data as the screen holds it now, and into the screen.
+    Structure::Data data() const;
+    void showData(const Structure::Data &d);
+    // False when the file could not be read (the screen has told the operator).
+    bool loaded() const { return m_loaded; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool save();
+    void moveRoom(int by);
+    ScreenKit::Hints *m_hints;
+    Structure::Data m_saved;
+    bool m_loaded = true;
+};

@@ -1,0 +1,93 @@
+// The regional upload of a small month, compared byte for byte with the file a region takes.
+#include "IstatRecords.h"
+#include "compliance/Istat.h"
+#include "compliance/Ross1000.h"
+#include "structure/Struttura.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace IstatRecords;
+
+class TestRoss1000 : public QObject {
+    Q_OBJECT
+private slots:
+    void februaryFile();
+    void sameIdentifiersWhenSentAgain();
+};
+
+namespace {
+
+Structure::Data hotel()
+{
+    Structure::Data s;
+    s.codiceIstat = QStringLiteral("099123");
+    s.rooms = {{QStringLiteral("101"), 2, {}}, {QStringLiteral("102"), 3, {}}};
+    s.closures = {{QDate(2027, 2, 10), QDate(2027, 2, 12)}};
+    return s;
+}
+
+Istat::Month february(TempProgramFolder &dir)
+{
+    const QString it = QStringLiteral("100000100"), de = QStringLiteral("100000216");
+    QList<Booking> list = {
+        {"01/02/2027", "03/02/2027", "101", "Rossi", "Mario", false, it, "412058091", "RM"},
+        {"27/02/2027", "02/03/2027", "102", "Müller", "Hans", false, de, "", "", "17"},
+        {"27/02/2027", "02/03/2027", "102", "Müller", "Eva", false, de, "", "", "19"},
+    };
+    QByteArray reg, ext;
+    for (const Booking &b : list) {
+        reg += record(b);
+        ext += extra(b);
+    }
+    // The member follows its head, card 2.
+    TVisitaExtra member;
+    std::memcpy(member.bytes.data(), ext.constData() + 2 * TVisitaExtra::Size, TVisitaExtra::Size);
+    member.set(VisitaExtraField::PosCapo, QStringLiteral("2"));
+    ext.replace(2 * TVisitaExtra::Size, TVisitaExtra::Size, QByteArray(member.bytes.data(), TVisitaExtra::Size));
+    dir.write(QStringLiteral("Registro.pro"), reg);
+    dir.write(QStringLiteral("Registro_Extra.pro"), ext);
+    return Istat::read(dir.file(QStringLiteral("Registro.pro")), dir.file(QStringLiteral("Registro_Extra.pro")), 2027,
+                       2);
+}
+
+QByteArray expectedFile()
+{
+    QFile f(QStringLiteral(LUNARESCA_TEST_DATA "/ross1000_202702.xml"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestRoss1000::februaryFile()
+{
+    TempProgramFolder dir;
+    const QByteArray xml = RegionalUpload::write(RegionalUpload::ross1000(), february(dir), hotel());
+    if (qEnvironmentVariableIsSet("LUNARESCA_WRITE_EXPECTED")) {
+        QFile f(QStringLiteral(LUNARESCA_TEST_DATA "/ross1000_202702.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(xml) == xml.size());
+    }
+    QCOMPARE(xml, expectedFile());
+    QCOMPARE(RegionalUpload::fileName(2027, 2), QStringLiteral("ISTAT_202702.xml"));
+}
+
+void TestRoss1000::sameIdentifiersWhenSentAgain()
+{
+    // More bookings appended after the first sending leave the earlier guests' identifiers alone.
+    TempProgramFolder dir;
+    const QByteArray first = RegionalUpload::write(RegionalUpload::ross1000(), february(dir), hotel());
+    QByteArray reg = dir.read(QStringLiteral("Registro.pro"));
+    reg += record({"15/02/2027", "16/02/2027", "101", "Neri", "Sara", false, "100000100", "", "MI"});
+    dir.write(QStringLiteral("Registro.pro"), reg);
+    const QByteArray again = RegionalUpload::write(
+        RegionalUpload::ross1000(),
+        Istat::read(dir.file(QStringLiteral("Registro.pro")), dir.file(QStringLiteral("Registro_Extra.pro")), 2027, 2),
+        hotel());
+    for (const char *id : {"<idswh>1</idswh>", "<idswh>2</idswh>", "<idswh>3</idswh>"})
+        QCOMPARE(again.count(id), first.count(id));
+    QCOMPARE(again.count("<idswh>4</idswh>"), 2); // arrival and departure
+}
+
+QTEST_GUILESS_MAIN(TestRoss1000)
+#include "tst_ross1000.moc"
