@@ -27,7 +27,7 @@ QString format(const QDate &d) { return d.toString(Formats::shortDateFormat()); 
 
 QString formatTime(const QTime &t) { return t.toString(QStringLiteral("hh:mm")); }
 
-qint64 julianDayOf(QByteArrayView t)
+int yyyymmddOf(QByteArrayView t)
 {
     if (t.size() != 10 || t[2] != '/' || t[5] != '/')
         return 0;
@@ -40,9 +40,16 @@ qint64 julianDayOf(QByteArrayView t)
                 return 0;
             v[k] = v[k] * 10 + (c - '0');
         }
-    if (v[2] == 0 || !QDate::isValid(v[2], v[1], v[0]))
+    return v[2] * 10000 + v[1] * 100 + v[0];
+}
+
+qint64 julianDayOf(QByteArrayView t)
+{
+    const int ymd = yyyymmddOf(t);
+    const int y = ymd / 10000, m = ymd / 100 % 100, d = ymd % 100;
+    if (y == 0 || !QDate::isValid(y, m, d))
         return 0;
-    return QDate(v[2], v[1], v[0]).toJulianDay();
+    return QDate(y, m, d).toJulianDay();
 }
 
 } // namespace Dates

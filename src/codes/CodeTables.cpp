@@ -278,11 +278,17 @@ QString stateName(const QString &code)
 
 QString regionOf(const QString &sigla)
 {
-    const QString shown = provinceName(sigla);
-    const qsizetype open = shown.indexOf(u'(');
-    if (open < 0 || !shown.endsWith(u')'))
-        return QString();
-    return shown.mid(open + 1, shown.size() - open - 2);
+    static const QHash<QString, QString> regions = [] {
+        QHash<QString, QString> out;
+        for (const Province &p : provinces) {
+            const QString shown = QString::fromUtf16(p.shown);
+            const qsizetype open = shown.indexOf(u'(');
+            if (open >= 0 && shown.endsWith(u')'))
+                out.insert(QString::fromUtf16(p.sigla), shown.mid(open + 1, shown.size() - open - 2));
+        }
+        return out;
+    }();
+    return regions.value(sigla);
 }
 
 QString provinceLabel(const QString &sigla)

@@ -102,11 +102,18 @@ Month read(const QString &registro, const QString &companion, int year, int mont
     const qint64 first = m.first().toJulianDay(), last = m.last().toJulianDay();
     const QByteArray tail =
         QStringLiteral("/%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0')).toLatin1();
+    const int key = year * 100 + month;
     RecordFile f(registro, TVisita::Size, companion, TVisitaExtra::Size);
     f.openForReading();
     f.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
-        // Only the flag and the two dates are read for the bookings of other months.
+        // Only the flag and the two dates are read for the bookings of other months; a date of
+        // another month is known by its digits alone.
         if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+            return true;
+        const int inYmd = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataEnt));
+        const int outYmd = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataUsc));
+        if (inYmd != 0 && outYmd != 0
+            && ((inYmd / 100 > key && outYmd / 100 > key) || (inYmd / 100 < key && outYmd / 100 < key)))
             return true;
         const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
         const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
@@ -215,11 +222,12 @@ QList<Day> days(const Month &m, const Structure::Data &structure)
             ++out[int(in - first)].arrivals;
         if (depart >= first && depart < first + n)
             ++out[int(depart - first)].departures;
+        const QString room = Text::foldAZ(g.room);
         for (qint64 night = qMax(in, first); night < qMin(depart, first + n); ++night) {
             Day &d = out[int(night - first)];
             (g.origin == Origin::Italy ? d.italians : g.origin == Origin::Abroad ? d.foreigners : d.unknown) += 1;
-            if (!g.room.isEmpty())
-                rooms[int(night - first)].insert(Text::foldAZ(g.room));
+            if (!room.isEmpty())
+                rooms[int(night - first)].insert(room);
         }
     }
     for (int i = 0; i < n; ++i)

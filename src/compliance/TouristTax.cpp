@@ -20,6 +20,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace TouristTax {
 
@@ -51,6 +53,14 @@ bool yes(const QString &text)
     const QString t = Text::foldAZ(Text::trimmed(text));
     return t == u"sì" || t == QLatin1String("si") || t == QLatin1String("s") || t == QLatin1String("1")
            || t == QLatin1String("true");
+}
+
+// The day a guest born on `birth` turns `years` (a birth on 29 February: 1 March in other years,
+// as ageOn() counts it).
+QDate birthday(const QDate &birth, int years)
+{
+    const QDate d(birth.year() + years, birth.month(), birth.day());
+    return d.isValid() ? d : QDate(birth.year() + years, 3, 1);
 }
 
 int ageOn(const QDate &birth, const QDate &d)
@@ -282,41 +292,70 @@ Result compute(const Stay &stay, const Rules &rules, const QString &structureMun
     if (stay.cancelled || !stay.arrival.isValid() || !stay.departure.isValid())
         return r;
     Amount::Units sum = 0;
-    const bool resident = !Text::trimmed(stay.residence).isEmpty()
-                          && Text::trimmed(stay.residence) == Text::trimmed(structureMunicipality);
-    int index = 0;
-    for (QDate d = stay.arrival; d < stay.departure; d = d.addDays(1), ++index) {
-        if ((first.isValid() && d < first) || (last.isValid() && d > last))
+    const QString residence = Text::trimmed(stay.residence), exemption = Text::trimmed(stay.exemption);
+    const bool resident = !residence.isEmpty() && residence == Text::trimmed(structureMunicipality);
+    // Without a birth date the guest is taken for an adult: no age rule applies.
+    const bool known = stay.birth.has_value();
+    r.adultAssumed = false;
+    // Exempt nights counted by reason first, named at the end.
+    enum Reason { Code, Resident, Age, BeyondMax, Reasons };
+    int exempt[Reasons] = {0, 0, 0, 0};
+    const qint64 from = first.isValid() ? first.toJulianDay() : LLONG_MIN;
+    const qint64 to = last.isValid() ? last.toJulianDay() : LLONG_MAX;
+    const qint64 in = stay.arrival.toJulianDay(), out = stay.departure.toJulianDay();
+    const Period *p = nullptr;
+    qint64 periodFrom = 0, periodTo = -1;
+    // The age on the first night, and the night it grows by one.
+    int age = known ? ageOn(*stay.birth, stay.arrival) : 0;
+    qint64 nextBirthday = known ? birthday(*stay.birth, age + 1).toJulianDay() : LLONG_MAX;
+    for (qint64 night = in; night < out; ++night) {
+        if (night >= nextBirthday) {
+            ++age;
+            nextBirthday = birthday(*stay.birth, age + 1).toJulianDay();
+        }
+        if (night < from || night > to)
             continue;
         ++r.nights;
-        const Period *p = rules.periodOn(d);
+        if (night < periodFrom || night > periodTo) {
+            const QDate d = QDate::fromJulianDay(night);
+            p = rules.periodOn(d);
+            periodFrom = p ? p->from.toJulianDay() : night;
+            periodTo = p ? (p->to.isValid() ? p->to.toJulianDay() : LLONG_MAX) : night;
+        }
         if (!p)
             continue;
-        const std::optional<int> age = stay.birth ? std::optional<int>(ageOn(*stay.birth, d)) : std::nullopt;
-        r.adultAssumed = r.adultAssumed || !age;
-        QString reason;
-        if (!Text::trimmed(stay.exemption).isEmpty()) {
-            reason = rules.reasonOf(Text::trimmed(stay.exemption));
-            if (reason.isEmpty())
-                reason = QStringLiteral("esenzione %1").arg(Text::trimmed(stay.exemption));
-        } else if (p->residentsExempt && resident) {
-            reason = residentReason();
-        } else if (age && p->exemptUnder && *age < *p->exemptUnder) {
-            reason = ageReason();
-        } else if (p->maxNights > 0 && index >= p->maxNights) {
-            reason = beyondMaxReason();
-        }
-        if (!reason.isEmpty()) {
+        r.adultAssumed = r.adultAssumed || !known;
+        const int index = int(night - in);
+        int reason = Reasons;
+        if (!exemption.isEmpty())
+            reason = Code;
+        else if (p->residentsExempt && resident)
+            reason = Resident;
+        else if (known && p->exemptUnder && age < *p->exemptUnder)
+            reason = Age;
+        else if (p->maxNights > 0 && index >= p->maxNights)
+            reason = BeyondMax;
+        if (reason != Reasons) {
             ++r.exempt;
-            ++r.exemptBy[reason];
+            ++exempt[reason];
             continue;
         }
         ++r.taxable;
-        const bool reduced = age && p->reducedPercent > 0 && (!p->reducedFrom || *age >= *p->reducedFrom)
-                             && (!p->reducedTo || *age <= *p->reducedTo) && (p->reducedFrom || p->reducedTo);
+        const bool reduced = known && p->reducedPercent > 0 && (!p->reducedFrom || age >= *p->reducedFrom)
+                             && (!p->reducedTo || age <= *p->reducedTo) && (p->reducedFrom || p->reducedTo);
         constexpr Amount::Units whole = 100 * Amount::PerEuro;
         sum += reduced ? p->rate * (whole - p->reducedPercent) / whole : p->rate;
     }
+    if (exempt[Code] > 0) {
+        const QString named = rules.reasonOf(exemption);
+        r.exemptBy.insert(named.isEmpty() ? QStringLiteral("esenzione %1").arg(exemption) : named, exempt[Code]);
+    }
+    if (exempt[Resident] > 0)
+        r.exemptBy.insert(residentReason(), exempt[Resident]);
+    if (exempt[Age] > 0)
+        r.exemptBy.insert(ageReason(), exempt[Age]);
+    if (exempt[BeyondMax] > 0)
+        r.exemptBy.insert(beyondMaxReason(), exempt[BeyondMax]);
     r.amount = Amount::round(sum, 2);
     return r;
 }
@@ -353,10 +392,18 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
         return t.size() == 10
                && std::any_of(tails.cbegin(), tails.cend(), [&](const QByteArray &x) { return t.endsWith(x); });
     };
+    const int firstKey = first.year() * 100 + first.month(), lastKey = last.year() * 100 + last.month();
     RecordFile file(registro, TVisita::Size, companion, TVisitaExtra::Size);
     file.openForReading();
     file.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
         if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+            return true;
+        // A stay whose two dates lie in months before the period, or after it, is known by its
+        // digits alone.
+        const int inKey = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataEnt)) / 100;
+        const int outKey = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataUsc)) / 100;
+        if (inKey != 0 && outKey != 0
+            && ((inKey > lastKey && outKey > lastKey) || (inKey < firstKey && outKey < firstKey)))
             return true;
         const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
         const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
@@ -379,18 +426,23 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
         Stay stay;
         stay.arrival = QDate::fromJulianDay(in);
         stay.departure = QDate::fromJulianDay(out);
-        stay.birth = Dates::parse(TextField::read(rec, F::DataNasc));
-        stay.residence = TextField::read(extra, X::CodComuneRes);
-        stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+        const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
+        stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
+        if (TextField::rawLength(extra, X::CodComuneRes) > 0)
+            stay.residence = TextField::read(extra, X::CodComuneRes);
+        if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
+            stay.exemption = TextField::read(extra, X::EsenzioneImposta);
         Line l;
         l.position = pos;
         l.surname = TextField::read(rec, F::Cognome);
         l.name = TextField::read(rec, F::Nome);
         l.room = TextField::read(rec, F::Camera);
         l.tax = compute(stay, rules, structureMunicipality, first, last);
-        l.collection = TextField::read(extra, X::RiscossioneImposta);
-        l.collected = Amount::parse(TextField::read(extra, X::ImportoRiscosso)).value_or(0);
-        l.collectedOn = TextField::read(extra, X::DataRiscossione);
+        if (TextField::rawLength(extra, X::RiscossioneImposta) > 0) {
+            l.collection = TextField::read(extra, X::RiscossioneImposta);
+            l.collected = Amount::parse(TextField::read(extra, X::ImportoRiscosso)).value_or(0);
+            l.collectedOn = TextField::read(extra, X::DataRiscossione);
+        }
         if (l.tax.adultAssumed)
             s.warnings << QStringLiteral(
                               "Attenzione: %1: data di nascita mancante o non valida, imposta calcolata come "
@@ -406,7 +458,7 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
             s.collected += l.collected;
         else if (l.collection == QLatin1String("rifiutata"))
             s.refused += l.tax.amount;
-        s.lines.append(l);
+        s.lines.append(std::move(l));
         return true;
     });
     return s;

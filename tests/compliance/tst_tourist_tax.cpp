@@ -66,6 +66,7 @@ void TestTouristTax::stays_data()
     QTest::newRow("Roma, resident") << kRomaRules << "10/11/2026" << "12/11/2026" << "01/01/1980" << kRoma << "" << "0,00" << 0 << QStringList{"residente nel comune=2"} << false;
     QTest::newRow("Roma, driver") << kRomaRules << "10/11/2026" << "12/11/2026" << "01/01/1980" << "" << "02" << "0,00" << 0 << QStringList{"Autista di pullman turistico=2"} << false;
     QTest::newRow("Roma, rate changes mid-stay") << kRomaRules << "29/09/2023" << "03/10/2023" << "01/01/1980" << "" << "" << "27,00" << 4 << QStringList{} << false;
+    QTest::newRow("Roma, born on 29 February, turns 10 on 1 March") << kRomaRules << "27/02/2026" << "03/03/2026" << "29/02/2016" << "" << "" << "15,00" << 2 << QStringList{"età=2"} << false;
     QTest::newRow("Roma, no birth date") << kRomaRules << "10/11/2026" << "11/11/2026" << "" << "" << "" << "7,50" << 1 << QStringList{} << true;
     QTest::newRow("Roma, same day") << kRomaRules << "10/11/2026" << "10/11/2026" << "01/01/1980" << "" << "" << "0,00" << 0 << QStringList{} << false;
     QTest::newRow("Firenze, 9 nights, 7 taxed") << kFirenzeRules << "01/08/2026" << "10/08/2026" << "01/01/1980" << "" << "" << "42,00" << 7 << QStringList{"oltre il numero massimo di notti=2"} << false;
