@@ -307,9 +307,8 @@ void TfrmStruttura::showData(const Structure::Data &d)
 
 void TfrmStruttura::impComuneClick()
 {
-    const auto picked =
-        Codes::picker(this, QStringLiteral("struttura"), ListReportPrinter())(int(Codes::Table::Comuni),
-                                                                             QStringLiteral("comune"));
+    const auto picked = Codes::picker(this, QStringLiteral("struttura"), ListReportPrinter())(int(Codes::Table::Comuni),
+                                                                                              QStringLiteral("comune"));
     if (!picked)
         return;
     txtCodComune->setText(picked->code);
