@@ -1,25 +1,15 @@
 // `lunaresca --schedine dd/mm/yyyy [FILE]` run as a real process. The program's folder is the
 // folder of the executable, so each test copies the program into a folder of its own.
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "tst_schedine_records.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace TestSchedine;
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-    bool normalExit = false;
-};
-
-} // namespace
 
 class TestSchedineCommand : public QObject {
     Q_OBJECT
@@ -34,7 +24,7 @@ private slots:
     void failuresExitTwo();
 
 private:
-    Run run(const QStringList &args, const QString &workingDir = QString());
+    ProgramRun run(const QStringList &args, const QString &workingDir = QString());
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QByteArray read(const QString &name) const;
 
@@ -65,28 +55,9 @@ QByteArray TestSchedineCommand::read(const QString &name) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-Run TestSchedineCommand::run(const QStringList &args, const QString &workingDir)
+ProgramRun TestSchedineCommand::run(const QStringList &args, const QString &workingDir)
 {
-    QProcess p;
-    // No display at all: the command must not need one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workingDir.isEmpty() ? QDir::tempPath() : workingDir);
-    p.start(m_program, QStringList{QStringLiteral("--schedine")} + args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.normalExit = p.exitStatus() == QProcess::NormalExit;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ProgramRun::of(m_program, QStringList{QStringLiteral("--schedine")} + args, workingDir);
 }
 
 void TestSchedineCommand::everyGuestWrittenExitsZero()
@@ -96,7 +67,7 @@ void TestSchedineCommand::everyGuestWrittenExitsZero()
     reg.write(dayRegister());
     reg.close();
 
-    const Run r = run({kDay});
+    const ProgramRun r = run({kDay});
     QVERIFY(r.normalExit);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(read(QStringLiteral("Alloggiati_20240810.txt")), expectedFile());
@@ -114,7 +85,7 @@ void TestSchedineCommand::guestsLeftOutExitOne()
          single(QStringLiteral("Bianchi"), QStringLiteral("Ada"), {{F::CodSesso, none}, {F::CodCittadinanza, none}})}));
     reg.close();
 
-    const Run r = run({kDay});
+    const ProgramRun r = run({kDay});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.out.contains(
                  QStringLiteral("Escluso: Bianchi Ada, camera 5 (scheda 2): manca il sesso; manca la cittadinanza\n")),
@@ -134,7 +105,7 @@ void TestSchedineCommand::fileNamedOnTheCommandLine()
 
     // A relative name is taken from where the command runs, not from the program's folder.
     QTemporaryDir elsewhere;
-    const Run r = run({kDay, QStringLiteral("oggi.txt")}, elsewhere.path());
+    const ProgramRun r = run({kDay, QStringLiteral("oggi.txt")}, elsewhere.path());
     QCOMPARE(r.exitCode, 0);
     QFile out(elsewhere.filePath(QStringLiteral("oggi.txt")));
     QVERIFY(out.open(QIODevice::ReadOnly));
@@ -165,7 +136,7 @@ void TestSchedineCommand::failuresExitTwo()
     QFETCH(QString, message);
     if (!folder.isEmpty())
         QVERIFY(QDir(m_dir.path()).mkdir(folder));
-    const Run r = run(args);
+    const ProgramRun r = run(args);
     QVERIFY(r.normalExit);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
