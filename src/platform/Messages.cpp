@@ -12,6 +12,12 @@ Msg::Hook &hook()
     return h;
 }
 
+Msg::AnswerHook &answerHook()
+{
+    static Msg::AnswerHook h;
+    return h;
+}
+
 int show(Msg::Kind kind, const QString &text, QWidget *parent)
 {
     if (hook())
@@ -45,12 +51,21 @@ int show(Msg::Kind kind, const QString &text, QWidget *parent)
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case Msg::Kind::YesNoCancel:
+        box.setWindowTitle(QStringLiteral("Conferma"));
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     if (QAbstractButton *b = box.button(QMessageBox::Cancel))
         b->setText(QStringLiteral("Annulla"));
     if (QAbstractButton *b = box.button(QMessageBox::Yes))
         b->setText(QStringLiteral("Sì"));
     const int r = box.exec();
+    if (kind == Msg::Kind::YesNoCancel)
+        return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : 2;
     return r == QMessageBox::No ? 0 : 1;
 }
 
@@ -63,7 +78,25 @@ void information(const QString &text, QWidget *parent) { show(Kind::Information,
 void warning(const QString &text, QWidget *parent) { show(Kind::Warning, text, parent); }
 void error(const QString &text, QWidget *parent) { show(Kind::Error, text, parent); }
 bool question(const QString &text, QWidget *parent) { return show(Kind::Question, text, parent) != 0; }
+
+Answer yesNoCancel(const QString &text, QWidget *parent)
+{
+    if (answerHook())
+        return answerHook()(text);
+    if (hook())
+        return hook()(Kind::YesNoCancel, text) ? Answer::Yes : Answer::No;
+    switch (show(Kind::YesNoCancel, text, parent)) {
+    case 1:
+        return Answer::Yes;
+    case 0:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void setHook(Hook h) { hook() = std::move(h); }
+void setAnswerHook(AnswerHook h) { answerHook() = std::move(h); }
 
 QString accessText()
 {

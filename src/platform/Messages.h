@@ -8,7 +8,9 @@ class QWidget;
 // Every message box of the program goes through here, so tests answer them by hook.
 namespace Msg {
 
-enum class Kind { Plain, Information, Warning, Error, Question };
+enum class Kind { Plain, Information, Warning, Error, Question, YesNoCancel };
+// The answers of a question that may also be called off.
+enum class Answer { Yes, No, Cancel };
 
 // Plain notice: OK only.
 void plain(const QString &text, QWidget *parent = nullptr);
@@ -18,10 +20,15 @@ void warning(const QString &text, QWidget *parent = nullptr);
 void error(const QString &text, QWidget *parent = nullptr);
 // Yes/No: true unless the operator answers No.
 bool question(const QString &text, QWidget *parent = nullptr);
+// Sì, No and Annulla (Escape is Annulla): what typed work becomes, or going back to it.
+Answer yesNoCancel(const QString &text, QWidget *parent = nullptr);
 
 // The hook sees every message instead of a box; its return value answers questions.
 using Hook = std::function<bool(Kind, const QString &)>;
 void setHook(Hook hook);
+// The hook of the three-answer questions; without it they go to the hook above as Yes or No.
+using AnswerHook = std::function<Answer(const QString &)>;
+void setAnswerHook(AnswerHook hook);
 
 // The archive access message, shared by every screen that reads or writes an archive.
 QString accessText();

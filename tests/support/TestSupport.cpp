@@ -14,9 +14,17 @@ MessageRecorder::MessageRecorder()
         messages.append({k, t});
         return answers.isEmpty() ? true : answers.takeFirst();
     });
+    Msg::setAnswerHook([this](const QString &t) {
+        messages.append({Msg::Kind::YesNoCancel, t});
+        return choices.isEmpty() ? Msg::Answer::No : choices.takeFirst();
+    });
 }
 
-MessageRecorder::~MessageRecorder() { Msg::setHook(nullptr); }
+MessageRecorder::~MessageRecorder()
+{
+    Msg::setHook(nullptr);
+    Msg::setAnswerHook(nullptr);
+}
 
 ShellRecorder::ShellRecorder()
 {

@@ -19,13 +19,15 @@ struct RecordedMessage {
     QString text;
 };
 
-// Records every message; questions are answered from `answers` (Yes when it runs out).
+// Records every message; questions are answered from `answers` (Yes when it runs out), the
+// three-answer ones from `choices` (No when it runs out: typed work dropped, as without asking).
 class MessageRecorder {
 public:
     MessageRecorder();
     ~MessageRecorder();
     QList<RecordedMessage> messages;
     QList<bool> answers;
+    QList<Msg::Answer> choices;
     int count() const { return int(messages.size()); }
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
     Msg::Kind lastKind() const { return messages.last().kind; }
