@@ -117,19 +117,29 @@ QString total(const QStringList &amounts)
     return padDecimals(shortest(round(sum, 2)));
 }
 
-bool keyPasses(int key, QStringView text)
+KeyUse keyUse(int key, Qt::KeyboardModifiers modifiers, QStringView typed, bool holdsComma)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return text.size() == 1 && (isDigit(text[0]) || text[0] == u',');
-    }
+    // Shortcuts (select all, copy, paste, undo) are the field's own; a pasted text that is not
+    // an amount is refused when the field is left.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return KeyUse::Pass;
+    const bool keypadDecimal = (modifiers & Qt::KeypadModifier) && (key == Qt::Key_Period || key == Qt::Key_Comma);
+    if (typed == u"." || keypadDecimal)
+        return holdsComma ? KeyUse::Drop : KeyUse::Comma;
+    if (typed.size() != 1)
+        return KeyUse::Pass;
+    const QChar c = typed[0];
+    // Enter, Tab, Backspace, Delete, Escape: control characters that edit or move.
+    if (c.unicode() < 32 || c.unicode() == 127)
+        return KeyUse::Pass;
+    return isDigit(c) || c == u',' ? KeyUse::Pass : KeyUse::Drop;
+}
+
+QString refusalText(const QString &where, const QString &text)
+{
+    return QStringLiteral("Attenzione: l'importo indicato ") + where + QStringLiteral(" (") + text
+           + QStringLiteral(") non è valido.\n\r\n\rIndicare un numero con la virgola come separatore dei "
+                            "decimali, per esempio 12,50.");
 }
 
 } // namespace Amount

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <QtGlobal>
+#include <qnamespace.h>
 
 #include <optional>
 
@@ -37,8 +38,18 @@ QString normalisePrice(QStringView text);
 // The bill total: blank lines count nothing; one unreadable line makes the total 0,00.
 QString total(const QStringList &amounts);
 
-// The key filter of every amount field: Enter, Backspace, Delete, Left and Right pass, and
-// keys typing a digit or a comma; everything else (Tab, Home, End, a period, letters) is swallowed.
-bool keyPasses(int key, QStringView text);
+// What an amount field does with a key press.
+enum class KeyUse {
+    Pass,  // the field takes it: digits, the comma, editing, moving, selecting, Tab, Enter, shortcuts
+    Drop,  // any other character: letters, blanks, signs
+    Comma, // the decimal comma typed instead: a dot, or the keypad's decimal key, in a text without one
+};
+// The key filter of every amount field; `holdsComma`: the text, less what typing would
+// replace, already has its comma.
+KeyUse keyUse(int key, Qt::KeyboardModifiers modifiers, QStringView typed, bool holdsComma);
+
+// The warning for a text that is not an amount when the operator leaves its field; `where`
+// names the field ("nella riga 07 del conto").
+QString refusalText(const QString &where, const QString &text);
 
 } // namespace Amount

@@ -1,6 +1,7 @@
 #include "billing/BillPanel.h"
 
 #include "billing/Amount.h"
+#include "billing/AmountField.h"
 #include "billing/ExpConto.h"
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
@@ -9,9 +10,6 @@
 #include "platform/ScreenKit.h"
 
 #include <QEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
-
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,9 +141,14 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     // A total on screen always belongs to the amounts on screen.
     for (QLineEdit *p : txtPrezzo)
         connect(p, &QLineEdit::textChanged, txtTotale, [this] { txtTotale->setText(QStringLiteral("---")); });
+    for (int n = 1; n <= 30; ++n)
+        m_amounts << new AmountField(txtPrezzo[n - 1], Amount::normaliseLine,
+                                     QStringLiteral("nella riga %1 del conto").arg(two(n)));
+    m_amounts << new AmountField(txtAcconto, Amount::normaliseLine, QStringLiteral("nell'acconto"));
+    // After the amounts' own filters, so this one sees every key first: even a dropped one
+    // takes the total away.
     for (QLineEdit *p : txtPrezzo)
         p->installEventFilter(this);
-    txtAcconto->installEventFilter(this);
     card->installEventFilter(this);
 
     // Tab follows the Enter chain, with CANCELLA CONTO before the deposit.
@@ -251,9 +254,14 @@ void BillPanel::cmdExpContoClick()
     openModal<TfrmExpConto>(m_card->window(), QString(), [this](TfrmExpConto *d) { d->setBill(billOnScreen(*this)); });
 }
 
-bool BillPanel::isAmountField(QObject *o) const
+bool BillPanel::amountsReadable() const
 {
-    return o == txtAcconto || std::any_of(txtPrezzo.cbegin(), txtPrezzo.cend(), [o](QLineEdit *p) { return p == o; });
+    return std::all_of(m_amounts.cbegin(), m_amounts.cend(), [](const AmountField *a) { return a->holdsAmount(); });
+}
+
+bool BillPanel::finishAmounts()
+{
+    return std::all_of(m_amounts.cbegin(), m_amounts.cend(), [](AmountField *a) { return a->finish(); });
 }
 
 bool BillPanel::eventFilter(QObject *o, QEvent *e)
@@ -263,24 +271,8 @@ bool BillPanel::eventFilter(QObject *o, QEvent *e)
             place();
         return false;
     }
-    if (!isAmountField(o))
-        return false;
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (o != txtAcconto)
-            txtTotale->setText(QStringLiteral("---"));
-        return !Amount::keyPasses(k->key(), k->text());
-    }
-    if (e->type() == QEvent::FocusOut) {
-        // The operator left the field; a window losing the activation or a context menu is not leaving it.
-        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) {
-            auto *field = static_cast<QLineEdit *>(o);
-            const QString normal = Amount::normaliseLine(field->text());
-            if (normal != field->text())
-                field->setText(normal);
-        }
-    }
+    if (e->type() == QEvent::KeyPress && o != txtAcconto)
+        txtTotale->setText(QStringLiteral("---"));
     return false;
 }
 

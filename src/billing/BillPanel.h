@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QVector>
 
+class AmountField;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -37,6 +38,11 @@ public:
     // Every line, the deposit; hides both panels.
     void reset();
     void computeTotal();
+    // Whether every line amount and the deposit is an amount (or blank).
+    bool amountsReadable() const;
+    // Leaves every amount field as the operator would, as a save does before it stores: false,
+    // after the warning naming it and with the focus on it, at the first that is not an amount.
+    bool finishAmounts();
     // Places the panels over the lower part of the card.
     void place();
     // The panel's Enter chain, for the card to install.
@@ -59,6 +65,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    bool isAmountField(QObject *o) const;
     QWidget *m_card;
+    // The line amounts, then the deposit.
+    QVector<AmountField *> m_amounts;
 };

@@ -2,15 +2,14 @@
 
 #include "base/Text.h"
 #include "billing/Amount.h"
+#include "billing/AmountField.h"
 #include "billing/PriceList.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +31,8 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     txtPrezzo->setMaxLength(PriceList::EditPriceChars);
     txtPrezzo->setAlignment(Qt::AlignRight);
     txtPrezzo->setFixedWidth(110);
-    txtPrezzo->installEventFilter(this);
+    m_price = new AmountField(txtPrezzo, Amount::normalisePrice, QStringLiteral("nel prezzo unitario"));
+    m_price->setTypedLimit(kTypedPrice);
     imgEuro = new QLabel(this);
     imgEuro->setObjectName(QStringLiteral("imgEuro"));
     imgEuro->setPixmap(QIcon(QStringLiteral(":/icons/euro.svg")).pixmap(22, 22));
@@ -41,6 +41,10 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
     btnAnnulla->setAutoDefault(false);
+    // Clicked, the buttons leave the focus where it is: the price is checked once, by Applica
+    // itself, and Annulla asks about it instead of refusing it first.
+    btnApplica->setFocusPolicy(Qt::TabFocus);
+    btnAnnulla->setFocusPolicy(Qt::TabFocus);
 
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Nome del prodotto o servizio:"), this), 0, 0, 1, 3);
@@ -65,20 +69,34 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     setTabOrder(btnApplica, btnAnnulla);
 
     connect(btnApplica, &QPushButton::clicked, this, &TVoceDialog::btnApplicaClick);
-    connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TVoceDialog::reject);
 }
 
 void TVoceDialog::showEvent(QShowEvent *e)
 {
     TDialog::showEvent(e);
+    m_openedName = Text::trimmed(txtNomeVoce->text());
+    m_openedPrice = Text::trimmed(txtPrezzo->text());
     txtNomeVoce->setFocus();
 }
 
-void TVoceDialog::normalisePrice()
+void TVoceDialog::reject()
 {
-    const QString normal = Amount::normalisePrice(txtPrezzo->text());
-    if (normal != txtPrezzo->text())
-        txtPrezzo->setText(normal);
+    const bool changed =
+        Text::trimmed(txtNomeVoce->text()) != m_openedName || Text::trimmed(txtPrezzo->text()) != m_openedPrice;
+    if (changed) {
+        switch (Msg::yesNoCancel(QStringLiteral("Salvare le modifiche alla voce?"), this)) {
+        case Msg::Answer::Yes:
+            // The item goes into the list as Applica puts it; a refused one keeps the dialog.
+            btnApplicaClick();
+            return;
+        case Msg::Answer::No:
+            break;
+        case Msg::Answer::Cancel:
+            return;
+        }
+    }
+    TDialog::reject();
 }
 
 void TVoceDialog::btnApplicaClick()
@@ -89,28 +107,9 @@ void TVoceDialog::btnApplicaClick()
         txtNomeVoce->setFocus();
         return;
     }
-    // The price is normalised on leaving its field; applying without leaving it gets the same.
-    normalisePrice();
+    // The price is checked on leaving its field; applying without leaving it gets the same.
+    if (!m_price->finish())
+        return;
     m_applied = PriceList::makeLine(txtNomeVoce->text(), txtPrezzo->text());
     accept();
-}
-
-bool TVoceDialog::eventFilter(QObject *o, QEvent *e)
-{
-    if (o != txtPrezzo)
-        return false;
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (!Amount::keyPasses(k->key(), k->text()))
-            return true;
-        const QString t = k->text();
-        const bool typing = t.size() == 1 && ((t[0] >= u'0' && t[0] <= u'9') || t[0] == u',');
-        return typing && !txtPrezzo->hasSelectedText() && txtPrezzo->text().size() >= kTypedPrice;
-    }
-    if (e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason why = static_cast<QFocusEvent *>(e)->reason();
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-            normalisePrice();
-    }
-    return false;
 }

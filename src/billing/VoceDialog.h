@@ -3,6 +3,7 @@
 
 #include <optional>
 
+class AmountField;
 class QLineEdit;
 class QPushButton;
 
@@ -19,14 +20,17 @@ public:
 
     // The item line applied; nothing when the dialog closed otherwise.
     std::optional<QString> applied() const { return m_applied; }
-    // Checks the name, normalises the price, keeps the line and closes.
+    // Checks the name and the price, keeps the line and closes.
     void btnApplicaClick();
+    // Annulla, Escape or the window's close: an item typed or changed is not dropped without asking.
+    void reject() override;
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
-    void normalisePrice();
+    AmountField *m_price;
     std::optional<QString> m_applied;
+    // Name and price as the dialog opened with them.
+    QString m_openedName, m_openedPrice;
 };

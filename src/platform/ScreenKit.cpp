@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
@@ -42,6 +43,24 @@ QToolButton *picture(QWidget *parent, const QString &name, const QString &icon, 
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     }
     return b;
+}
+
+namespace {
+bool g_takingFocusBack = false;
+} // namespace
+
+void takeFocusBack(QLineEdit *field)
+{
+    g_takingFocusBack = true;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    g_takingFocusBack = false;
+}
+
+bool isLeaving(const QEvent *focusOut)
+{
+    const Qt::FocusReason why = static_cast<const QFocusEvent *>(focusOut)->reason();
+    return !g_takingFocusBack && why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason;
 }
 
 QLabel *label(QWidget *parent, const QString &text, const QString &name)

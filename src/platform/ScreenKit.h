@@ -11,8 +11,10 @@
 #include <functional>
 #include <span>
 
-class QLabel;
+class QEvent;
 class QFrame;
+class QLabel;
+class QLineEdit;
 
 // Small pieces every screen uses: picture buttons, the info bar's hints,
 // focus frames and the Enter chain. Each works through one event filter.
@@ -40,6 +42,14 @@ void applyHouseStyle();
 // An app screen closing goes back to the menu; the registry installs how.
 void setMenuReturn(std::function<void(QWidget *app)> back);
 void backToMenu(QWidget *app);
+
+// A field that refuses to be left (a text that is no amount, no date) takes the focus back, its
+// text selected. While it does, the field the operator was going to is not left in its turn:
+// two refusing fields would pass the focus to and fro for ever.
+void takeFocusBack(QLineEdit *field);
+// Whether the operator leaves a field: not while a refused field takes the focus back, nor
+// when the window loses the activation or a context menu opens.
+bool isLeaving(const QEvent *focusOut);
 
 // Hover hints: the info bar shows a control's hint while the mouse is over it;
 // blank areas empty it.

@@ -136,37 +136,45 @@ void TestAmount::total()
 void TestAmount::keys_data()
 {
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("passes");
+    QTest::addColumn<bool>("holdsComma");
+    QTest::addColumn<Amount::KeyUse>("use");
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier, ctrl = Qt::ControlModifier;
+    using U = Amount::KeyUse;
     // clang-format off
-    QTest::newRow("digit") << int(Qt::Key_7) << "7" << true;
-    QTest::newRow("comma") << int(Qt::Key_Comma) << "," << true;
-    QTest::newRow("enter") << int(Qt::Key_Return) << "\r" << true;
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << "\r" << true;
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << true;
-    QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << true;
-    QTest::newRow("left") << int(Qt::Key_Left) << "" << true;
-    QTest::newRow("right") << int(Qt::Key_Right) << "" << true;
-    QTest::newRow("period") << int(Qt::Key_Period) << "." << false;
-    QTest::newRow("letter") << int(Qt::Key_A) << "a" << false;
-    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << false;
-    QTest::newRow("blank") << int(Qt::Key_Space) << " " << false;
-    QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << false;
-    QTest::newRow("home") << int(Qt::Key_Home) << "" << false;
-    QTest::newRow("end") << int(Qt::Key_End) << "" << false;
-    QTest::newRow("up") << int(Qt::Key_Up) << "" << false;
-    QTest::newRow("down") << int(Qt::Key_Down) << "" << false;
-    QTest::newRow("paste shortcut") << int(Qt::Key_V) << "\x16" << false;
-    QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << QString::fromUtf8("²") << false;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << "7" << false << U::Pass;
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << "," << false << U::Pass;
+    QTest::newRow("second comma: refused on leaving, not here") << int(Qt::Key_Comma) << none << "," << true << U::Pass;
+    QTest::newRow("period becomes the comma") << int(Qt::Key_Period) << none << "." << false << U::Comma;
+    QTest::newRow("period after the comma") << int(Qt::Key_Period) << none << "." << true << U::Drop;
+    QTest::newRow("keypad decimal") << int(Qt::Key_Period) << keypad << "." << false << U::Comma;
+    QTest::newRow("keypad decimal giving a comma") << int(Qt::Key_Comma) << keypad << "," << false << U::Comma;
+    QTest::newRow("keypad digit") << int(Qt::Key_5) << keypad << "5" << false << U::Pass;
+    QTest::newRow("enter") << int(Qt::Key_Return) << none << "\r" << false << U::Pass;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << false << U::Pass;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << none << "\x7f" << false << U::Pass;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t" << false << U::Pass;
+    QTest::newRow("home") << int(Qt::Key_Home) << none << "" << false << U::Pass;
+    QTest::newRow("end") << int(Qt::Key_End) << none << "" << false << U::Pass;
+    QTest::newRow("shift left") << int(Qt::Key_Left) << int(Qt::ShiftModifier) << "" << false << U::Pass;
+    QTest::newRow("select all") << int(Qt::Key_A) << ctrl << "\x01" << false << U::Pass;
+    QTest::newRow("paste") << int(Qt::Key_V) << ctrl << "\x16" << false << U::Pass;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << false << U::Drop;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-" << false << U::Drop;
+    QTest::newRow("blank") << int(Qt::Key_Space) << none << " " << false << U::Drop;
+    QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << none << QString::fromUtf8("²") << false << U::Drop;
     // clang-format on
 }
 
 void TestAmount::keys()
 {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(QString, text);
-    QFETCH(bool, passes);
-    QCOMPARE(Amount::keyPasses(key, text), passes);
+    QFETCH(bool, holdsComma);
+    QFETCH(Amount::KeyUse, use);
+    QCOMPARE(Amount::keyUse(key, Qt::KeyboardModifiers(modifiers), text, holdsComma), use);
 }
 
 QTEST_GUILESS_MAIN(TestAmount)

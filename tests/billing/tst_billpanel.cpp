@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +27,9 @@ private slots:
     void openAndClose();
     void typedAmounts_data();
     void typedAmounts();
-    void keysThatDoNotType();
+    void keysThatMoveAndSelect();
     void totalFollowsTheAmounts();
-    void unreadablePastedAmount();
+    void amountThatIsNoneIsRefused();
     void enterChainAndTabOrder();
     void clearBill();
     void importIntoLineSeven();
@@ -120,9 +121,9 @@ void TestBillPanel::typedAmounts_data()
     QTest::newRow("leading comma") << ",5" << "0,50";
     QTest::newRow("four decimals") << "3,14159" << "3,1416";
     QTest::newRow("three decimals stay") << "1,005" << "1,005";
-    QTest::newRow("period and letters do nothing") << "1a2.5x" << "125,00";
+    QTest::newRow("a period is the comma, letters do nothing") << "1a2.5x" << "12,50";
+    QTest::newRow("a period after the comma does nothing") << "1,2.5" << "1,25";
     QTest::newRow("minus does nothing") << "-4" << "4,00";
-    QTest::newRow("two commas") << "1,2,3" << "0,00";
     QTest::newRow("ten characters at most") << "123456789012" << "1234567890";
     // clang-format on
 }
@@ -138,32 +139,56 @@ void TestBillPanel::typedAmounts()
     QCOMPARE(m_bill->txtAcconto->text(), shown);
 }
 
-void TestBillPanel::keysThatDoNotType()
+void TestBillPanel::keysThatMoveAndSelect()
 {
     QTest::mouseClick(m_card->btnConto, Qt::LeftButton);
     QLineEdit *p = m_bill->txtPrezzo[0];
     p->setFocus();
     QTRY_VERIFY(p->hasFocus());
     QTest::keyClicks(p, QStringLiteral("125"));
-    QTest::keyClick(p, Qt::Key_Tab);
-    QVERIFY(p->hasFocus());
     QTest::keyClick(p, Qt::Key_Home);
-    QCOMPARE(p->cursorPosition(), 3);
-    QTest::keyClick(p, Qt::Key_Left);
-    QTest::keyClick(p, Qt::Key_Left);
-    QCOMPARE(p->cursorPosition(), 1);
+    QCOMPARE(p->cursorPosition(), 0);
+    QTest::keyClick(p, Qt::Key_Right);
     QTest::keyClick(p, Qt::Key_Delete);
     QCOMPARE(p->text(), QStringLiteral("15"));
+    QTest::keyClick(p, Qt::Key_End);
     QTest::keyClick(p, Qt::Key_Backspace);
-    QCOMPARE(p->text(), QStringLiteral("5"));
-    QTest::keyClick(p, Qt::Key_Right);
-    QTest::keyClick(p, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(p, Qt::Key_Comma);
-    QCOMPARE(p->text(), QStringLiteral("5,"));
-    // Enter moves on, and leaving puts the amount in shape.
-    QTest::keyClick(p, Qt::Key_Return);
+    QCOMPARE(p->text(), QStringLiteral("1"));
+    // The keypad's decimal key is the comma too.
+    QTest::keyClick(p, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(p, QStringLiteral("5"));
+    QCOMPARE(p->text(), QStringLiteral("1,5"));
+    // A correction selected with Shift replaces what it covers, the comma included.
+    QTest::keyClick(p, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(p, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(p->selectedText(), QStringLiteral(",5"));
+    QTest::keyClicks(p, QStringLiteral(".25"));
+    QCOMPARE(p->text(), QStringLiteral("1,25"));
+    // Ctrl+A and "12.50" typed over it: twelve euros fifty, never 1250,00.
+    QTest::keyClick(p, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(p, QStringLiteral("12.50"));
+    QCOMPARE(p->text(), QStringLiteral("12,50"));
+    // Tab goes on, and leaving puts the amount in shape.
+    QTest::keyClick(p, Qt::Key_Tab);
     QTRY_VERIFY(m_bill->txtData[1]->hasFocus());
-    QCOMPARE(p->text(), QStringLiteral("5,00"));
+    QCOMPARE(p->text(), QStringLiteral("12,50"));
+
+    // Clicked into, "0,00" is selected, so 8,50 typed is 8,50 and not 8,50,00.
+    QLineEdit *q = m_bill->txtPrezzo[1];
+    q->setText(QStringLiteral("0,00"));
+    QTest::mouseClick(q, Qt::LeftButton);
+    QTRY_VERIFY(q->hasFocus());
+    QCOMPARE(q->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClicks(q, QStringLiteral("8,50"));
+    QCOMPARE(q->text(), QStringLiteral("8,50"));
+    // A second click places the cursor as usual.
+    QTest::mouseClick(q, Qt::LeftButton, {}, QPoint(2, q->height() / 2));
+    QVERIFY(!q->hasSelectedText());
+    QTest::keyClick(q, Qt::Key_Return);
+    QTRY_VERIFY(m_bill->txtData[2]->hasFocus());
+    QCOMPARE(q->text(), QStringLiteral("8,50"));
+    QCOMPARE(m_msgs->count(), 0);
+
     // Other fields of the line take any text unchanged.
     m_bill->txtDesc[0]->setFocus();
     QTRY_VERIFY(m_bill->txtDesc[0]->hasFocus());
@@ -216,17 +241,69 @@ void TestBillPanel::totalFollowsTheAmounts()
     QCOMPARE(m_bill->txtTotale->text(), QStringLiteral("10,01"));
 }
 
-void TestBillPanel::unreadablePastedAmount()
+void TestBillPanel::amountThatIsNoneIsRefused()
 {
+    const QString tail =
+        QStringLiteral(") non è valido.\n\r\n\rIndicare un numero con la virgola come separatore dei decimali, per "
+                       "esempio 12,50.");
     QTest::mouseClick(m_card->btnConto, Qt::LeftButton);
     m_bill->txtPrezzo[0]->setText(QStringLiteral("10"));
+    // Pasted, a period stays a period: the total cannot read it (as documented) ...
     m_bill->txtPrezzo[2]->setText(QStringLiteral("12.50"));
     QTest::mouseClick(m_bill->btnCalcola, Qt::LeftButton);
     QCOMPARE(m_bill->txtTotale->text(), QStringLiteral("0,00"));
-    typeAndLeave(m_bill->txtPrezzo[2], QString());
-    QCOMPARE(m_bill->txtPrezzo[2]->text(), QStringLiteral("0,00"));
+    // ... and leaving the field is refused, naming its line: it never becomes 0,00 in silence.
+    QLineEdit *bad = m_bill->txtPrezzo[2];
+    bad->setFocus();
+    QTRY_VERIFY(bad->hasFocus());
+    m_bill->txtDesc[5]->setFocus();
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
+    QCOMPARE(m_msgs->lastText(),
+             QStringLiteral("Attenzione: l'importo indicato nella riga 03 del conto (12.50") + tail);
+    QVERIFY(bad->hasFocus());
+    QCOMPARE(bad->text(), QStringLiteral("12.50"));
+    QCOMPARE(bad->selectedText(), QStringLiteral("12.50"));
+    // Typed over, it goes.
+    QTest::keyClicks(bad, QStringLiteral("12,5"));
+    m_bill->txtDesc[5]->setFocus();
+    QVERIFY(m_bill->txtDesc[5]->hasFocus());
+    QCOMPARE(bad->text(), QStringLiteral("12,50"));
     QTest::mouseClick(m_bill->btnCalcola, Qt::LeftButton);
-    QCOMPARE(m_bill->txtTotale->text(), QStringLiteral("10,00"));
+    QCOMPARE(m_bill->txtTotale->text(), QStringLiteral("22,50"));
+
+    // Several commas typed, in the deposit: named too. Two refusing fields do not pass the
+    // focus to and fro: the one left keeps it.
+    m_msgs->clear();
+    m_bill->txtPrezzo[4]->setText(QStringLiteral("x"));
+    m_bill->txtAcconto->setFocus();
+    QTest::keyClicks(m_bill->txtAcconto, QStringLiteral("1,2,3"));
+    m_bill->txtPrezzo[4]->setFocus();
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastText(), QStringLiteral("Attenzione: l'importo indicato nell'acconto (1,2,3") + tail);
+    QVERIFY(m_bill->txtAcconto->hasFocus());
+
+    // Saving the card refuses it as well, before anything is written, with the bill open on it.
+    m_msgs->clear();
+    m_bill->txtAcconto->setText(QStringLiteral("5"));
+    m_card->txtCognome->setText(QStringLiteral("Rossi"));
+    m_card->txtNome->setText(QStringLiteral("Anna"));
+    m_bill->close();
+    QTest::mouseClick(m_card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastText(), QStringLiteral("Attenzione: l'importo indicato nella riga 05 del conto (x") + tail);
+    QVERIFY(m_bill->isOpen());
+    QVERIFY(m_bill->txtPrezzo[4]->hasFocus());
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("Clienti.pro"))));
+    m_bill->txtPrezzo[4]->setText(QStringLiteral("7"));
+    QTest::mouseClick(m_card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(m_msgs->lastText(), QStringLiteral("La scheda corrente è stata inserita in archivio."));
+    // What the save stores is normalised as leaving the fields would.
+    const QByteArray saved = m_folder->read(QStringLiteral("Clienti.pro"));
+    TCliente r;
+    std::memcpy(r.bytes.data(), saved.constData(), TCliente::Size);
+    QCOMPARE(r.get(ClienteField::Prezzo(5)), QStringLiteral("7,00"));
+    QCOMPARE(r.get(ClienteField::Acconto), QStringLiteral("5,00"));
 }
 
 void TestBillPanel::enterChainAndTabOrder()

@@ -63,6 +63,8 @@ private slots:
     void addThroughTheDialog();
     void addNeedsAName();
     void itemDialogKeys();
+    void itemDialogAsksBeforeDroppingTypedWork_data();
+    void itemDialogAsksBeforeDroppingTypedWork();
     void modifyKeepsThePosition();
     void modifyAndDeleteNeedASelection();
     void leaveAndReopenRoundTrip();
@@ -204,10 +206,12 @@ void TestProdotti::addNeedsAName()
     });
     QVERIFY(stillOpen);
     QVERIFY(nameFocused);
-    QCOMPARE(m_msgs->count(), 1);
-    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
-    QCOMPARE(m_msgs->lastText(),
+    // Closed afterwards with its price typed, the dialog asked before dropping it (No, here).
+    QCOMPARE(m_msgs->count(), 2);
+    QCOMPARE(m_msgs->messages.first().kind, Msg::Kind::Warning);
+    QCOMPARE(m_msgs->messages.first().text,
              QStringLiteral("Attenzione: non è stato indicato alcun nome da attribuire al prodotto o servizio."));
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::YesNoCancel);
     QCOMPARE(m_screen->items(), QStringList());
 }
 
@@ -218,23 +222,38 @@ void TestProdotti::itemDialogKeys()
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTRY_VERIFY(d.txtNomeVoce->hasFocus());
     QCOMPARE(d.txtNomeVoce->maxLength(), 50);
+    // Entering the price selects its "0,00": what is typed replaces it.
     QTest::keyClick(d.txtNomeVoce, Qt::Key_Return);
     QTRY_VERIFY(d.txtPrezzo->hasFocus());
-    d.txtPrezzo->clear();
-    // Letters, a period and keys that move are ignored; seven characters at most are typed.
-    QTest::keyClicks(d.txtPrezzo, QStringLiteral("1a.b23"));
+    QCOMPARE(d.txtPrezzo->selectedText(), QStringLiteral("0,00"));
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("8,50"));
+    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("8,50"));
+    // So does a click into it from the name.
+    d.txtNomeVoce->setFocus();
+    QTRY_VERIFY(d.txtNomeVoce->hasFocus());
+    QTest::mouseClick(d.txtPrezzo, Qt::LeftButton);
+    QTRY_VERIFY(d.txtPrezzo->hasFocus());
+    QCOMPARE(d.txtPrezzo->selectedText(), QStringLiteral("8,50"));
+    // Letters do not type; a period is the decimal comma, once.
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("1a2.b5.0"));
+    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12,50"));
+    // Home, End and the selection keys work; seven characters at most are typed.
     QTest::keyClick(d.txtPrezzo, Qt::Key_Home);
-    QTest::keyClick(d.txtPrezzo, Qt::Key_Tab);
-    QTest::keyClicks(d.txtPrezzo, QStringLiteral("4567,89"));
-    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("1234567"));
-    QVERIFY(d.txtPrezzo->hasFocus());
-    QTest::keyClick(d.txtPrezzo, Qt::Key_Backspace);
-    QTest::keyClick(d.txtPrezzo, Qt::Key_Left);
-    QTest::keyClick(d.txtPrezzo, Qt::Key_Delete);
-    QTest::keyClicks(d.txtPrezzo, QStringLiteral(",5"));
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("45"));
+    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("4512,50"));
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("6"));
+    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("4512,50"));
+    QTest::keyClick(d.txtPrezzo, Qt::Key_End);
+    QTest::keyClick(d.txtPrezzo, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(d.txtPrezzo, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(d.txtPrezzo->selectedText(), QStringLiteral("50"));
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("7"));
+    QCOMPARE(d.txtPrezzo->text(), QStringLiteral("4512,7"));
+    QTest::keyClick(d.txtPrezzo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d.txtPrezzo, QStringLiteral("12345,5"));
     QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12345,5"));
-    // Enter goes on to the apply button and leaves a normalised price, longer than typed.
-    QTest::keyClick(d.txtPrezzo, Qt::Key_Return);
+    // Tab goes on to the apply button and leaves a normalised price, longer than typed.
+    QTest::keyClick(d.txtPrezzo, Qt::Key_Tab);
     QTRY_VERIFY(d.btnApplica->hasFocus());
     QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12345,50"));
     d.txtPrezzo->setText(QStringLiteral("9999999"));
@@ -249,7 +268,79 @@ void TestProdotti::itemDialogKeys()
     d.txtPrezzo->setFocus();
     d.txtNomeVoce->setFocus();
     QTRY_COMPARE(d.txtPrezzo->text(), QStringLiteral("3,14"));
-    d.close();
+    QCOMPARE(m_msgs->count(), 0);
+
+    // A price that is no amount is refused, named, and keeps the focus: never 0,00 in silence.
+    for (const QString &typed : {QStringLiteral("1,2,3"), QStringLiteral("8,50,00")}) {
+        m_msgs->clear();
+        d.txtPrezzo->setFocus();
+        QTest::keyClick(d.txtPrezzo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.txtPrezzo, typed);
+        d.txtNomeVoce->setFocus();
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
+        QCOMPARE(m_msgs->lastText(), QStringLiteral("Attenzione: l'importo indicato nel prezzo unitario (") + typed
+                                         + QStringLiteral(") non è valido.\n\r\n\rIndicare un numero con la virgola "
+                                                          "come separatore dei decimali, per esempio 12,50."));
+        QVERIFY(d.txtPrezzo->hasFocus());
+        QCOMPARE(d.txtPrezzo->selectedText(), typed);
+    }
+    // Applying it is refused the same way.
+    d.txtNomeVoce->setText(QStringLiteral("Cena"));
+    m_msgs->clear();
+    QTest::mouseClick(d.btnApplica, Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.applied());
+    QCOMPARE(m_msgs->count(), 1);
+    d.txtPrezzo->setText(QStringLiteral("8,5"));
+    QTest::mouseClick(d.btnApplica, Qt::LeftButton);
+    QCOMPARE(d.applied(), std::optional<QString>(line(QStringLiteral("Cena"), QStringLiteral("8,50"))));
+}
+
+void TestProdotti::itemDialogAsksBeforeDroppingTypedWork_data()
+{
+    QTest::addColumn<Msg::Answer>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::addColumn<QString>("third");
+    QTest::newRow("Sì: modified") << Msg::Answer::Yes << false << "Tre nuovo";
+    QTest::newRow("No: dropped") << Msg::Answer::No << false << "Tre";
+    QTest::newRow("Annulla: the dialog stays") << Msg::Answer::Cancel << true << "Tre";
+}
+
+void TestProdotti::itemDialogAsksBeforeDroppingTypedWork()
+{
+    QFETCH(Msg::Answer, answer);
+    QFETCH(bool, stays);
+    QFETCH(QString, third);
+    QStringList three;
+    for (const char *n : {"Uno", "Due", "Tre"})
+        three << line(QString::fromLatin1(n), QStringLiteral("1,00"));
+    m_folder->write(kFile, PriceList::encode(three));
+    show();
+    clickItem(m_screen->lstRecords, 2);
+    bool stayed = false;
+    m_msgs->choices << answer;
+    withDialog(m_screen->cmdModifica, [&](QWidget *w) {
+        auto *d = qobject_cast<TfrmModifica_Voce *>(w);
+        if (!d)
+            return;
+        d->txtNomeVoce->setText(QStringLiteral("Tre nuovo"));
+        QTest::keyClick(d, Qt::Key_Escape);
+        stayed = d->isVisible();
+    });
+    QCOMPARE(stayed, stays);
+    QCOMPARE(m_msgs->count(), stays ? 2 : 1); // Annulla: asked again when the test closes it
+    QCOMPARE(m_msgs->messages.first().kind, Msg::Kind::YesNoCancel);
+    QCOMPARE(m_msgs->messages.first().text, QStringLiteral("Salvare le modifiche alla voce?"));
+    QCOMPARE(PriceList::nameOf(m_screen->items().at(2)), third);
+
+    // Untouched, closing asks nothing.
+    m_msgs->clear();
+    withDialog(m_screen->cmdModifica, [](QWidget *w) {
+        if (auto *d = qobject_cast<TfrmModifica_Voce *>(w))
+            QTest::mouseClick(d->btnAnnulla, Qt::LeftButton);
+    });
+    QCOMPARE(m_msgs->count(), 0);
 }
 
 void TestProdotti::modifyKeepsThePosition()
@@ -280,8 +371,9 @@ void TestProdotti::modifyKeepsThePosition()
     expected[2] = line(QStringLiteral("Tre nuovo"), QStringLiteral("7,00"));
     QCOMPARE(m_screen->items(), expected);
 
-    // Annulla changes nothing.
+    // Annulla, and the change dropped when asked, changes nothing.
     clickItem(m_screen->lstRecords, 4);
+    m_msgs->choices << Msg::Answer::No;
     withDialog(m_screen->cmdModifica, [](QWidget *w) {
         if (auto *d = qobject_cast<TfrmModifica_Voce *>(w)) {
             d->txtNomeVoce->setText(QStringLiteral("Altro"));
@@ -289,7 +381,7 @@ void TestProdotti::modifyKeepsThePosition()
         }
     });
     QCOMPARE(m_screen->items(), expected);
-    QCOMPARE(m_msgs->count(), 0);
+    QCOMPARE(m_msgs->count(), 1);
 }
 
 void TestProdotti::modifyAndDeleteNeedASelection()

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)Amount::normaliseLine(t);
         (void)Amount::normalisePrice(t);
         if (!t.isEmpty())
-            (void)Amount::keyPasses(t[0].unicode(), t.mid(1));
+            (void)Amount::keyUse(t[0].unicode(), Qt::NoModifier, t.mid(1), t.contains(u','));
     }
     (void)Amount::total(amounts);
     return 0;
