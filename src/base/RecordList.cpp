@@ -11,7 +11,19 @@ namespace RecordList {
 
 namespace {
 
-inline char foldByte(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+// Text::foldForSearch on Windows-1252 bytes: a folded byte for every byte.
+struct SearchFold {
+    char byte[256];
+    SearchFold()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const int folded = Cp1252::charToByte(QChar(Text::foldForSearch(Cp1252::byteToChar(uchar(b)).unicode())));
+            byte[b] = char(folded < 0 ? b : folded);
+        }
+    }
+};
+const SearchFold kFold;
+inline char foldByte(char c) { return kFold.byte[uchar(c)]; }
 
 QStringView trimmedView(QStringView s)
 {
@@ -71,8 +83,18 @@ void LineBuilder::compareBlanks(int n)
         compare(QLatin1Char(' '));
 }
 
+void LineBuilder::measure(int width)
+{
+    m_pieces->push_back({m_at, width});
+    m_at += qMax(width, 0);
+}
+
 LineBuilder &LineBuilder::text(QLatin1StringView s)
 {
+    if (m_pieces) {
+        m_at += int(s.size());
+        return *this;
+    }
     if (!m_matching) {
         m_out.append(s);
         return *this;
@@ -84,6 +106,10 @@ LineBuilder &LineBuilder::text(QLatin1StringView s)
 
 LineBuilder &LineBuilder::field(FieldSpec f)
 {
+    if (m_pieces) {
+        measure(-1);
+        return *this;
+    }
     if (m_matching) {
         compareField(f, f.capacity);
         return *this;
@@ -101,6 +127,10 @@ void LineBuilder::fitFrom(qsizetype start, int w) { m_out.resize(start + w, QLat
 
 LineBuilder &LineBuilder::padded(FieldSpec f, int w)
 {
+    if (m_pieces) {
+        measure(w);
+        return *this;
+    }
     if (m_matching) {
         compareBlanks(w - compareField(f, w));
         return *this;
@@ -113,6 +143,10 @@ LineBuilder &LineBuilder::padded(FieldSpec f, int w)
 
 LineBuilder &LineBuilder::name(FieldSpec surname, FieldSpec firstName, int w)
 {
+    if (m_pieces) {
+        measure(w);
+        return *this;
+    }
     if (m_matching) {
         int left = w - compareField(surname, w);
         if (left > 0) {
@@ -146,7 +180,7 @@ void SearchFilters::add(FieldSpec field, const QString &key)
     QByteArray bytes;
     bytes.reserve(key.size());
     for (QChar c : key) {
-        const int b = Cp1252::charToByte(c);
+        const int b = Cp1252::charToByte(QChar(Text::foldForSearch(c.unicode())));
         if (b < 0)
             return;
         bytes.append(foldByte(char(b)));
@@ -163,11 +197,10 @@ bool SearchFilters::hit(const Key &k, const char *record) const
         return false;
     const char *key = k.folded.constData();
     const char first = key[0];
-    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - 32) : first;
     const char *p = field.data();
     const char *const last = p + (field.size() - n);
     for (; p <= last; ++p) {
-        if (*p != first && *p != firstUpper)
+        if (foldByte(*p) != first)
             continue;
         qsizetype i = 1;
         while (i < n && foldByte(p[i]) == key[i])
@@ -200,6 +233,18 @@ bool SearchFilters::selects(const char *record) const
             return false;
     }
     return false;
+}
+
+QList<Column> columns(const std::function<void(LineBuilder &)> &compose,
+                      std::initializer_list<std::pair<int, const char *>> shown)
+{
+    std::vector<Piece> pieces;
+    LineBuilder measuring(&pieces);
+    compose(measuring);
+    QList<Column> out;
+    for (const auto &[piece, header] : shown)
+        out.append({QString::fromUtf8(header), pieces.at(size_t(piece))});
+    return out;
 }
 
 QString countText(qsizetype n)

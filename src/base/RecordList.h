@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Lists built from the records of an archive: the daily booking lists, the searches and the
@@ -16,9 +20,18 @@ namespace RecordList {
 // Builds one list line straight from a record's bytes, without decoding whole records. Made
 // with a target line instead, it builds nothing: it compares the line it would build, trimmed,
 // with the target, trimmed, as it goes, so finding a line again allocates nothing per record.
+// Where a field stands in a list line: from character `start`, `width` characters (-1: to the
+// end of the line, for an unpadded last field).
+struct Piece {
+    int start;
+    int width;
+};
+
 class LineBuilder {
 public:
     explicit LineBuilder(const char *record, int reserve = 160) : m_rec(record) { m_out.reserve(reserve); }
+    // Reads no record: notes where each field of the line stands, in the order they come.
+    explicit LineBuilder(std::vector<Piece> *pieces) : m_rec(nullptr), m_pieces(pieces) {}
     LineBuilder(const char *record, QStringView target);
     LineBuilder(const char *record, QString &&target) = delete; // the target must outlive the builder
     // The field's text, trimmed.
@@ -38,7 +51,10 @@ private:
     // Compares at most `budget` characters of the field; returns how many it had.
     int compareField(FieldSpec f, int budget);
     void compareBlanks(int n);
+    void measure(int width);
     const char *m_rec;
+    std::vector<Piece> *m_pieces = nullptr;
+    int m_at = 0; // measuring: where the next piece starts
     QString m_out;
     bool m_matching = false;
     QStringView m_target;
@@ -51,8 +67,8 @@ private:
 bool fieldEquals(const char *record, FieldSpec f, QByteArrayView bytes);
 
 // The filters of a search screen: each a key as typed and the field it is tested against.
-// A key hits when, folded A–Z and not trimmed, it occurs in the trimmed, folded field; an
-// empty key never hits. A record is listed when the hits reach the number of filters whose
+// A key hits when, folded for searching (Text::foldForSearch) and not trimmed, it occurs in the
+// trimmed, folded field; an empty key never hits. A record is listed when the hits reach the number of filters whose
 // key, trimmed, is not empty (so a key of blanks counts for nothing but can still hit).
 class SearchFilters {
 public:
@@ -64,12 +80,22 @@ public:
 private:
     struct Key {
         FieldSpec field;
-        QByteArray folded; // Windows-1252 bytes, A–Z folded
+        QByteArray folded; // Windows-1252 bytes, folded for searching
     };
     bool hit(const Key &k, const char *record) const;
     std::vector<Key> m_keys; // only keys that can hit
     int m_required = 0;
 };
+
+// A column of a list that shows its lines as a table: a header over a field of the line.
+struct Column {
+    QString header;
+    Piece piece;
+};
+// The columns of lines built by `compose`, as asked: each a field of the line by its place
+// among the line's fields (0: the first) and its header, in the order shown.
+QList<Column> columns(const std::function<void(LineBuilder &)> &compose,
+                      std::initializer_list<std::pair<int, const char *>> shown);
 
 // What a list is made of: the archive, which records it shows and the line of each.
 struct Source {
@@ -80,6 +106,8 @@ struct Source {
     // The same line through a builder; when given, finding a line again compares fields
     // instead of building every line.
     std::function<void(LineBuilder &)> compose;
+    // The columns a screen shows the lines in; none: the lines as they are.
+    QList<Column> columns = {};
 };
 
 struct Gathered {

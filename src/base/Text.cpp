@@ -38,6 +38,45 @@ QString foldAZ(QStringView s)
     return out;
 }
 
+char16_t foldForSearch(char16_t c)
+{
+    // U+00C0 to U+00FF, capitals then small letters: the letter each stands for.
+    static constexpr char16_t latin1[] = u"aaaaaa\u00e6ceeeeiiiidnooooo\u00d7ouuuuy\u00fe\u00df"
+                                         u"aaaaaa\u00e6ceeeeiiiidnooooo\u00f7ouuuuy\u00fey";
+    static_assert(sizeof latin1 / sizeof latin1[0] == 64 + 1);
+    if (c == u'`')
+        return u'\'';
+    if (c < 0x80)
+        return foldChar(c);
+    if (c >= 0xC0 && c <= 0xFF)
+        return latin1[c - 0xC0];
+    switch (c) {
+    case u'\u0160': // Š, in Windows-1252 as the others below
+    case u'\u0161':
+        return u's';
+    case u'\u017D':
+    case u'\u017E':
+        return u'z';
+    case u'\u0178':
+        return u'y';
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u00B4':
+    case u'\u02BC':
+        return u'\'';
+    default:
+        return c;
+    }
+}
+
+QString foldSearch(QStringView s)
+{
+    QString out = s.toString();
+    for (QChar &c : out)
+        c = QChar(foldForSearch(c.unicode()));
+    return out;
+}
+
 bool containsFolded(QStringView haystack, QStringView needle)
 {
     const qsizetype n = needle.size(), h = haystack.size();

@@ -55,8 +55,18 @@ QString line(const char *record)
 
 RecordList::Source source(const RecordList::SearchFilters &filters)
 {
-    return {registroPath(), TVisita::Size, [filters](const char *rec) { return filters.selects(rec); }, &line,
-            &compose};
+    return {registroPath(),
+            TVisita::Size,
+            [filters](const char *rec) { return filters.selects(rec); },
+            &line,
+            &compose,
+            RecordList::columns(&compose, {{0, "Cognome e nome"},
+                                           {2, "Camera"},
+                                           {3, "Arrivo"},
+                                           {4, "Partenza"},
+                                           {5, "Giorni"},
+                                           {6, "Disdetta"},
+                                           {1, "Cellulare"}})};
 }
 
 } // namespace BookingSearch

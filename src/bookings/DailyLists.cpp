@@ -115,8 +115,34 @@ bool selects(Kind kind, const QDate &today, const char *record) { return selects
 RecordList::Source source(Kind kind, const QDate &today)
 {
     const Today day(today);
-    return {registroPath(), TVisita::Size, [kind, day](const char *rec) { return selectsDay(kind, day, rec); },
-            [kind](const char *rec) { return line(kind, rec); }, [kind](LineBuilder &b) { compose(kind, b); }};
+    const auto composeKind = [kind](LineBuilder &b) { compose(kind, b); };
+    // What the front desk reads first comes first: the guest, the room, the dates.
+    QList<RecordList::Column> columns;
+    switch (kind) {
+    case Kind::ArrivalsToday:
+        columns = RecordList::columns(
+            composeKind, {{0, "Cognome e nome"}, {2, "Camera"}, {3, "Partenza"}, {1, "Cellulare"}, {4, "Tariffa"}});
+        break;
+    case Kind::DeparturesToday:
+        columns = RecordList::columns(
+            composeKind, {{0, "Cognome e nome"}, {2, "Camera"}, {3, "Arrivo"}, {1, "Cellulare"}, {4, "Tariffa"}});
+        break;
+    case Kind::FutureArrivals:
+        columns = RecordList::columns(composeKind, {{0, "Cognome e nome"},
+                                                    {2, "Camera"},
+                                                    {3, "Arrivo"},
+                                                    {4, "Partenza"},
+                                                    {5, "Adulti"},
+                                                    {6, "Bambini"},
+                                                    {1, "Cellulare"}});
+        break;
+    }
+    return {registroPath(),
+            TVisita::Size,
+            [kind, day](const char *rec) { return selectsDay(kind, day, rec); },
+            [kind](const char *rec) { return line(kind, rec); },
+            composeKind,
+            columns};
 }
 
 QString printTitle(Kind kind, const QDate &today)

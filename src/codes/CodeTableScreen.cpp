@@ -73,6 +73,7 @@ TCodeTableScreen::TCodeTableScreen(QWidget *parent, Codes::Table table, const QS
     txtTrova->clear();
     list->setLines(Codes::lines(table));
     list->setItemWidth(600);
+    list->findAsTyped(Codes::codeWidth(table) + 5);
     connect(list, &ListScreen::lstRecordsDblClick, this, &TCodeTableScreen::lstRecordsDblClick);
 }
 

@@ -5,7 +5,6 @@
 
 class ListScreen;
 class QLineEdit;
-class QListView;
 class QPushButton;
 
 #include <optional>

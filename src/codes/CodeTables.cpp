@@ -4,6 +4,10 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 // The tables live in the program as resources (codes.qrc); a static library needs its resources
 // registered by name before the first read.
@@ -234,6 +238,49 @@ QStringList municipalityLines(const QString &sigla)
     if (list.isEmpty())
         return {};
     return readLines(QStringLiteral(":/codes/comuni/%1.txt").arg(list));
+}
+
+QStringList findMunicipalities(const QString &typed, int limit)
+{
+    struct Entry {
+        QString line;
+        QString name; // folded for searching
+    };
+    // Every province's list once, by name, for the whole run; a municipality filed in two
+    // lists (FC and FO, ...) once.
+    static const std::vector<Entry> all = [] {
+        std::vector<Entry> out;
+        QSet<QString> codes;
+        for (const Province &p : provinces)
+            for (const QString &line : municipalityLines(QString::fromUtf16(p.sigla)))
+                if (!codes.contains(line.left(codeWidth(Table::Comuni)))) {
+                    codes.insert(line.left(codeWidth(Table::Comuni)));
+                    out.push_back({line, Text::foldSearch(splitEntry(Table::Comuni, line).description)});
+                }
+        std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+        return out;
+    }();
+    const QString key = Text::foldSearch(Text::trimmed(typed));
+    if (key.isEmpty())
+        return {};
+    // The tables write a final accented vowel as the vowel and an apostrophe: "forlì" is FORLI'.
+    const auto bare = [](const QString &s) { return s.endsWith(u'\'') ? s.chopped(1) : s; };
+    QStringList equal, begin, hold;
+    for (const Entry &e : all) {
+        if (bare(e.name) == bare(key))
+            equal << e.line;
+        else if (e.name.startsWith(key))
+            begin << e.line;
+        else if (e.name.contains(key))
+            hold << e.line;
+    }
+    return (equal + begin + hold).mid(0, limit);
+}
+
+QString municipalityChoice(const QString &line)
+{
+    const PickedEntry e = splitEntry(Table::Comuni, line);
+    return e.description + QStringLiteral(" (") + e.province + QLatin1Char(')');
 }
 
 QString provinceName(const QString &sigla)

@@ -23,6 +23,13 @@ QStringList provinceSiglas();
 QString listOfSigla(const QString &sigla);
 // The municipality lines shown for a sigla, in list order; empty for an unknown sigla.
 QStringList municipalityLines(const QString &sigla);
+// The municipalities of every province whose name holds `typed` (folded for searching, so
+// "forlì" finds "FORLI'"), each once, as its line: a name equal to it first, then names that
+// begin with it, then the others that hold it, each group in alphabetical order; at most
+// `limit` lines, none for a text of blanks.
+QStringList findMunicipalities(const QString &typed, int limit);
+// How a found municipality is offered: "ROMA (RM)".
+QString municipalityChoice(const QString &line);
 // "Agrigento (Sicilia)" for AG; empty for an unknown sigla.
 QString provinceName(const QString &sigla);
 // The province label: "Provincia selezionata:  Agrigento (Sicilia)."; before any choice

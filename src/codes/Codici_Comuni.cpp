@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,6 +77,15 @@ TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent, ListScreen::PrintAction pr
     btnCerca->setObjectName(QStringLiteral("btnCerca"));
     btnCerca->setAutoDefault(false);
     btnCerca->installEventFilter(this);
+    auto *byName = new QLabel(QStringLiteral("Oppure digitare il nome del Comune e premere Invio:"), panAvvio);
+    byName->setObjectName(QStringLiteral("lblComune"));
+    txtComune = new QLineEdit(panAvvio);
+    txtComune->setObjectName(QStringLiteral("txtComune"));
+    txtComune->installEventFilter(this);
+    lstComuni = new QListWidget(panAvvio);
+    lstComuni->setObjectName(QStringLiteral("lstComuni"));
+    lstComuni->setFont(listFont);
+    lstComuni->installEventFilter(this);
 
     auto *choice = new QHBoxLayout;
     choice->addWidget(icoFreccia01);
@@ -94,7 +104,10 @@ TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent, ListScreen::PrintAction pr
     right->addSpacing(16);
     right->addLayout(choice);
     right->addWidget(Risultato);
-    right->addStretch(1);
+    right->addSpacing(12);
+    right->addWidget(byName);
+    right->addWidget(txtComune);
+    right->addWidget(lstComuni, 1);
     right->addWidget(lblAttendere);
     right->addLayout(buttons);
     auto *start = new QHBoxLayout(panAvvio);
@@ -124,6 +137,45 @@ TfrmCodici_Comuni::TfrmCodici_Comuni(QWidget *parent, ListScreen::PrintAction pr
     connect(txtProv, &QComboBox::currentIndexChanged, this, &TfrmCodici_Comuni::txtProvChange);
     connect(txtProv, &QComboBox::activated, this, &TfrmCodici_Comuni::txtProvChange);
     connect(list, &ListScreen::lstRecordsDblClick, this, &TfrmCodici_Comuni::lstRecordsDblClick);
+    connect(txtComune, &QLineEdit::textEdited, this, &TfrmCodici_Comuni::txtComuneChange);
+    connect(lstComuni, &QListWidget::itemDoubleClicked, this, &TfrmCodici_Comuni::lstComuniDblClick);
+    list->findAsTyped(14);
+
+    // The province used last is chosen already; Cerca loads it.
+    if (const int i = txtProv->findText(lastProvince()); i >= 0)
+        txtProv->setCurrentIndex(i);
+}
+
+QString &TfrmCodici_Comuni::lastProvince()
+{
+    static QString sigla;
+    return sigla;
+}
+
+void TfrmCodici_Comuni::txtComuneChange()
+{
+    lstComuni->clear();
+    for (const QString &line : Codes::findMunicipalities(txtComune->text(), 200)) {
+        auto *item = new QListWidgetItem(Codes::municipalityChoice(line), lstComuni);
+        item->setData(Qt::UserRole, line);
+    }
+    if (lstComuni->count() > 0)
+        lstComuni->setCurrentRow(0);
+}
+
+void TfrmCodici_Comuni::lstComuniDblClick()
+{
+    if (const QListWidgetItem *item = lstComuni->currentItem()) {
+        const QString line = item->data(Qt::UserRole).toString();
+        lastProvince() = line.right(2);
+        pick(line);
+    }
+}
+
+void TfrmCodici_Comuni::pick(const QString &line)
+{
+    m_picked = Codes::acceptedPick(Codes::Table::Comuni, memory(), line);
+    close();
 }
 
 void TfrmCodici_Comuni::txtProvChange()
@@ -145,6 +197,7 @@ void TfrmCodici_Comuni::btnCercaClick()
         txtProv->setFocus();
         return;
     }
+    lastProvince() = sigla;
     list->setItemWidth(600);
     panContainer->show();
     panAvvio->hide();
@@ -156,11 +209,7 @@ void TfrmCodici_Comuni::btnCercaClick()
         Msg::plain(Msg::accessText(), this);
 }
 
-void TfrmCodici_Comuni::lstRecordsDblClick()
-{
-    m_picked = Codes::acceptedPick(Codes::Table::Comuni, memory(), list->currentLine());
-    close();
-}
+void TfrmCodici_Comuni::lstRecordsDblClick() { pick(list->currentLine()); }
 
 void TfrmCodici_Comuni::showEvent(QShowEvent *e)
 {
@@ -193,5 +242,18 @@ bool TfrmCodici_Comuni::eventFilter(QObject *o, QEvent *e)
     }
     if (o == btnCerca && e->type() == QEvent::MouseButtonPress)
         lblAttendere->show();
+    // Enter takes the municipality chosen among those found by name; Up and Down choose it.
+    if ((o == txtComune || o == lstComuni) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            lstComuniDblClick();
+            return true;
+        }
+        if (o == txtComune && (key == Qt::Key_Up || key == Qt::Key_Down) && lstComuni->count() > 0) {
+            const int row = qBound(0, lstComuni->currentRow() + (key == Qt::Key_Down ? 1 : -1), lstComuni->count() - 1);
+            lstComuni->setCurrentRow(row);
+            return true;
+        }
+    }
     return TDialog::eventFilter(o, e);
 }

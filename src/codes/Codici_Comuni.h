@@ -7,7 +7,7 @@ class ListScreen;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QListWidget;
 class QPushButton;
 class QWidget;
 
@@ -27,12 +27,20 @@ public:
     QLabel *icoFreccia01, *icoFreccia02;
     QLabel *lblAttendere;
     QPushButton *btnAnnulla, *btnCerca;
+    // A municipality found by its name across every province, picked without its province's list.
+    QLineEdit *txtComune;
+    QListWidget *lstComuni;
     // List panel.
     QWidget *panContainer;
 
     void txtProvChange();
     void btnCercaClick();
     void lstRecordsDblClick();
+    void txtComuneChange();
+    // Picks the municipality chosen among those found by name.
+    void lstComuniDblClick();
+    // The province whose list was loaded last in this run, chosen again at the next opening.
+    static QString &lastProvince();
     // What the operator picked for the caller's marker; nothing when the table closed without a pick.
     std::optional<Codes::PickedEntry> picked() const { return m_picked; }
 
@@ -42,5 +50,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void pick(const QString &line);
     std::optional<Codes::PickedEntry> m_picked;
 };

@@ -68,7 +68,10 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lstSchedine = new QTreeWidget(this);
     lstSchedine->setObjectName(QStringLiteral("lstSchedine"));
     lstSchedine->setRootIsDecorated(false);
-    lstSchedine->setUniformRowHeights(true);
+    // A verdict longer than its column wraps onto more lines: it is read whole, never cut.
+    lstSchedine->setWordWrap(true);
+    lstSchedine->setTextElideMode(Qt::ElideNone);
+    lstSchedine->setUniformRowHeights(false);
     lstSchedine->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSchedine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchedine->setHeaderLabels({QStringLiteral("Scheda"), QStringLiteral("Camera"), QStringLiteral("Tipo"),

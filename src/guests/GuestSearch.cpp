@@ -62,16 +62,26 @@ QString flaggedLine(const char *record)
 
 RecordList::Source searchSource(const RecordList::SearchFilters &filters)
 {
-    return {clientiPath(), TCliente::Size, [filters](const char *rec) { return filters.selects(rec); }, &searchLine,
-            &composeSearch};
+    return {clientiPath(),
+            TCliente::Size,
+            [filters](const char *rec) { return filters.selects(rec); },
+            &searchLine,
+            &composeSearch,
+            RecordList::columns(&composeSearch,
+                                {{0, "Cognome e nome"}, {1, "Cellulare"}, {2, "Codice fiscale"}, {3, "Note"}})};
 }
 
 RecordList::Source flaggedSource()
 {
     static const QByteArray yes = Cp1252::fromUnicode(QStringLiteral("Sì"));
-    return {clientiPath(), TCliente::Size,
-            [](const char *rec) { return RecordList::fieldEquals(rec, F::Segnala, yes); }, &flaggedLine,
-            &composeFlagged};
+    return {clientiPath(),
+            TCliente::Size,
+            [](const char *rec) { return RecordList::fieldEquals(rec, F::Segnala, yes); },
+            &flaggedLine,
+            &composeFlagged,
+            RecordList::columns(
+                &composeFlagged,
+                {{0, "Cognome e nome"}, {1, "Cellulare"}, {2, "Codice fiscale"}, {3, "Questioni in sospeso"}})};
 }
 
 } // namespace GuestSearch

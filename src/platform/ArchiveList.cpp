@@ -84,10 +84,12 @@ void TArchiveList::fill()
     m_filled = true;
     // An archive that cannot be read keeps the lines read before and says so: an empty list
     // must never stand for "nobody arrives today" when the register could not be read.
+    const RecordList::Source src = source();
+    list->setColumns(src.columns);
     RecordList::Gathered g;
     {
         ScreenKit::Busy busy;
-        g = RecordList::gather(source());
+        g = RecordList::gather(src);
     }
     list->setLines(g.lines);
     if (!g.complete)
@@ -229,10 +231,12 @@ void TArchiveSearch::btnCercaClick()
     // The operator sees that the search runs before the pass over the archive starts.
     lblAttesa->show();
     lblAttesa->repaint();
+    const RecordList::Source src = source(filters);
+    list->setColumns(src.columns);
     RecordList::Gathered g;
     {
         ScreenKit::Busy busy;
-        g = RecordList::gather(source(filters));
+        g = RecordList::gather(src);
     }
     list->setLines(g.lines);
     if (!g.complete) {

@@ -11,7 +11,6 @@
 class ListScreen;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 
 // What a list does with a double-clicked record: the opener's card loads it (its ShowGuestAt or

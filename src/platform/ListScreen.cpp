@@ -7,12 +7,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,8 +28,8 @@ int next(const QStringList &lines, int selected, const QString &typed, QString &
         return -1;
     if (selected < 0 || selected >= n)
         selected = 0;
-    const QString key = Text::foldAZ(typed);
-    auto hit = [&](int i) { return !key.isEmpty() && Text::foldAZ(lines.at(i)).contains(key); };
+    const QString key = Text::foldSearch(typed);
+    auto hit = [&](int i) { return !key.isEmpty() && Text::foldSearch(lines.at(i)).contains(key); };
     int found = -1;
     int start = selected;
     if (key != remembered) {
@@ -46,7 +48,7 @@ int next(const QStringList &lines, int selected, const QString &typed, QString &
 
 } // namespace FindNext
 
-ListLinesModel::ListLinesModel(QObject *parent) : QAbstractListModel(parent)
+ListLinesModel::ListLinesModel(QObject *parent) : QAbstractTableModel(parent)
 {
     // Every entry uses its own font, whatever the visual style says.
     m_font = QFont(QStringLiteral("Courier New"));
@@ -69,22 +71,46 @@ void ListLinesModel::setItemWidth(int w)
     endResetModel();
 }
 
+void ListLinesModel::setColumns(const QList<RecordList::Column> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
 int ListLinesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+
+int ListLinesModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : qMax(1, int(m_columns.size()));
+}
 
 QVariant ListLinesModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lines.size())
+    if (!index.isValid() || index.row() >= m_lines.size() || index.column() >= columnCount())
         return QVariant();
     switch (role) {
-    case Qt::DisplayRole:
-        return m_lines.at(index.row());
+    case Qt::DisplayRole: {
+        const QString &line = m_lines.at(index.row());
+        if (m_columns.isEmpty())
+            return line;
+        const RecordList::Piece p = m_columns.at(index.column()).piece;
+        return Text::trimmed(QStringView(line).mid(p.start, p.width));
+    }
     case Qt::FontRole:
         return m_font;
     case Qt::SizeHintRole:
-        return QSize(m_itemWidth, m_itemHeight);
+        return QSize(m_columns.isEmpty() ? m_itemWidth : 0, m_itemHeight);
     default:
         return QVariant();
     }
+}
+
+QVariant ListLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).header;
+    return QVariant();
 }
 
 ListScreen::ListScreen(QWidget *parent, const QString &title, const QString &instruction1, const QString &instruction2,
@@ -116,11 +142,18 @@ ListScreen::ListScreen(QWidget *parent, const QString &title, const QString &ins
     btnTrova->setObjectName(QStringLiteral("btnTrova"));
     btnTrova->setAutoDefault(false);
 
-    lstRecords = new QListView(this);
+    lstRecords = new QTreeView(this);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
     lstRecords->setProperty("look", QStringLiteral("items"));
     lstRecords->setModel(m_model);
-    lstRecords->setUniformItemSizes(true);
+    lstRecords->setRootIsDecorated(false);
+    lstRecords->setItemsExpandable(false);
+    lstRecords->setUniformRowHeights(true);
+    lstRecords->setAllColumnsShowFocus(true);
+    lstRecords->header()->setStretchLastSection(false);
+    lstRecords->header()->setSectionsMovable(false);
+    lstRecords->header()->hide();
+    lstRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
     lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -196,13 +229,40 @@ void ListScreen::setCurrentRow(int row)
         lstRecords->clearSelection();
         return;
     }
-    const QModelIndex index = m_model->index(row);
+    const QModelIndex index = m_model->index(row, 0);
     lstRecords->setCurrentIndex(index);
-    lstRecords->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    lstRecords->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     lstRecords->scrollTo(index);
 }
 
-void ListScreen::setItemWidth(int w) { m_model->setItemWidth(w); }
+void ListScreen::setItemWidth(int w)
+{
+    m_model->setItemWidth(w);
+    sizeColumns();
+}
+
+void ListScreen::setColumns(const QList<RecordList::Column> &columns)
+{
+    m_model->setColumns(columns);
+    lstRecords->header()->setVisible(!columns.isEmpty());
+    sizeColumns();
+}
+
+void ListScreen::sizeColumns()
+{
+    const QList<RecordList::Column> &columns = m_model->columns();
+    if (columns.isEmpty()) {
+        lstRecords->header()->resizeSection(0, m_model->itemWidth());
+        return;
+    }
+    const QFontMetrics list(m_model->font()), head(lstRecords->header()->font());
+    const int margin = 2 * list.horizontalAdvance(u' ');
+    for (int i = 0; i < columns.size(); ++i) {
+        const int chars = columns[i].piece.width;
+        const int field = chars < 0 ? m_model->itemWidth() / 3 : chars * list.horizontalAdvance(u'M');
+        lstRecords->header()->resizeSection(i, qMax(field, head.horizontalAdvance(columns[i].header)) + margin);
+    }
+}
 
 void ListScreen::setKeyStore(QString *store) { m_key = store ? store : &m_ownKey; }
 
@@ -216,6 +276,32 @@ void ListScreen::setPrintTitle(const QString &title, PrintAction print)
 {
     m_printTitle = title;
     m_print = std::move(print);
+}
+
+void ListScreen::findAsTyped(int descriptionAt)
+{
+    m_descriptionAt = descriptionAt;
+    txtTrova->installEventFilter(this);
+    lstRecords->installEventFilter(this);
+    connect(txtTrova, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        const QString key = Text::foldSearch(typed);
+        // Without a line for the text, none is selected: Enter must not take an unrelated one.
+        setCurrentRow(-1);
+        if (Text::isBlank(key))
+            return;
+        int holds = -1;
+        for (int i = 0; i < count(); ++i) {
+            const QString line = Text::foldSearch(lines().at(i));
+            if (QStringView(line).mid(m_descriptionAt).startsWith(key)) {
+                setCurrentRow(i);
+                return;
+            }
+            if (holds < 0 && line.contains(key))
+                holds = i;
+        }
+        if (holds >= 0)
+            setCurrentRow(holds);
+    });
 }
 
 void ListScreen::btnTrovaClick()
@@ -235,6 +321,20 @@ void ListScreen::btnStampaClick()
 
 bool ListScreen::eventFilter(QObject *o, QEvent *e)
 {
+    if (m_descriptionAt >= 0 && (o == txtTrova || o == lstRecords) && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
+            emit lstRecordsDblClick();
+            return true;
+        }
+        // Up and Down in the search field walk the list, so the line can be chosen without the mouse.
+        if (o == txtTrova && (key == Qt::Key_Up || key == Qt::Key_Down) && count() > 0) {
+            const int row =
+                currentRow() < 0 ? 0 : qBound(0, currentRow() + (key == Qt::Key_Down ? 1 : -1), count() - 1);
+            setCurrentRow(row);
+            return true;
+        }
+    }
     if (o == lstRecords->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         auto *m = static_cast<QMouseEvent *>(e);
         if (m->button() == Qt::LeftButton) {

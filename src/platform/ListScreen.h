@@ -1,5 +1,7 @@
 #pragma once
-#include <QAbstractListModel>
+#include "base/RecordList.h"
+
+#include <QAbstractTableModel>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -9,8 +11,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
+class QTreeView;
 
 // Find next: the rule behind every Trova button of the lists.
 namespace FindNext {
@@ -19,27 +21,34 @@ namespace FindNext {
 // selected now (-1: none) and the list's remembered key, which is updated. A new key is tested
 // from the first entry on; the key searched last walks on from the selected entry and comes back
 // to it last. Without a match the selection stays (the first entry when none was selected).
-// -1 only for an empty list. Only A-Z are folded; an empty key matches nothing.
+// -1 only for an empty list. Key and lines are folded for searching (Text::foldForSearch); an
+// empty key matches nothing.
 int next(const QStringList &lines, int selected, const QString &typed, QString &remembered);
 
 } // namespace FindNext
 
-// The lines of a list screen, shown as they are with one font for every entry (their colour is
-// the style sheet's, look "items").
-class ListLinesModel : public QAbstractListModel {
+// The lines of a list screen with one font for every entry (their colour is the style sheet's,
+// look "items"): each line whole, or, given columns, the fields of the line under their headers.
+class ListLinesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ListLinesModel(QObject *parent = nullptr);
     void setLines(const QStringList &lines);
     const QStringList &lines() const { return m_lines; }
     void setItemWidth(int w);
+    int itemWidth() const { return m_itemWidth; }
+    void setColumns(const QList<RecordList::Column> &columns);
+    const QList<RecordList::Column> &columns() const { return m_columns; }
     QFont font() const { return m_font; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QStringList m_lines;
+    QList<RecordList::Column> m_columns;
     QFont m_font;
     int m_itemWidth = 600;
     int m_itemHeight = 20;
@@ -59,7 +68,7 @@ public:
     QLabel *imgTitolo;
     QLineEdit *txtTrova;
     QPushButton *btnTrova;
-    QListView *lstRecords;
+    QTreeView *lstRecords;
     QLabel *lblIstruzioni;
     QPushButton *btnChiudi;
     QPushButton *btnStampa;
@@ -77,6 +86,10 @@ public:
     void setCurrentRow(int row);
     // The width of the list's items in pixels; longer lines scroll horizontally.
     void setItemWidth(int w);
+    // Shows the lines as these columns under their headers, each as wide as its field (the
+    // last, unpadded one as wide as the items); printing, Trova and finding a line again still
+    // use the whole lines. None: the lines as they are.
+    void setColumns(const QList<RecordList::Column> &columns);
 
     // The key searched last, in lower case. By default it belongs to this list; a table that
     // remembers its key across openings passes its own store.
@@ -91,6 +104,12 @@ public:
     void setPrintTitle(const QString &title, PrintAction print);
     QString printTitle() const { return m_printTitle; }
 
+    // The code tables: typing in the search field moves to the first line whose description
+    // (from character `descriptionAt` on) begins with the text, or else to the first line that
+    // holds it; Enter in the search field or the list takes the selected line as a double-click
+    // does (in the search field with no line selected, Enter still goes to Trova).
+    void findAsTyped(int descriptionAt);
+
     void btnTrovaClick();
     void btnStampaClick();
 
@@ -103,12 +122,14 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void sizeColumns();
     ListLinesModel *m_model;
     QString m_ownKey;
     QString *m_key;
     QString m_printTitle;
     PrintAction m_print;
     QWidget *m_watched = nullptr;
+    int m_descriptionAt = -1; // findAsTyped: where the description begins; -1: not asked for
 };
 
 // A screen that hosts a ListScreen: the list's controls under the host's own names.
@@ -116,7 +137,7 @@ struct ListHost {
     ListScreen *list = nullptr;
     QLineEdit *txtTrova = nullptr;
     QPushButton *btnTrova = nullptr;
-    QListView *lstRecords = nullptr;
+    QTreeView *lstRecords = nullptr;
     QPushButton *btnChiudi = nullptr;
     QPushButton *btnStampa = nullptr;
     // Takes `l` as the host's list; with an `area`, the list fills it.

@@ -11,13 +11,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace TestBookings;
 
@@ -45,7 +45,7 @@ QStringList surnames(const ListScreen *list)
 
 void doubleClickRow(ListScreen *list, int row)
 {
-    QListView *view = list->lstRecords;
+    QTreeView *view = list->lstRecords;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }

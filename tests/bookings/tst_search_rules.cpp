@@ -57,6 +57,8 @@ private slots:
     void filterCases();
     void filterCount();
     void keysOutsideTheCodePageNeverHit();
+    void accentsAndApostrophesFold_data();
+    void accentsAndApostrophesFold();
     void findLastUsesTheFilters();
     void countText();
 
@@ -146,10 +148,34 @@ void TestSearchRules::keysOutsideTheCodePageNeverHit()
     QCOMPARE(filters({{"txtCognome", "luk"}}).hits(r.constData()), 1);
     QCOMPARE(filters({{"txtCognome", "?uk"}}).hits(r.constData()), 0);
     QCOMPARE(filters({{"txtCognome", "Łuk"}}).hits(r.constData()), 0);
-    // Accented letters are not folded: "È" does not find "è".
-    const QByteArray e = booking({{F::Cognome, QStringLiteral("Bellè")}});
-    QCOMPARE(filters({{"txtCognome", "BELLè"}}).hits(e.constData()), 1);
-    QCOMPARE(filters({{"txtCognome", "BELLÈ"}}).hits(e.constData()), 0);
+}
+
+void TestSearchRules::accentsAndApostrophesFold_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("hits");
+    // clang-format off
+    QTest::newRow("apostrophe and accent") << "D'Angelò" << "d'angelo" << 1;
+    QTest::newRow("the other way round") << "D'ANGELO" << "d’Angelò" << 1;
+    QTest::newRow("capital accented letter") << "Bellè" << "BELLÈ" << 1;
+    QTest::newRow("plain key, accented field") << "Città di Castello" << "citta di" << 1;
+    QTest::newRow("grave and acute alike") << "Perché" << "perchè" << 1;
+    QTest::newRow("backtick for the apostrophe") << "Dell'Orto" << "dell`orto" << 1;
+    QTest::newRow("letters stay letters") << "Bellè" << "bella" << 0;
+    QTest::newRow("the apostrophe is no blank") << "D'Angelo" << "d angelo" << 0;
+    // clang-format on
+}
+
+void TestSearchRules::accentsAndApostrophesFold()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, key);
+    QFETCH(int, hits);
+    const QByteArray r = booking({{F::Cognome, stored}});
+    RecordList::SearchFilters f;
+    f.add(F::Cognome, key);
+    QCOMPARE(f.hits(r.constData()), hits);
 }
 
 void TestSearchRules::findLastUsesTheFilters()

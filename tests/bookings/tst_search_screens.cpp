@@ -10,10 +10,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace TestBookings;
 
@@ -45,7 +45,7 @@ QStringList names(const ListScreen *list)
 void doubleClickRow(ListScreen *list, int row)
 {
     list->setCurrentRow(row);
-    QListView *view = list->lstRecords;
+    QTreeView *view = list->lstRecords;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }

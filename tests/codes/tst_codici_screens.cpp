@@ -1,4 +1,5 @@
 #include "bookings/Registro.h"
+#include "codes/CodeTableScreen.h"
 #include "codes/Codici_Comuni.h"
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
@@ -13,7 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -21,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -40,7 +43,7 @@ void doubleClickSelected(QWidget *table)
     QVERIFY(list);
     const int row = list->currentRow();
     QVERIFY(row >= 0);
-    QListView *view = list->lstRecords;
+    QTreeView *view = list->lstRecords;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -134,6 +137,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
         for (auto t : {Codes::Table::Tipo, Codes::Table::Documenti, Codes::Table::Stati})
             TCodeTableScreen::rememberedKey(t).clear();
+        TfrmCodici_Comuni::lastProvince().clear();
         card = new TfrmClienti;
         card->show();
         QVERIFY(QTest::qWaitForWindowExposed(card));
@@ -194,7 +198,7 @@ private slots:
         const QModelIndex first = t->lstRecords->model()->index(0, 0);
         QCOMPARE(first.data(Qt::FontRole).value<QFont>().family(), QStringLiteral("Courier New"));
         QCOMPARE(first.data(Qt::FontRole).value<QFont>().pointSize(), 12);
-        // Enter in the search field only moves to Trova.
+        // Enter in the search field, with no line for its text, only moves to Trova.
         t->txtTrova->setFocus();
         TestKeys::type(t->txtTrova, QStringLiteral("zzz"));
         QTest::keyClick(t->txtTrova, Qt::Key_Return);
@@ -512,6 +516,142 @@ private slots:
         const QString text = pages.first();
         QVERIFY(text.contains(QStringLiteral("Tabella Codici per Comuni d'Italia")));
         QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\b4505\\d{5}\\s+-\\s+[A-Z]+\\s+-\\s+ZA\\b"))), 2);
+    }
+
+    void typingFindsAndEnterPicks_data()
+    {
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("description");
+        // clang-format off
+        // A description that begins with the text comes first, wherever it stands ...
+        QTest::newRow("type") << int(Codes::Table::Tipo) << "fam" << "19" << "FAMILIARE";
+        QTest::newRow("document") << int(Codes::Table::Documenti) << "passaporto o" << "PASOR" << "PASSAPORTO ORDINARIO";
+        QTest::newRow("state") << int(Codes::Table::Stati) << "Ital" << "100000100" << "ITALIA";
+        QTest::newRow("state, accent and apostrophe") << int(Codes::Table::Stati) << "stati uniti d’amèrica" << "100000536" << "STATI UNITI D'AMERICA";
+        // ... then a line that holds it, as Trova finds it.
+        QTest::newRow("state, inside") << int(Codes::Table::Stati) << "curda" << "110000006" << "IRAN-ETNIA CURDA";
+        // clang-format on
+    }
+
+    void typingFindsAndEnterPicks()
+    {
+        QFETCH(int, table);
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, description);
+        std::unique_ptr<TCodeTableScreen> t;
+        switch (Codes::Table(table)) {
+        case Codes::Table::Tipo:
+            t.reset(new TfrmCodici_Tipo(card));
+            break;
+        case Codes::Table::Documenti:
+            t.reset(new TfrmCodici_Documenti(card));
+            break;
+        default:
+            t.reset(new TfrmCodici_Stati(card));
+            break;
+        }
+        t->setMemory(table == int(Codes::Table::Tipo)        ? QStringLiteral("clienti_tipo")
+                     : table == int(Codes::Table::Documenti) ? QStringLiteral("clienti_tipodoc")
+                                                             : QStringLiteral("clienti_statonasc"));
+        t->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t.get()));
+        QCOMPARE(QApplication::focusWidget(), t->txtTrova);
+        TestKeys::type(t->txtTrova, typed);
+        QVERIFY(t->list->currentLine().startsWith(code));
+        QTest::keyClick(t->txtTrova, Qt::Key_Return);
+        QVERIFY(!t->isVisible());
+        const auto picked = t->picked();
+        QVERIFY(picked);
+        QCOMPARE(picked->code, code);
+        QCOMPARE(picked->description, description);
+    }
+
+    void keysWalkAndPickInTheList()
+    {
+        auto *t = new TfrmCodici_Tipo(card);
+        t->setMemory(QStringLiteral("clienti_tipo"));
+        t->show();
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        // Down from the search field walks the list; Enter in the list picks, as a double-click does.
+        QTest::keyClick(t->txtTrova, Qt::Key_Down);
+        QTest::keyClick(t->txtTrova, Qt::Key_Down);
+        QCOMPARE(t->list->currentRow(), 1);
+        QTest::keyClick(t->lstRecords, Qt::Key_Return);
+        QVERIFY(!t->isVisible());
+        QCOMPARE(t->picked()->code, QStringLiteral("17"));
+        delete t;
+        // Trova keeps its walk: the text typed is its key.
+        auto *s = new TfrmCodici_Stati(card);
+        s->show();
+        search(s, QStringLiteral("curda"), 2);
+        QCOMPARE(s->list->currentLine().left(9), QStringLiteral("110000007"));
+        delete s;
+    }
+
+    void municipalityProvinceIsRemembered()
+    {
+        auto *t = new TfrmCodici_Comuni(card);
+        t->setMemory(QStringLiteral("clienti_comunenasc"));
+        t->show();
+        QCOMPARE(t->txtProv->currentText(), QString());
+        chooseAndLoad(t, QStringLiteral("RM"));
+        // Typing reaches ROMA itself, not the first of the names that hold "roma"; Enter picks it.
+        TestKeys::type(t->txtTrova, QStringLiteral("roma"));
+        QCOMPARE(t->list->currentLine().left(9), QStringLiteral("412058091"));
+        QTest::keyClick(t->txtTrova, Qt::Key_Return);
+        QVERIFY(!t->isVisible());
+        QCOMPARE(t->picked()->description, QStringLiteral("ROMA"));
+        QCOMPARE(t->picked()->province, QStringLiteral("RM"));
+        delete t;
+
+        // The next opening has RM chosen already: Cerca loads it.
+        t = new TfrmCodici_Comuni(card);
+        t->show();
+        QCOMPARE(t->txtProv->currentText(), QStringLiteral("RM"));
+        QCOMPARE(t->Risultato->text(), QStringLiteral("Provincia selezionata:  Roma (Lazio)."));
+        QTest::mouseClick(t->btnCerca, Qt::LeftButton);
+        QCOMPARE(t->list->count(), 124);
+        QCOMPARE(msgs->count(), 0);
+        delete t;
+    }
+
+    void municipalityByNameAcrossProvinces()
+    {
+        QCOMPARE(Codes::findMunicipalities(QStringLiteral("Roma"), 3).first().left(9), QStringLiteral("412058091"));
+        auto *t = new TfrmCodici_Comuni(card);
+        t->setMemory(QStringLiteral("registro_comunenasc"));
+        t->show();
+        // No province chosen: the name alone finds it, shown with its province.
+        t->txtComune->setFocus();
+        TestKeys::type(t->txtComune, QStringLiteral("Roma"));
+        QVERIFY(t->lstComuni->count() > 1);
+        QCOMPARE(t->lstComuni->item(0)->text(), QStringLiteral("ROMA (RM)"));
+        QCOMPARE(t->lstComuni->currentRow(), 0);
+        // Names beginning with it come before those that only hold it.
+        QVERIFY(t->lstComuni->item(1)->text().startsWith(QStringLiteral("ROMA")));
+        QTest::keyClick(t->txtComune, Qt::Key_Return);
+        QVERIFY(!t->isVisible());
+        QCOMPARE(t->picked()->code, QStringLiteral("412058091"));
+        QCOMPARE(t->picked()->province, QStringLiteral("RM"));
+        delete t;
+        QCOMPARE(TfrmCodici_Comuni::lastProvince(), QStringLiteral("RM"));
+
+        // Accents and apostrophes fold: "forlì" is FORLI'; a municipality of two lists is offered once.
+        t = new TfrmCodici_Comuni(card);
+        t->show();
+        TestKeys::type(t->txtComune, QStringLiteral("forlì"));
+        QCOMPARE(t->lstComuni->item(0)->text(), QStringLiteral("FORLI' (FO)"));
+        QStringList offered;
+        for (int i = 0; i < t->lstComuni->count(); ++i)
+            offered << t->lstComuni->item(i)->text();
+        QCOMPARE(offered.count(QStringLiteral("FORLI' (FO)")), 1);
+        // Down chooses the next.
+        QTest::keyClick(t->txtComune, Qt::Key_Down);
+        QCOMPARE(t->lstComuni->currentRow(), 1);
+        delete t;
     }
 
 private:

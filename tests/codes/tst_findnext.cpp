@@ -47,9 +47,9 @@ private slots:
         QTest::newRow("empty key matches nothing") << small << QString() << 2 << QStringList{QString()} << QList<int>{2};
         QTest::newRow("trailing blank is part of the key")
             << small << QString() << -1 << QStringList{QStringLiteral("anna ")} << QList<int>{0};
-        QTest::newRow("accented letters are not folded")
-            << QStringList{QStringLiteral("PERU'"), QStringLiteral("Città")} << QString() << -1
-            << QStringList{QStringLiteral("CITTÀ")} << QList<int>{0};
+        QTest::newRow("accented letters and apostrophes fold")
+            << QStringList{QStringLiteral("D'ANGELO'"), QStringLiteral("Città")} << QString() << -1
+            << QStringList{QStringLiteral("CITTÀ"), QStringLiteral("d’angelò")} << QList<int>{1, 0};
         QTest::newRow("repeated key from a later selection wraps")
             << small << QStringLiteral("rossi") << 2 << QStringList{QStringLiteral("ROSSI")} << QList<int>{0};
         // clang-format on
@@ -66,7 +66,7 @@ private slots:
         for (const QString &typed : keys) {
             selected = FindNext::next(lines, selected, typed, key);
             got.append(selected);
-            QCOMPARE(key, Text::foldAZ(typed));
+            QCOMPARE(key, Text::foldSearch(typed));
         }
         QCOMPARE(got, selects);
     }

@@ -14,13 +14,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace F = ClienteField;
 
@@ -85,7 +85,7 @@ QByteArray archive(const QList<TCliente> &cards)
 void doubleClickRow(ListScreen *list, int row)
 {
     list->setCurrentRow(row);
-    QListView *view = list->lstRecords;
+    QTreeView *view = list->lstRecords;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }

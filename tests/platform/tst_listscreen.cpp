@@ -6,13 +6,13 @@
 #include <QAbstractItemModelTester>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListView>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 // The list part every list screen shares, hosted in a plain dialog as the screens host it.

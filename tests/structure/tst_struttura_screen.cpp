@@ -8,11 +8,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 class TestStrutturaScreen : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ void pickMunicipality(QToolButton *button, const QString &sigla, const QString &
         TestKeys::type(trova, key);
         QTest::mouseClick(table->findChild<QPushButton *>(QStringLiteral("btnTrova")), Qt::LeftButton);
         auto *list = table->findChild<ListScreen *>();
-        QListView *view = list->lstRecords;
+        QTreeView *view = list->lstRecords;
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
                            view->visualRect(view->model()->index(list->currentRow(), 0)).center());
     });
