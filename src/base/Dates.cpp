@@ -1,6 +1,11 @@
 #include "base/Dates.h"
 
 #include "base/Formats.h"
+#include "base/Text.h"
+
+#include <QStringList>
+
+#include <algorithm>
 
 namespace Dates {
 
@@ -24,6 +29,42 @@ std::optional<QDate> parse(const QString &text)
 }
 
 QString format(const QDate &d) { return d.toString(Formats::shortDateFormat()); }
+
+QString slashed(const QString &typed)
+{
+    const QString text = Text::trimmed(typed);
+    if (text.size() == 8 && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text.left(2) + u'/' + text.mid(2, 2) + u'/' + text.mid(4);
+    return text;
+}
+
+std::optional<QDate> parseTyped(const QString &typed)
+{
+    const QString text = slashed(typed);
+    const QStringList parts = text.split(u'/');
+    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() != 4)
+        return std::nullopt;
+    return parse(parts[0].rightJustified(2, u'0') + u'/' + parts[1].rightJustified(2, u'0') + u'/' + parts[2]);
+}
+
+namespace {
+// Line feed before carriage return, as every paragraph break of the cards' messages.
+const QString kBreak = QStringLiteral("\n\r\n\r");
+} // namespace
+
+QString notADayText(const QString &which, const QString &text)
+{
+    return QStringLiteral("Attenzione: la data di ") + which + u' ' + text + QStringLiteral(" non esiste.") + kBreak
+           + QStringLiteral(
+               "Per poter salvare la scheda è necessario indicare una data valida nel formato gg/mm/aaaa.");
+}
+
+QString afterTodayText(const QString &which, const QString &text)
+{
+    return QStringLiteral("Attenzione: la data di ") + which + u' ' + text
+           + QStringLiteral(" è successiva alla data odierna.") + kBreak
+           + QStringLiteral("Per poter salvare la scheda è necessario indicare una data valida.");
+}
 
 QString formatTime(const QTime &t) { return t.toString(QStringLiteral("hh:mm")); }
 

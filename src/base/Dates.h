@@ -10,6 +10,16 @@ namespace Dates {
 // Strict: two digits, '/', two digits, '/', four digits, and a real calendar day.
 std::optional<QDate> parse(const QString &text);
 QString format(const QDate &d);
+// A date as the operator types it: dd/mm/yyyy, d/m/yyyy or the eight digits ddmmyyyy, blanks
+// around it ignored; nothing when it is no real day.
+std::optional<QDate> parseTyped(const QString &text);
+// Eight digits typed for a date, with their slashes ("31022026": "31/02/2026", real day or
+// not); any other text trimmed.
+QString slashed(const QString &text);
+// The messages of a card's date that may not be saved; `which` completes "la data di"
+// ("arrivo", "nascita"), `text` is the date as it stands, trimmed.
+QString notADayText(const QString &which, const QString &text);
+QString afterTodayText(const QString &which, const QString &text);
 // The same rule on a field's bytes, for scans of a whole register: the Julian day, 0 when the
 // bytes hold no real date.
 qint64 julianDayOf(QByteArrayView text);

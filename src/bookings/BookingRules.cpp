@@ -14,12 +14,7 @@ Refusal warning(const QString &text, const QString &focus) { return {Refusal::Bo
 
 Refusal badDate(const QString &which, const QString &date, const QString &focus)
 {
-    return {Refusal::Box::Plain,
-            QStringLiteral("Attenzione: la data di ") + which + QLatin1Char(' ') + date + QStringLiteral(" non esiste.")
-                + kBreak
-                + QStringLiteral(
-                    "Per poter salvare la scheda è necessario indicare una data valida nel formato gg/mm/aaaa."),
-            focus};
+    return {Refusal::Box::Plain, Dates::notADayText(which, date), focus};
 }
 
 } // namespace
@@ -66,6 +61,42 @@ QString sexCode(const QString &sesso)
 {
     const QString t = Text::trimmed(sesso);
     return t.isEmpty() ? QString() : t.left(1);
+}
+
+QString nightsText(const QDate &arrival, const QDate &departure)
+{
+    const qint64 n = arrival.daysTo(departure);
+    if (n < 0 || n > 99)
+        return QString();
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<NightsDisagree> nightsDisagree(const QString &dataEnt, const QString &giorni, const QString &dataUsc)
+{
+    const auto arrival = Dates::parse(Text::trimmed(dataEnt));
+    const auto departure = Dates::parse(Text::trimmed(dataUsc));
+    if (!arrival || !departure)
+        return std::nullopt;
+    const QString nights = nightsText(*arrival, *departure);
+    const QString typed = Text::trimmed(giorni);
+    bool number = false;
+    const int days = typed.toInt(&number);
+    if (nights.isEmpty() || (number && days == nights.toInt()))
+        return std::nullopt;
+    NightsDisagree d;
+    d.days = nights;
+    if (number && days >= 0)
+        d.departure = Dates::format(arrival->addDays(days));
+    d.question = QStringLiteral("Attenzione: i giorni di permanenza indicati (") + typed
+                 + QStringLiteral(") non corrispondono alle date di arrivo (") + Dates::format(*arrival)
+                 + QStringLiteral(") e di partenza (") + Dates::format(*departure)
+                 + QStringLiteral("), che ne contano ") + nights + QStringLiteral(".") + kBreak
+                 + QStringLiteral("Sì: i giorni diventano ") + nights + QStringLiteral(".") + kBreak
+                 + (d.departure.isEmpty()
+                        ? QStringLiteral("No: la scheda viene salvata così come è.")
+                        : QStringLiteral("No: la data di partenza diventa ") + d.departure + QStringLiteral("."))
+                 + kBreak + QStringLiteral("Annulla: la scheda non viene salvata.");
+    return d;
 }
 
 } // namespace BookingRules

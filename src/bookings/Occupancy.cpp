@@ -8,7 +8,9 @@
 #include "bookings/Visita.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 namespace Occupancy {
 
@@ -59,6 +61,46 @@ void appendText(QString &to, const char *record, FieldSpec f)
 }
 
 bool placeable(qint64 in, qint64 out) { return in != 0 && out != 0 && out > in; }
+
+// The guest types of families and groups: heads, and their members (a member's head is its
+// type less two).
+constexpr int FamilyHead = 17, GroupHead = 18, FamilyMember = 19, GroupMember = 20;
+
+// One stay for a family or a group. A member (19, family member; 20, group member) whose
+// booking has the same room, arrival and departure as a booking of its head (17, head of family;
+// 18, head of group) belongs to that head's stay, the head's booking first in the register when
+// there are several. Such a stay takes its room once: its bookings never overbook one another,
+// and it counts each guest once (Stay::persons). A member without such a head is a stay of its
+// own. The stays of one room, [begin, end), are in order of arrival.
+void joinParties(Plan &plan, qsizetype begin, qsizetype end)
+{
+    std::map<std::tuple<qint64, qint64, int>, qsizetype> heads;
+    for (qsizetype i = begin; i < end; ++i) {
+        const Stay &s = plan.stays[size_t(i)];
+        if (s.guestType != FamilyHead && s.guestType != GroupHead)
+            continue;
+        const auto key = std::make_tuple(s.arrival, s.departure, s.guestType);
+        const auto it = heads.find(key);
+        if (it == heads.end())
+            heads.emplace(key, i);
+        else if (plan.stays[size_t(it->second)].position > s.position)
+            it->second = i;
+    }
+    if (heads.empty())
+        return;
+    for (qsizetype i = begin; i < end; ++i) {
+        Stay &s = plan.stays[size_t(i)];
+        if (s.guestType != FamilyMember && s.guestType != GroupMember)
+            continue;
+        const auto it = heads.find(std::make_tuple(s.arrival, s.departure, s.guestType - 2));
+        if (it == heads.end())
+            continue;
+        Stay &head = plan.stays[size_t(it->second)];
+        s.head = it->second;
+        ++head.party;
+        head.declared = qMax(head.declared, s.declared);
+    }
+}
 
 bool isNumber(QStringView s)
 {
@@ -152,6 +194,8 @@ void Builder::add(qint64 position, const char *record)
     s.labelLength = qint32(labels.size()) - s.labelAt;
     s.adults = countOf(record, F::Adulti);
     s.children = countOf(record, F::Bambini);
+    s.declared = s.persons();
+    s.guestType = countOf(record, F::CodTipo);
     m_stays.push_back(std::move(s));
 }
 
@@ -186,6 +230,8 @@ Plan Builder::finish()
         ++plan.roomStart[size_t(s.room) + 1];
     for (int r = 0; r < n; ++r)
         plan.roomStart[size_t(r) + 1] += plan.roomStart[size_t(r)];
+    for (int r = 0; r < n; ++r)
+        joinParties(plan, plan.roomStart[size_t(r)], plan.roomStart[size_t(r) + 1]);
     plan.reach.resize(plan.stays.size());
     for (int r = 0; r < n; ++r) {
         // The stay reaching furthest so far overlaps every later one that arrives before it
@@ -193,6 +239,11 @@ Plan Builder::finish()
         qsizetype furthest = -1;
         for (qsizetype i = plan.roomStart[size_t(r)]; i < plan.roomStart[size_t(r) + 1]; ++i) {
             Stay &s = plan.stays[size_t(i)];
+            // A member shares its head's dates: what the head takes, it takes.
+            if (s.head >= 0) {
+                plan.reach[size_t(i)] = furthest >= 0 ? plan.stays[size_t(furthest)].departure : s.departure;
+                continue;
+            }
             if (furthest >= 0 && s.arrival < plan.stays[size_t(furthest)].departure) {
                 s.overbooked = true;
                 plan.stays[size_t(furthest)].overbooked = true;
@@ -253,7 +304,7 @@ Window window(const Plan &plan, const QDate &first, int days)
         std::vector<qint64> laneEnds;
         for (qsizetype i = lo; i < hi; ++i) {
             const Stay &s = plan.stays[size_t(i)];
-            if (s.departure <= from)
+            if (s.departure <= from || s.head >= 0)
                 continue;
             int lane = 0;
             while (lane < int(laneEnds.size()) && laneEnds[size_t(lane)] > s.arrival)
@@ -294,6 +345,51 @@ qsizetype stayAt(const Plan &plan, const Window &w, int room, int day, int lane)
             return vis[k];
     }
     return -1;
+}
+
+std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record)
+{
+    Builder b;
+    qint64 last = 0;
+    try {
+        RecordFile f(path, TVisita::Size);
+        f.openForReading();
+        b.reserve(f.count() + 1);
+        f.scan([&](qint64 at, const char *rec) {
+            last = at;
+            if (at != position)
+                b.add(at, rec);
+            return true;
+        });
+    } catch (const ArchiveError &) {
+        // What could be read is weighed; the save that follows tells of the archive.
+    }
+    const qint64 own = position > 0 ? position : last + 1;
+    b.add(own, record);
+    const Plan plan = b.finish();
+    const auto me =
+        std::find_if(plan.stays.begin(), plan.stays.end(), [own](const Stay &s) { return s.position == own; });
+    if (me == plan.stays.end())
+        return std::nullopt;
+    const qsizetype mine = me->head >= 0 ? me->head : qsizetype(me - plan.stays.begin());
+    const Stay &stay = plan.stays[size_t(mine)];
+    for (qsizetype i = plan.roomStart[size_t(stay.room)]; i < plan.roomStart[size_t(stay.room) + 1]; ++i) {
+        const Stay &o = plan.stays[size_t(i)];
+        // Members stand with their heads, who are weighed in their place.
+        if (i == mine || o.head >= 0)
+            continue;
+        if (o.arrival < stay.departure && stay.arrival < o.departure)
+            return Clash{plan.rooms.at(stay.room), o.arrivalDate(), o.departureDate(), plan.label(o)};
+    }
+    return std::nullopt;
+}
+
+QString clashQuestion(const Clash &c)
+{
+    const QString dayMonth = QStringLiteral("dd/MM");
+    return QStringLiteral("La camera ") + c.room + QStringLiteral(" è già occupata dal ") + c.arrival.toString(dayMonth)
+           + QStringLiteral(" al ") + c.departure.toString(dayMonth) + QStringLiteral(" da ") + c.label
+           + QStringLiteral(". Salvare comunque?");
 }
 
 QString details(const Plan &plan, const Stay &s, const QString &rate, const QString &mobile)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // The occupancy of the rooms over the booking register: which room is taken on which night and
@@ -24,11 +25,21 @@ struct Stay {
     int adults = 0, children = 0;
     // Shares at least one night of its room with another stay.
     bool overbooked = false;
+    // The guest type's code as a number (16 to 20), 0 for none.
+    int guestType = 0;
+    // A family or a group is one stay (Builder::finish): a member's booking stays in the plan
+    // with `head` the index of its head's stay, and is neither shown nor counted on its own; the
+    // head's stay holds `party` bookings, the most persons one of them declares being `declared`.
+    qsizetype head = -1;
+    int party = 1;
+    int declared = 0;
 
     QDate arrivalDate() const { return QDate::fromJulianDay(arrival); }
     QDate departureDate() const { return QDate::fromJulianDay(departure); }
     int nights() const { return int(departure - arrival); }
-    int persons() const { return adults + children; }
+    // Each guest once: a family or a group is as many persons as its bookings, or as the most
+    // persons one of its bookings declares (a head's booking often counts the whole family).
+    int persons() const { return party > 1 ? qMax(declared, party) : adults + children; }
 };
 
 enum class When { Past, InHouse, Future };
@@ -107,6 +118,21 @@ Window window(const Plan &plan, const QDate &first, int days);
 // The stay of `room` that takes the night `day` (in `lane` when it is not negative); -1 when
 // the night is free.
 qsizetype stayAt(const Plan &plan, const Window &w, int room, int day, int lane = -1);
+
+// A booking about to be saved whose room another stay takes on one of its nights: the room,
+// the other stay's dates and its guest.
+struct Clash {
+    QString room;
+    QDate arrival, departure;
+    QString label;
+};
+// The first stay (by arrival) of the register at `path` that shares a night of its room with
+// `record` once saved at `position` (0: appended as a new booking), the booking's own family or
+// group apart; nothing when none does, or when the booking takes no room (cancelled, no room,
+// dates that are no stay).
+std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record);
+// "La camera 101 è già occupata dal 11/12 al 12/12 da Rossi Mario. Salvare comunque?"
+QString clashQuestion(const Clash &c);
 
 // The hover text of a stay; rate and mobile come from its record.
 QString details(const Plan &plan, const Stay &s, const QString &rate, const QString &mobile);

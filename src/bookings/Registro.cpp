@@ -11,6 +11,7 @@
 #include "bookings/ExpVisite.h"
 #include "bookings/GuestImport.h"
 #include "bookings/GuestReport.h"
+#include "bookings/Occupancy.h"
 #include "bookings/StampaVisita.h"
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
@@ -47,16 +48,16 @@ namespace V = VisitaField;
 using Card::Place;
 
 const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.";
-const char *const kDate = "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.";
+const char *const kDate =
+    "Digitare la data nel formato gg/mm/aaaa, oppure premere F4 o fare doppio clic per sceglierla dal calendario.";
 const char *const kSexes[] = {"1) M", "2) F"};
 
 // The card's fields, group by group (0 arrival, 1 stay, 2 guest, 3 departure, 4 rate), in Enter
-// and Tab order; then the check box and the hidden codes. A date ends its Enter chain: Enter
-// there opens the picker.
+// and Tab order; then the check box and the hidden codes.
 const Card::Row<R> kFields[] = {
     // clang-format off
-    {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", Card::DateKey, kDate, Place{0, 0, 0, 1, 100},
-     {&R::impDataEnt}, {}, "dataent"},
+    {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", 0, kDate, Place{0, 0, 0, 1, 100},
+     {&R::impCalEnt, &R::impDataEnt}, {}, {"arrivo", "dataent"}},
     {&R::txtOraEnt, "txtOraEnt", V::OraEnt, "Ora:", 0, "", Place{0, 0, 2, 1, 60}, {&R::impOraEnt}},
     {&R::txtCamera, "txtCamera", V::Camera, "Camera n.", 0, "", Place{1, 0, 0}},
     {&R::txtAdulti, "txtAdulti", V::Adulti, "Adulti:", Card::Digits, "", Place{1, 0, 2, 1, 36}},
@@ -70,7 +71,7 @@ const Card::Row<R> kFields[] = {
     {&R::txtSesso, "txtSesso", V::Sesso, "Sesso:", Card::ListOnly, "", Place{2, 2, 0, 3, 70}, {Card::Space{12}},
      kSexes},
     {&R::txtDataNasc, "txtDataNasc", V::DataNasc, "Data di nascita:", 0, "", Place{2, 2, 0, 1, 100, true},
-     {Card::Stretch{}}},
+     {Card::Stretch{}}, {}, {"nascita", "", true}},
     {&R::txtComuneNasc, "txtComuneNasc", V::ComuneNasc, "Comune di nascita:", 0, kCoded, Place{2, 3, 0, 1, 190}},
     {&R::txtProvNasc, "txtProvNasc", V::ProvNasc, "Prov.", Card::Upper, kCoded, Place{2, 3, 0, 1, 34, true},
      {&R::impComuneNasc}},
@@ -84,8 +85,8 @@ const Card::Row<R> kFields[] = {
     {&R::txtCittadinanza, "txtCittadinanza", V::Cittadinanza, "Cittadinanza:", 0, kCoded, Place{2, 6, 0},
      {&R::impCittadinanza}},
     {&R::txtEmail, "txtEmail", V::Email, "E-mail:", Card::TrimOnKey, "", Place{2, 6, 2}, {&R::cmdInvia}},
-    {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", Card::DateKey, kDate, Place{3, 0, 0, 1, 100},
-     {&R::impDataUsc}, {}, "datausc"},
+    {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", 0, kDate, Place{3, 0, 0, 1, 100},
+     {&R::impCalUsc, &R::impDataUsc}, {}, {"partenza", "datausc"}},
     {&R::txtOraUsc, "txtOraUsc", V::OraUsc, "Ora:", 0, "", Place{3, 0, 2, 1, 60}, {&R::impOraUscita}},
     {&R::txtTariffa, "txtTariffa", V::Tariffa, "Tariffa applicata:", 0, "", Place{4, 0, 0}},
     {&R::txtSupplementi, "txtSupplementi", V::Supplementi, "Supplementi:", 0, "", Place{4, 1, 0}},
@@ -133,6 +134,8 @@ const ScreenKit::Command<R> kFieldButtons[] = {
      "Importa i dati dall'archivio anagrafico dei clienti e delle consumazioni.", &R::impClienteClick},
     {&R::impDataEnt, "impDataEnt", "oggi", "", "Inserisci la data corrente.", nullptr},
     {&R::impDataUsc, "impDataUsc", "oggi", "", "Inserisci la data corrente.", nullptr},
+    {&R::impCalEnt, "impCalEnt", "calendario", "", "Scegli la data dal calendario.", nullptr},
+    {&R::impCalUsc, "impCalUsc", "calendario", "", "Scegli la data dal calendario.", nullptr},
     {&R::impOraEnt, "impOraEnt", "ora", "", "Inserisci l'ora corrente.", nullptr},
     {&R::impOraUscita, "impOraUscita", "ora", "", "Inserisci l'ora corrente.", nullptr},
     {&R::icoDisdetta, "icoDisdetta", "disdetta", "", "Spunta la casella in caso di disdetta della prenotazione.",
@@ -162,15 +165,26 @@ TfrmRegistro::TfrmRegistro()
     buildLayout();
 
     Card::Form::Wiring wiring;
-    wiring.dateKey = [this](QLineEdit *field, const QString &marker) {
-        if (const auto day = TfrmCalendario::choose(this, marker, Clock::today()))
+    // The picker opens on the field's own day, or today.
+    wiring.pickDate = [this](QLineEdit *field, const QString &marker) {
+        if (const auto day =
+                TfrmCalendario::choose(this, marker, Dates::parseTyped(field->text()).value_or(Clock::today()))) {
             field->setText(Dates::format(*day));
+            dateEntered(field);
+        }
     };
+    wiring.dateEntered = [this](QLineEdit *field) { dateEntered(field); };
     wiring.erasingEmptiesCodes = true;
     m_form->wire(this, wiring);
 
-    connect(impDataEnt, &QToolButton::clicked, this, [this] { txtDataEnt->setText(Dates::format(Clock::today())); });
-    connect(impDataUsc, &QToolButton::clicked, this, [this] { txtDataUsc->setText(Dates::format(Clock::today())); });
+    for (QLineEdit *date : {txtDataEnt, txtDataUsc})
+        connect(date == txtDataEnt ? impDataEnt : impDataUsc, &QToolButton::clicked, this, [this, date] {
+            date->setText(Dates::format(Clock::today()));
+            dateEntered(date);
+        });
+    connect(txtGiorni, &QLineEdit::textEdited, this, &TfrmRegistro::giorniEdited);
+    connect(impCalEnt, &QToolButton::clicked, this, [this] { m_form->pickDate(txtDataEnt); });
+    connect(impCalUsc, &QToolButton::clicked, this, [this] { m_form->pickDate(txtDataUsc); });
     connect(impOraEnt, &QToolButton::clicked, this, [this] { txtOraEnt->setText(Dates::formatTime(Clock::now())); });
     connect(impOraUscita, &QToolButton::clicked, this, [this] { txtOraUsc->setText(Dates::formatTime(Clock::now())); });
     connect(icoDisdetta, &QToolButton::clicked, chkDisdetta, &QCheckBox::toggle);
@@ -256,19 +270,33 @@ TVisita TfrmRegistro::toRecord() const
 
 void TfrmRegistro::fromRecord(const TVisita &r) { m_form->load(r.bytes.data()); }
 
-bool TfrmRegistro::ShowBookingAt(qint64 n) { return loadAt(n); }
+bool TfrmRegistro::ShowBookingAt(qint64 n)
+{
+    m_departureFromDays = false;
+    return loadAt(n);
+}
 
 void TfrmRegistro::Clear()
 {
+    m_departureFromDays = false;
     m_form->clear();
     lblPosizione->clear();
+    markClean();
     txtDataEnt->setFocus();
 }
 
-void TfrmRegistro::cmdNuovoClick() { Clear(); }
-
-void TfrmRegistro::cmdSalvaClick()
+void TfrmRegistro::cmdNuovoClick()
 {
+    if (mayLeaveCard())
+        Clear();
+}
+
+void TfrmRegistro::cmdSalvaClick() { save(); }
+
+bool TfrmRegistro::save()
+{
+    // A date typed as its eight digits gets its slashes before it is checked.
+    m_form->finishDates();
     const BookingRules::SaveInput in{txtDataEnt->text(), txtGiorni->text(), txtCognome->text(), txtNome->text(),
                                      txtDataUsc->text()};
     if (const auto refused = BookingRules::checkSave(in)) {
@@ -278,12 +306,80 @@ void TfrmRegistro::cmdSalvaClick()
             Msg::plain(refused->text, this);
         if (QWidget *w = control(refused->focus))
             w->setFocus();
-        return;
+        return false;
     }
     m_form->finishTyping();
+    if (!datesMayBeSaved() || !nightsAgree() || !roomFree())
+        return false;
     if (!Text::isBlank(txtSesso->currentText()))
         txtCodSesso->setText(BookingRules::sexCode(txtSesso->currentText()));
-    saveCard(toRecord().bytes.data());
+    return saveCard(toRecord().bytes.data());
+}
+
+void TfrmRegistro::dateEntered(QLineEdit *field)
+{
+    if (field == txtDataUsc)
+        m_departureFromDays = false;
+    const auto arrival = Dates::parse(txtDataEnt->text());
+    const auto departure = Dates::parse(txtDataUsc->text());
+    if (field == txtDataEnt && (m_departureFromDays || Text::isBlank(txtDataUsc->text()))) {
+        // The days came first: the departure moves with the arrival.
+        departureFromDays();
+    } else if (arrival && departure) {
+        const QString nights = BookingRules::nightsText(*arrival, *departure);
+        if (!nights.isEmpty())
+            txtGiorni->setText(nights);
+    }
+}
+
+void TfrmRegistro::giorniEdited()
+{
+    if (m_departureFromDays || Text::isBlank(txtDataUsc->text()))
+        departureFromDays();
+}
+
+void TfrmRegistro::departureFromDays()
+{
+    const auto arrival = Dates::parse(txtDataEnt->text());
+    bool number = false;
+    const int days = Text::trimmed(txtGiorni->text()).toInt(&number);
+    if (!arrival || !number) {
+        // A departure written from days no longer there goes with them.
+        if (m_departureFromDays)
+            txtDataUsc->clear();
+        return;
+    }
+    txtDataUsc->setText(Dates::format(arrival->addDays(days)));
+    m_departureFromDays = true;
+}
+
+bool TfrmRegistro::nightsAgree()
+{
+    const auto d = BookingRules::nightsDisagree(txtDataEnt->text(), txtGiorni->text(), txtDataUsc->text());
+    if (!d)
+        return true;
+    switch (Msg::yesNoCancel(d->question, this)) {
+    case Msg::Answer::Yes:
+        txtGiorni->setText(d->days);
+        return true;
+    case Msg::Answer::No:
+        if (!d->departure.isEmpty())
+            txtDataUsc->setText(d->departure);
+        return true;
+    case Msg::Answer::Cancel:
+        break;
+    }
+    txtGiorni->setFocus();
+    return false;
+}
+
+bool TfrmRegistro::roomFree()
+{
+    if (chkDisdetta->isChecked())
+        return true;
+    const TVisita record = toRecord();
+    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data());
+    return !clash || Msg::question(Occupancy::clashQuestion(*clash), this);
 }
 
 void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
@@ -294,16 +390,18 @@ void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
     txtDataUsc->setText(Dates::format(arrival.addDays(1)));
     // One night: the save refuses a booking without its days.
     txtGiorni->setText(QStringLiteral("01"));
+    // What the tableau filled in is no work of the operator's to lose.
+    markClean();
 }
 
 void TfrmRegistro::cmdSchedineClick()
 {
     if (!m_schedine) {
-        m_schedine = GuestReport::make(this, Clock::today(), [this](qint64 n) {
-            ShowBookingAt(n);
-            raise();
-            activateWindow();
-        });
+        m_schedine = GuestReport::make(this, Clock::today(), afterLeaving([this](qint64 n) {
+                                           raise();
+                                           activateWindow();
+                                           return ShowBookingAt(n);
+                                       }));
         if (!m_schedine)
             return;
         m_schedine->setAttribute(Qt::WA_DeleteOnClose);
@@ -320,16 +418,15 @@ void TfrmRegistro::cmdTableauClick()
             raise();
             activateWindow();
         };
-        m_tableau = new TfrmTableau(
-            this,
-            [this, backToCard](qint64 n) {
-                ShowBookingAt(n);
-                backToCard();
-            },
-            [this, backToCard](const QString &room, const QDate &arrival) {
-                prepareNew(room, arrival);
-                backToCard();
-            });
+        m_tableau = new TfrmTableau(this, afterLeaving([this, backToCard](qint64 n) {
+                                        backToCard();
+                                        return ShowBookingAt(n);
+                                    }),
+                                    [this, backToCard](const QString &room, const QDate &arrival) {
+                                        backToCard();
+                                        if (mayLeaveCard())
+                                            prepareNew(room, arrival);
+                                    });
         m_tableau->setAttribute(Qt::WA_DeleteOnClose);
         connect(this, &TCardScreen::saved, m_tableau, &TfrmTableau::refresh);
     }
@@ -340,10 +437,12 @@ void TfrmRegistro::cmdTableauClick()
 
 void TfrmRegistro::closeEvent(QCloseEvent *e)
 {
+    TCardScreen::closeEvent(e);
+    if (!e->isAccepted())
+        return;
     for (QWidget *w : {static_cast<QWidget *>(m_schedine.data()), static_cast<QWidget *>(m_tableau.data())})
         if (w)
             w->close();
-    TCardScreen::closeEvent(e);
 }
 
 void TfrmRegistro::cmdDuplicaClick()
@@ -354,10 +453,15 @@ void TfrmRegistro::cmdDuplicaClick()
                      this);
         return;
     }
+    // The changes not saved would go into the duplicate and never into the booking they were made on.
+    if (!mayLeaveCard())
+        return;
     for (QLineEdit *e : {txtDataEnt, txtOraEnt, txtDataUsc, txtOraUsc})
         e->clear();
     chkDisdetta->setChecked(false);
     lblPosizione->clear();
+    m_departureFromDays = false;
+    markClean();
     if (!m_archive.count())
         return;
     txtDataEnt->setFocus();
@@ -368,7 +472,7 @@ void TfrmRegistro::cmdDuplicaClick()
 
 ShowRecord TfrmRegistro::showHere()
 {
-    return [this](qint64 n) { ShowBookingAt(n); };
+    return afterLeaving([this](qint64 n) { return ShowBookingAt(n); });
 }
 
 void TfrmRegistro::cmdTrovaClick() { runModal(new TfrmTrovaVisite(this, showHere()), QStringLiteral("registro")); }

@@ -36,6 +36,8 @@ public:
         *cmdEsci, *cmdInvia;
     QToolButton *impCliente, *impTipo, *impTipoDoc, *impStatoNasc, *impCittadinanza, *impStatoLuogoRil, *impComuneNasc,
         *impComuneLuogoRil, *impDataEnt, *impDataUsc, *impOraEnt, *impOraUscita;
+    // The date picker beside each date.
+    QToolButton *impCalEnt, *impCalUsc;
 
     // Loads booking n of Registro.pro; false (after the access message) when it cannot be read.
     bool ShowBookingAt(qint64 n);
@@ -47,6 +49,7 @@ public:
     void cmdNuovoClick();
     void cmdDuplicaClick();
     void cmdSalvaClick();
+    bool save() override;
     void cmdTrovaClick();
     void cmdEntratiOggiClick();
     void cmdUscitiOggiClick();
@@ -72,6 +75,17 @@ protected:
 
 private:
     void buildLayout();
+    // Nights follow the dates: a date the operator entered makes the days those between the two
+    // dates; with an arrival and no departure, the days typed give the departure.
+    void dateEntered(QLineEdit *field);
+    void giorniEdited();
+    void departureFromDays();
+    // The questions a save asks after its checks: days that disagree with the dates, a room
+    // already taken. False when the operator called the save off.
+    bool nightsAgree();
+    bool roomFree();
+    // The departure on the card was written from the days, not by the operator.
+    bool m_departureFromDays = false;
     // Where a list or search opened here sends a double-clicked booking: onto this card.
     ShowRecord showHere();
     QWidget *m_page;

@@ -55,7 +55,8 @@ const Card::Row<C> kFields[] = {
     {&C::txtSesso, "txtSesso", F::Sesso, "Sesso:", Card::Unmarked, "", Place{0, 2}, {}, kSexes},
     {&C::txtCodFisc, "txtCodFisc", F::CodFisc, "Codice fiscale:", Card::Upper, "", Place{0, 3}, {&C::btnCodFisc}},
     {&C::txtTipo, "txtTipo", F::Tipo, "Tipo di alloggiato:", 0, kCoded, Place{0, 4}, {&C::impTipo}},
-    {&C::txtDataNasc, "txtDataNasc", F::DataNasc, "Data di nascita:", 0, "", Place{0, 5}},
+    {&C::txtDataNasc, "txtDataNasc", F::DataNasc, "Data di nascita:", 0, "", Place{0, 5}, {}, {},
+     {"nascita", "", true}},
     {&C::txtComuneNasc, "txtComuneNasc", F::ComuneNasc, "Comune di nascita:", 0, kCoded, Place{0, 6}},
     {&C::txtProvNasc, "txtProvNasc", F::ProvNasc, "Prov.", Card::Upper, kCoded, Place{0, 6, 0, 1, 36, true},
      {&C::impComuneNasc}},
@@ -73,8 +74,8 @@ const Card::Row<C> kFields[] = {
     {&C::txtLuogoRil, "txtLuogoRil", F::LuogoRil, "Luogo rilascio:", 0,
      "Servirsi dei pulsanti a lato per compilare il campo.", Place{2, 2},
      {&C::impComuneLuogoRil, &C::impStatoLuogoRil}},
-    {&C::txtDataRil, "txtDataRil", F::DataRil, "Data rilascio:", 0, "", Place{2, 3}},
-    {&C::txtDataSca, "txtDataSca", F::DataSca, "Data scadenza:", 0, "", Place{2, 4}},
+    {&C::txtDataRil, "txtDataRil", F::DataRil, "Data rilascio:", 0, "", Place{2, 3}, {}, {}, {"rilascio"}},
+    {&C::txtDataSca, "txtDataSca", F::DataSca, "Data scadenza:", 0, "", Place{2, 4}, {}, {}, {"scadenza"}},
     {&C::txtTelCasa, "txtTelCasa", F::TelCasa, "Tel. casa:", 0, "", Place{3, 0}},
     {&C::txtTelUff, "txtTelUff", F::TelUff, "Tel. ufficio:", 0, "", Place{3, 1}},
     {&C::txtCellulare, "txtCellulare", F::Cellulare, "Cellulare:", 0, "", Place{3, 2}},
@@ -257,12 +258,19 @@ void TfrmClienti::Reset()
     m_form->clear();
     lblPosizione->clear();
     conto->reset();
+    markClean();
     txtCognome->setFocus();
 }
 
-void TfrmClienti::cmdNuovoClick() { Reset(); }
+void TfrmClienti::cmdNuovoClick()
+{
+    if (mayLeaveCard())
+        Reset();
+}
 
-void TfrmClienti::cmdSalvaClick()
+void TfrmClienti::cmdSalvaClick() { save(); }
+
+bool TfrmClienti::save()
 {
     for (QLineEdit *e : {txtCognome, txtNome})
         if (Text::isBlank(e->text())) {
@@ -270,19 +278,28 @@ void TfrmClienti::cmdSalvaClick()
                              .arg(e == txtCognome ? QStringLiteral("cognome") : QStringLiteral("nome")),
                          this);
             e->setFocus();
-            return;
+            return false;
         }
-    saveCard(toRecord().bytes.data());
+    m_form->finishTyping();
+    if (!datesMayBeSaved())
+        return false;
+    // An amount that is not one is refused on the bill where it stands, before anything is written.
+    if (!conto->amountsReadable() && !conto->isOpen())
+        btnContoClick();
+    if (!conto->finishAmounts())
+        return false;
+    return saveCard(toRecord().bytes.data());
 }
 
 void TfrmClienti::cmdTrovaClick()
 {
-    runModal(new TfrmTrovaClienti(this, [this](qint64 n) { ShowGuestAt(n); }), QStringLiteral("clienti"));
+    runModal(new TfrmTrovaClienti(this, afterLeaving([this](qint64 n) { return ShowGuestAt(n); })),
+             QStringLiteral("clienti"));
 }
 
 void TfrmClienti::cmdSegnalatiClick()
 {
-    runModal(new TfrmTrovaSegnalati(this, [this](qint64 n) { ShowFlaggedGuestAt(n); }));
+    runModal(new TfrmTrovaSegnalati(this, afterLeaving([this](qint64 n) { return ShowFlaggedGuestAt(n); })));
 }
 
 void TfrmClienti::cmdCartellaClick()

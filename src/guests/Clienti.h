@@ -45,6 +45,7 @@ public:
 
     void cmdNuovoClick();
     void cmdSalvaClick();
+    bool save() override;
     void cmdTrovaClick();
     void cmdSegnalatiClick();
     void cmdCartellaClick();

@@ -1,8 +1,10 @@
 #include "platform/CardForm.h"
 
+#include "base/Dates.h"
 #include "base/FlagText.h"
 #include "base/Text.h"
 #include "platform/CardFields.h"
+#include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
 #include <QCheckBox>
@@ -25,12 +27,6 @@ QString text(const char *s) { return QString::fromUtf8(s); }
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 bool isTab(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab; }
 bool isErase(int key) { return key == Qt::Key_Backspace || key == Qt::Key_Delete; }
-
-bool isModifierOnly(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-           || key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
-}
 
 // Digits, Backspace, Delete and the Left and Right arrows; Enter and Tab keep moving the focus.
 bool digitFieldTakes(const QKeyEvent *k)
@@ -60,8 +56,10 @@ QString refusal(const Field &f)
         return QStringLiteral("a rule its kind of control cannot follow");
     if (!laidOut(f) && (f.at.section >= 0 || !f.after.empty()))
         return QStringLiteral("a place, or controls after it, for a control that is not laid out");
-    if ((f.rules & DateKey) && !*f.dateMarker)
-        return QStringLiteral("a date without its picker's marker");
+    if (f.date.which && f.kind != Kind::Edit)
+        return QStringLiteral("a date for a control that is not a field");
+    if (!f.date.which && *f.date.picker)
+        return QStringLiteral("a picker's marker for a field that is not a date");
     if (!f.items.empty() && f.kind != Kind::Combo)
         return QStringLiteral("drop-down items for a control that is not a drop-down");
     return QString();
@@ -82,7 +80,11 @@ QWidget *Form::add(const Field &f)
     case Kind::Edit: {
         auto *e = new QLineEdit(m_parent);
         e->setMaxLength(f.field.capacity);
-        e->setReadOnly(f.rules & DateKey);
+        if (f.date.which) {
+            // Digits and slashes; a loaded text of anything else still shows.
+            static const QRegularExpression typed(QStringLiteral("[0-9/]*"));
+            e->setValidator(new QRegularExpressionValidator(typed, e));
+        }
         w = e;
         break;
     }
@@ -189,8 +191,7 @@ QList<QWidget *> Form::tabOrder() const
 
 void Form::wire(QWidget *screen, const Wiring &wiring)
 {
-    m_wiring.dateKey = wiring.dateKey;
-    m_wiring.erasingEmptiesCodes = wiring.erasingEmptiesCodes;
+    m_wiring = wiring;
     QList<QWidget *> chain;
     for (const Row &r : m_rows) {
         const Field &f = r.field;
@@ -212,7 +213,7 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
                 m_rowOf.insert(e, m_rowOf.value(w));
             }
         }
-        if (f.rules)
+        if (f.rules || f.date.which)
             w->installEventFilter(this);
         if (f.rules & Digits) {
             static const QRegularExpression digits(QStringLiteral("[0-9]*"));
@@ -232,11 +233,10 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
             m_frames->light(w, m_frames->frameAround(w, QStringLiteral("eff") + w->objectName().mid(3)));
     }
 
-    // Enter walks the fields in table order, the last back to the first; a date opens its picker instead.
+    // Enter walks the fields in table order, the last back to the first.
     auto *enter = new ScreenKit::EnterChain({}, screen);
     for (int i = 0; i < chain.size(); ++i)
-        if (!(rowOf(chain[i])->field.rules & DateKey))
-            enter->jump(chain[i], chain[(i + 1) % chain.size()]);
+        enter->jump(chain[i], chain[(i + 1) % chain.size()]);
     const QList<QWidget *> tabs = tabOrder();
     for (int i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
@@ -274,12 +274,66 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
 
 void Form::leave(const Row &r)
 {
-    if (!(r.field.rules & TwoDigits))
+    if (!(r.field.rules & TwoDigits) && !r.field.date.which)
         return;
     auto *e = static_cast<QLineEdit *>(r.widget);
-    const QString t = Text::twoDigits(e->text());
+    QString t = e->text();
+    if (r.field.rules & TwoDigits)
+        t = Text::twoDigits(t);
+    if (r.field.date.which)
+        if (const auto day = Dates::parseTyped(t))
+            t = Dates::format(*day);
     if (t != e->text())
         e->setText(t);
+}
+
+bool Form::leaveDate(const Row &r)
+{
+    auto *e = static_cast<QLineEdit *>(r.widget);
+    const QString typed = Dates::slashed(e->text());
+    if (!typed.isEmpty() && !Dates::parseTyped(typed)) {
+        if (typed != e->text())
+            e->setText(typed);
+        ScreenKit::takeFocusBack(e);
+        Msg::plain(Dates::notADayText(text(r.field.date.which), typed), m_parent);
+        return true;
+    }
+    leave(r);
+    if (e->text() != m_dateOnEntering && m_wiring.dateEntered)
+        m_wiring.dateEntered(e);
+    return false;
+}
+
+void Form::finishDates()
+{
+    for (const Row &r : m_rows)
+        if (r.field.date.which)
+            leave(r);
+}
+
+void Form::pickDate(QLineEdit *field)
+{
+    const Row *r = rowOf(field);
+    if (r && *r->field.date.picker && m_wiring.pickDate)
+        m_wiring.pickDate(field, text(r->field.date.picker));
+}
+
+std::optional<Form::DateRefusal> Form::refusedDate(const QDate &today) const
+{
+    for (const Row &r : m_rows) {
+        if (!r.field.date.which)
+            continue;
+        const QString t = Text::trimmed(static_cast<const QLineEdit *>(r.widget)->text());
+        if (t.isEmpty())
+            continue;
+        const QString which = text(r.field.date.which);
+        const auto day = Dates::parseTyped(t);
+        if (!day)
+            return DateRefusal{r.widget, Dates::notADayText(which, t)};
+        if (r.field.date.notAfterToday && *day > today)
+            return DateRefusal{r.widget, Dates::afterTodayText(which, t)};
+    }
+    return std::nullopt;
 }
 
 void Form::finishTyping()
@@ -302,6 +356,31 @@ bool Form::eventFilter(QObject *o, QEvent *e)
     }
     if ((rules & TwoDigits) && e->type() == QEvent::FocusOut)
         leave(*r);
+    if (r && r->field.date.which) {
+        auto *edit = static_cast<QLineEdit *>(r->widget);
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            m_dateOnEntering = edit->text();
+            return false;
+        case QEvent::FocusOut:
+            // A refused date has the focus back already: the field must not go on as if left.
+            return ScreenKit::isLeaving(e) && leaveDate(*r);
+        case QEvent::MouseButtonDblClick:
+            pickDate(edit);
+            return true;
+        case QEvent::KeyPress: {
+            // The picker opens only when asked for, so nothing typed can land in it.
+            const auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_F4 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                pickDate(edit);
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
     const bool press = e->type() == QEvent::KeyPress;
     const bool release = e->type() == QEvent::KeyRelease;
     if (!press && !release)
@@ -313,18 +392,6 @@ bool Form::eventFilter(QObject *o, QEvent *e)
             CardFields::setText(w, QString());
     if (!r)
         return false;
-    if (rules & DateKey) {
-        if (isTab(key) || isModifierOnly(key))
-            return false;
-        if (press) {
-            auto *edit = static_cast<QLineEdit *>(r->widget);
-            if (isErase(key))
-                edit->clear();
-            else if (m_wiring.dateKey)
-                m_wiring.dateKey(edit, text(r->field.dateMarker));
-        }
-        return true;
-    }
     if (rules & Digits)
         return press && !digitFieldTakes(k);
     if (rules & ListOnly)
@@ -338,6 +405,19 @@ bool Form::eventFilter(QObject *o, QEvent *e)
             edit->setText(t);
     }
     return false;
+}
+
+QStringList Form::snapshot() const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_bindings.size()));
+    for (const Binding &b : m_bindings) {
+        if (auto *c = qobject_cast<const QCheckBox *>(b.widget))
+            out << FlagText::of(c->isChecked());
+        else
+            out << Text::trimmed(CardFields::text(b.widget));
+    }
+    return out;
 }
 
 void Form::store(char *record) const

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -45,10 +46,9 @@ enum Rule : unsigned {
     Upper = 1u << 1,      // trimmed and upper case (A to Z) on every change
     TrimOnKey = 1u << 2,  // trimmed after every key
     UpperOnKey = 1u << 3, // trimmed and upper case after every key
-    DateKey = 1u << 4,    // read-only: a key opens the date picker, Backspace or Delete empties it
-    ListOnly = 1u << 5,   // a drop-down chosen with the mouse: typed keys are dropped
-    Unmarked = 1u << 6,   // a drop-down that takes the focus with no item marked, its text kept
-    TwoDigits = 1u << 7,  // one character gets a leading "0" when the field is left, and before a save
+    ListOnly = 1u << 4,   // a drop-down chosen with the mouse: typed keys are dropped
+    Unmarked = 1u << 5,   // a drop-down that takes the focus with no item marked, its text kept
+    TwoDigits = 1u << 6,  // one character gets a leading "0" when the field is left, and before a save
 };
 
 // The rules each kind of control can follow.
@@ -56,7 +56,7 @@ constexpr unsigned rulesOf(Kind k)
 {
     switch (k) {
     case Kind::Edit:
-        return Digits | Upper | TrimOnKey | UpperOnKey | DateKey | TwoDigits;
+        return Digits | Upper | TrimOnKey | UpperOnKey | TwoDigits;
     case Kind::Combo:
         return ListOnly | Unmarked;
     case Kind::Hidden:
@@ -95,6 +95,16 @@ struct Stretch {};
 // The drop-down items of a Combo row.
 using Items = std::span<const char *const>;
 
+// A date field: typed as dd/mm/yyyy (or its eight digits, written back with the slashes) and
+// refused when it is left holding no real day; `which` names it in the messages ("arrivo": "la
+// data di arrivo"). With a picker's marker, F4 or a double-click opens its picker. A date that
+// may not lie after today (a birth) is refused by the save.
+struct Date {
+    const char *which = nullptr;
+    const char *picker = "";
+    bool notAfterToday = false;
+};
+
 // The form's own description of a field, whatever card it belongs to.
 struct Field {
     struct After {
@@ -111,7 +121,7 @@ struct Field {
     Place at = {};
     std::vector<After> after = {};
     Items items = {};
-    const char *dateMarker = ""; // a DateKey field: the marker its picker is opened with
+    Date date = {};
 };
 
 // What a code table hands back.
@@ -149,8 +159,11 @@ public:
 
     void setPicker(Picker p) { m_picker = std::move(p); }
     struct Wiring {
-        // A key in a date field: the card asks its picker and places the day in `field`.
-        std::function<void(QLineEdit *field, const QString &marker)> dateKey;
+        // F4 or a double-click in a date with a picker: the card asks its picker, with the marker,
+        // and places the day in `field`.
+        std::function<void(QLineEdit *field, const QString &marker)> pickDate;
+        // The operator left a date field with another real day, or emptied it.
+        std::function<void(QLineEdit *field)> dateEntered;
         // Backspace or Delete in a picked field empties its code (and a municipality's province).
         bool erasingEmptiesCodes = false;
     };
@@ -170,8 +183,23 @@ public:
     // The visible fields and then the check boxes, in table order: the tab order.
     QList<QWidget *> tabOrder() const;
 
-    // Applies the rules of leaving a field to every field, as a save does before it stores.
+    // Applies the rules of leaving a field to every field, as a save does before it stores
+    // (a typed date that is no real day stays as typed, for the save to refuse).
     void finishTyping();
+    // The same for the dates alone, so that checks read a typed date with its slashes.
+    void finishDates();
+    // Opens the picker of a date field, as F4 does.
+    void pickDate(QLineEdit *field);
+    // The first date that may not be saved (no real day, a birth after `today`): the field and
+    // the message; nothing when every date may.
+    struct DateRefusal {
+        QWidget *field;
+        QString text;
+    };
+    std::optional<DateRefusal> refusedDate(const QDate &today) const;
+    // What every field holds, trimmed as it would be stored: two snapshots that compare equal
+    // mean nothing the operator typed would be saved or lost.
+    QStringList snapshot() const;
     void store(char *record) const;
     void load(const char *record);
     void clear();
@@ -186,6 +214,10 @@ private:
     };
     const Row *rowOf(const QObject *o) const;
     void leave(const Row &r);
+    // A date left by the operator: written as dd/mm/yyyy, or refused with the focus kept there
+    // (true).
+    bool leaveDate(const Row &r);
+    QString m_dateOnEntering;
     QWidget *m_parent;
     ScreenKit::Hints *m_hints;
     ScreenKit::FocusFrames *m_frames;
@@ -201,7 +233,7 @@ private:
 
 // A row of a card's table: the member that keeps the control (its type gives the kind), the
 // control's name, the record field, caption, rules, hint, place, up to two things after it in
-// its cell, the drop-down items and, for a date, its picker's marker.
+// its cell, the drop-down items and, for a date, what makes it one.
 template <class T> struct Row {
     using Member = std::variant<QLineEdit * T::*, QComboBox * T::*, QLabel * T::*, QCheckBox * T::*>;
     using After = std::variant<std::monostate, QToolButton * T::*, Space, Stretch>;
@@ -214,7 +246,7 @@ template <class T> struct Row {
     Place at = {};
     std::array<After, 2> after = {};
     Items items = {};
-    const char *dateMarker = "";
+    Date date = {};
 };
 
 // A code-table button beside a field: the member that keeps it, its name, picture and hint, the
@@ -244,7 +276,7 @@ constexpr Kind kindOf(QCheckBox *) { return Kind::Check; }
 template <class T> void build(T *card, Form &form, std::span<const Row<T>> rows)
 {
     for (const Row<T> &r : rows) {
-        Field f{r.name, r.field, Kind::Edit, r.caption, r.rules, r.hint, r.at, {}, r.items, r.dateMarker};
+        Field f{r.name, r.field, Kind::Edit, r.caption, r.rules, r.hint, r.at, {}, r.items, r.date};
         std::visit(
             [&](auto m) {
                 using W = std::remove_reference_t<decltype(card->*m)>;

@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "platform/CardFields.h"
 #include "platform/CardForm.h"
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
@@ -47,7 +48,45 @@ bool TCardScreen::loadAt(qint64 n)
         return false;
     m_form->load(record.constData());
     lblPosizione->setText(QString::number(n));
+    markClean();
     return true;
+}
+
+bool TCardScreen::datesMayBeSaved()
+{
+    const auto refused = m_form->refusedDate(Clock::today());
+    if (!refused)
+        return true;
+    Msg::plain(refused->text, this);
+    refused->field->setFocus();
+    return false;
+}
+
+void TCardScreen::markClean() { m_clean = m_form->snapshot(); }
+
+bool TCardScreen::hasUnsavedChanges() const { return m_form->snapshot() != m_clean; }
+
+bool TCardScreen::mayLeaveCard()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (Msg::yesNoCancel(QStringLiteral("Salvare le modifiche alla scheda?"), this)) {
+    case Msg::Answer::Yes:
+        return save();
+    case Msg::Answer::No:
+        return true;
+    case Msg::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+std::function<void(qint64)> TCardScreen::afterLeaving(std::function<bool(qint64)> show)
+{
+    return [this, show = std::move(show)](qint64 n) {
+        if (mayLeaveCard())
+            show(n);
+    };
 }
 
 bool TCardScreen::saveCard(const char *record)
@@ -60,6 +99,7 @@ bool TCardScreen::saveCard(const char *record)
         return false;
     }
     lblPosizione->setText(QString::number(*at));
+    markClean();
     emit saved();
     Msg::information(n > 0
                          ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
@@ -68,35 +108,32 @@ bool TCardScreen::saveCard(const char *record)
     return true;
 }
 
-void TCardScreen::cmdPrimoClick()
-{
-    if (const auto n = m_archive.step(CardArchive::Step::First, currentPosition()))
-        showAt(*n);
-}
-
-void TCardScreen::cmdIndietroClick()
-{
-    if (const auto n = m_archive.step(CardArchive::Step::Previous, currentPosition()))
-        showAt(*n);
-}
-
-void TCardScreen::cmdAvantiClick()
+// The card to go to is found first, so a button that goes nowhere asks nothing.
+void TCardScreen::stepTo(CardArchive::Step s)
 {
     bool empty = false;
-    if (const auto n = m_archive.step(CardArchive::Step::Next, currentPosition(), &empty))
-        showAt(*n);
-    else if (empty && m_nextOnEmptyForgets)
+    if (const auto n = m_archive.step(s, currentPosition(), &empty)) {
+        if (mayLeaveCard())
+            showAt(*n);
+    } else if (empty && s == CardArchive::Step::Next && m_nextOnEmptyForgets) {
         lblPosizione->clear();
+    }
 }
 
-void TCardScreen::cmdUltimoClick()
-{
-    if (const auto n = m_archive.step(CardArchive::Step::Last, currentPosition()))
-        showAt(*n);
-}
+void TCardScreen::cmdPrimoClick() { stepTo(CardArchive::Step::First); }
+
+void TCardScreen::cmdIndietroClick() { stepTo(CardArchive::Step::Previous); }
+
+void TCardScreen::cmdAvantiClick() { stepTo(CardArchive::Step::Next); }
+
+void TCardScreen::cmdUltimoClick() { stepTo(CardArchive::Step::Last); }
 
 void TCardScreen::closeEvent(QCloseEvent *e)
 {
+    if (!mayLeaveCard()) {
+        e->ignore();
+        return;
+    }
     e->accept();
     ScreenKit::backToMenu(this);
 }

@@ -3,7 +3,10 @@
 #include "platform/Screen.h"
 #include "platform/ScreenKit.h"
 
+#include <QStringList>
+
 #include <array>
+#include <functional>
 
 class QLabel;
 namespace Card {
@@ -63,6 +66,15 @@ public:
     // The card on screen as last read from or written to the archive.
     const QByteArray &loadedBytes() const { return m_archive.loadedBytes(); }
 
+    // Whether the fields differ from what the card held when it was last loaded, emptied or saved.
+    bool hasUnsavedChanges() const;
+    // Before the card on screen is replaced or closed: with unsaved changes the operator chooses
+    // to save them (the card goes only if the save succeeds), drop them, or stay. True when the
+    // card may go.
+    bool mayLeaveCard();
+    // Saves the card as its Salva button does; false when nothing was written.
+    virtual bool save() = 0;
+
 signals:
     // A card was written to the archive: the screens open beside the card follow it.
     void saved();
@@ -75,6 +87,12 @@ protected:
     // False when nothing was written.
     bool saveCard(const char *record);
     qint64 currentPosition() const;
+    // Whether every date of the card may be saved; if not, the message and the focus on it.
+    bool datesMayBeSaved();
+    // The fields as they stand become what a later change is measured against.
+    void markClean();
+    // Hands a card chosen in a list or search to `show`, once the card on screen may go.
+    std::function<void(qint64)> afterLeaving(std::function<bool(qint64)> show);
     void closeEvent(QCloseEvent *e) override;
 
     ScreenKit::Hints *m_hints;
@@ -84,4 +102,8 @@ protected:
     int m_recordSize;
     // Next on an empty archive makes the card on screen a new one (the guest card).
     bool m_nextOnEmptyForgets = false;
+
+private:
+    void stepTo(CardArchive::Step s);
+    QStringList m_clean;
 };

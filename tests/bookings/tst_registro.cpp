@@ -2,8 +2,10 @@
 #include "base/RecordFile.h"
 #include "bookings/Calendario.h"
 #include "bookings/ConfermaEmail.h"
+#include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "bookings/Visita.h"
+#include "platform/ListScreen.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -82,7 +85,8 @@ private slots:
     void typingTransformations();
     void sexIsChosenWithTheMouseOnly();
     void pickedFieldsDropTheirCodes();
-    void dateFieldsOpenThePicker();
+    void datesAreTyped();
+    void pickerOpensOnlyWhenAsked();
     void pickerHandsBackTheDay();
     void enterChainAndTabOrder();
     void todayAndNowButtons();
@@ -90,6 +94,14 @@ private slots:
     void confirmationEmail();
     void subScreensGetTheirMarkers();
     void longNamesShowWhole();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
+    void unchangedCardAsksNothing();
+    void birthDateCheckedOnSave();
+    void nightsFollowTheDates();
+    void nightsThatDisagreeAsk_data();
+    void nightsThatDisagreeAsk();
+    void takenRoomAsks();
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
@@ -98,6 +110,8 @@ private:
     TfrmRegistro &card() { return *m_card; }
     void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
     void fillValidCard();
+    // Three bookings in rooms 101, 102 and 103, arriving 10/08/2024 for ten days; the second on the card.
+    void showSecondOfThree();
 };
 
 void TestRegistro::init()
@@ -116,6 +130,18 @@ void TestRegistro::cleanup()
     m_msgs.reset();
     m_dir.reset();
     Clock::reset();
+}
+
+void TestRegistro::showSecondOfThree()
+{
+    QByteArray all;
+    for (int i = 1; i <= 3; ++i) {
+        TVisita v = booking(QStringLiteral("Ospite %1").arg(i));
+        v.set(VisitaField::Camera, QStringLiteral("10%1").arg(i));
+        all += bytes(v);
+    }
+    m_dir->write(QStringLiteral("Registro.pro"), all);
+    QVERIFY(card().ShowBookingAt(2));
 }
 
 void TestRegistro::fillValidCard()
@@ -138,6 +164,7 @@ void TestRegistro::saveNewCardAppendsEveryField()
     values[QStringLiteral("txtAdulti")] = QStringLiteral("2");
     values[QStringLiteral("txtBambini")] = QStringLiteral("1");
     values[QStringLiteral("txtGiorni")] = QStringLiteral("3");
+    values[QStringLiteral("txtDataNasc")] = QStringLiteral("29/02/1980");
     values[QStringLiteral("txtSesso")] = QStringLiteral("2) F");
     values[QStringLiteral("txtCodSesso")] = QString();
     values[QStringLiteral("txtComuneNasc")] = QStringLiteral("Città di Castello");
@@ -259,12 +286,15 @@ void TestRegistro::inaccessibleRegisterKeepsTheCard()
         QCOMPARE(card().txtCognome->text(), QStringLiteral("Rossi"));
     }
 
-    // Duplicate has already cleared what it clears when it finds the register closed to it.
+    // Duplicate has already cleared what it clears when it finds the register closed to it
+    // (the card's changes dropped when it asked).
     card().lblPosizione->setText(QStringLiteral("4"));
     card().txtOraEnt->setText(QStringLiteral("14:00"));
     m_msgs->clear();
+    m_msgs->choices << Msg::Answer::No;
     click(card().cmdDuplica);
-    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->count(), 2);
+    QCOMPARE(m_msgs->messages.first().kind, Msg::Kind::YesNoCancel);
     QCOMPARE(m_msgs->lastText(), Msg::accessText());
     QCOMPARE(card().txtDataEnt->text(), QString());
     QCOMPARE(card().txtOraEnt->text(), QString());
@@ -394,18 +424,21 @@ void TestRegistro::duplicateThenSaveAppends()
 
 void TestRegistro::newClearsEverything()
 {
+    card().txtCognome->setFocus();
     for (const auto &b : VisitaField::textFields())
         card().setControlText(b.control, QStringLiteral("1"));
     card().chkDisdetta->setChecked(true);
     card().lblPosizione->setText(QStringLiteral("5"));
-    card().txtCognome->setFocus();
+    // The typed work is dropped once the operator says so.
+    m_msgs->choices << Msg::Answer::No;
     click(card().cmdNuovo);
     for (const auto &b : VisitaField::textFields())
         QCOMPARE(card().controlText(b.control), QString());
     QVERIFY(!card().chkDisdetta->isChecked());
     QCOMPARE(card().lblPosizione->text(), QString());
     QCOMPARE(QApplication::focusWidget(), card().txtDataEnt);
-    QCOMPARE(m_msgs->count(), 0);
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::YesNoCancel);
 
     // Showing the screen again starts from a cleared card as well.
     card().txtNome->setText(QStringLiteral("Luca"));
@@ -507,22 +540,79 @@ void TestRegistro::pickedFieldsDropTheirCodes()
     QCOMPARE(card().txtCodTipo->text(), QStringLiteral("16"));
 }
 
-void TestRegistro::dateFieldsOpenThePicker()
+void TestRegistro::datesAreTyped()
 {
-    card().txtDataEnt->setText(QStringLiteral("10/08/2024"));
-    card().txtDataEnt->setFocus();
-    QTest::keyClick(card().txtDataEnt, Qt::Key_Backspace);
-    QCOMPARE(card().txtDataEnt->text(), QString());
-
-    Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 7)));
     struct Case {
         QLineEdit *field;
-        Qt::Key key;
-        QString marker;
+        QString keys, shown;
     };
-    for (const Case &c : {Case{card().txtDataEnt, Qt::Key_X, QStringLiteral("dataent")},
-                          Case{card().txtDataUsc, Qt::Key_Return, QStringLiteral("datausc")},
-                          Case{card().txtDataUsc, Qt::Key_5, QStringLiteral("datausc")}}) {
+    // Slashes, the eight digits alone, a day and a month of one digit; letters do not type.
+    for (const Case &c : {Case{card().txtDataEnt, QStringLiteral("31/12/2026"), QStringLiteral("31/12/2026")},
+                          Case{card().txtDataUsc, QStringLiteral("02012027"), QStringLiteral("02/01/2027")},
+                          Case{card().txtDataNasc, QStringLiteral("1/2/1980"), QStringLiteral("01/02/1980")},
+                          Case{card().txtDataEnt, QStringLiteral("3x1/1a2/2026"), QStringLiteral("31/12/2026")}}) {
+        c.field->setFocus();
+        c.field->clear();
+        QTest::keyClicks(c.field, c.keys);
+        QVERIFY(!QApplication::activeModalWidget());
+        card().txtCamera->setFocus();
+        QCOMPARE(c.field->text(), c.shown);
+    }
+    QCOMPARE(m_msgs->count(), 0);
+
+    // A text that is no real day is refused with the date message, and the field keeps the focus.
+    const QList<QPair<QLineEdit *, QString>> refused = {
+        {card().txtDataEnt, QStringLiteral("Attenzione: la data di arrivo 31/02/2026 non esiste.")},
+        {card().txtDataUsc, QStringLiteral("Attenzione: la data di partenza 31/02/2026 non esiste.")},
+        {card().txtDataNasc, QStringLiteral("Attenzione: la data di nascita 31/02/2026 non esiste.")},
+    };
+    for (const auto &[field, text] : refused) {
+        m_msgs->clear();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("31022026"));
+        card().txtCamera->setFocus();
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastKind(), Msg::Kind::Plain);
+        QCOMPARE(m_msgs->lastText(), text
+                                         + QStringLiteral("\n\r\n\rPer poter salvare la scheda è necessario "
+                                                          "indicare una data valida nel formato gg/mm/aaaa."));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->selectedText(), QStringLiteral("31/02/2026"));
+        field->clear();
+    }
+    // Emptied, a date may be left.
+    m_msgs->clear();
+    card().txtCamera->setFocus();
+    QCOMPARE(QApplication::focusWidget(), card().txtCamera);
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestRegistro::pickerOpensOnlyWhenAsked()
+{
+    Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(9, 7)));
+    // Typing a whole date opens nothing: no key can land in a picker.
+    card().txtDataEnt->setFocus();
+    QTest::keyClicks(card().txtDataEnt, QStringLiteral("10/08/2024"));
+    QTest::keyClick(card().txtDataEnt, Qt::Key_Backspace);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(card().txtDataEnt->text(), QStringLiteral("10/08/202"));
+    QTest::keyClick(card().txtDataEnt, Qt::Key_4);
+
+    enum class Open { F4, DoubleClick, Button };
+    struct Case {
+        QLineEdit *field;
+        Open open;
+        QString marker;
+        QDate start;
+    };
+    // On the field's own day, or today when it has none.
+    const QList<Case> cases = {
+        {card().txtDataEnt, Open::F4, QStringLiteral("dataent"), QDate(2024, 8, 10)},
+        {card().txtDataUsc, Open::DoubleClick, QStringLiteral("datausc"), QDate(2025, 3, 5)},
+        {card().txtDataUsc, Open::Button, QStringLiteral("datausc"), QDate(2025, 4, 2)},
+    };
+    for (const Case &c : cases) {
         QString seenMarker;
         QDate seenDate;
         whenModalOpens([&](QWidget *m) {
@@ -536,14 +626,23 @@ void TestRegistro::dateFieldsOpenThePicker()
             cal->calAppuntamenti->setSelectedDate(QDate(2025, 4, 2));
             QTest::mouseClick(cal->btnImportaData, Qt::LeftButton);
         });
-        c.field->clear();
         c.field->setFocus();
-        QTest::keyClick(c.field, c.key);
+        switch (c.open) {
+        case Open::F4:
+            QTest::keyClick(c.field, Qt::Key_F4);
+            break;
+        case Open::DoubleClick:
+            QTest::mouseDClick(c.field, Qt::LeftButton);
+            break;
+        case Open::Button:
+            click(c.field == card().txtDataEnt ? card().impCalEnt : card().impCalUsc);
+            break;
+        }
         QCOMPARE(seenMarker, c.marker);
-        QCOMPARE(seenDate, QDate(2025, 3, 5));
+        QCOMPARE(seenDate, c.start);
         QCOMPARE(c.field->text(), QStringLiteral("02/04/2025"));
     }
-    // Tab is not a key for the picker: it moves on.
+    // Tab and Enter move on; nothing opens.
     card().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&card()));
     card().txtDataEnt->setFocus();
@@ -588,24 +687,19 @@ void TestRegistro::pickerHandsBackTheDay()
 void TestRegistro::enterChainAndTabOrder()
 {
     auto &c = card();
-    const QList<QWidget *> enter = {c.txtOraEnt,    c.txtCamera,     c.txtAdulti,       c.txtBambini,   c.txtGiorni,
-                                    c.txtCellulare, c.txtCognome,    c.txtNome,         c.txtTipo,      c.txtSesso,
-                                    c.txtDataNasc,  c.txtComuneNasc, c.txtProvNasc,     c.txtStatoNasc, c.txtTipoDoc,
-                                    c.txtNumDoc,    c.txtLuogoRil,   c.txtCittadinanza, c.txtEmail,     c.txtDataUsc};
+    // The dates are typed now: Enter goes on from them like from every other field.
+    const QList<QWidget *> enter = {c.txtDataEnt, c.txtOraEnt,    c.txtCamera,     c.txtAdulti,       c.txtBambini,
+                                    c.txtGiorni,  c.txtCellulare, c.txtCognome,    c.txtNome,         c.txtTipo,
+                                    c.txtSesso,   c.txtDataNasc,  c.txtComuneNasc, c.txtProvNasc,     c.txtStatoNasc,
+                                    c.txtTipoDoc, c.txtNumDoc,    c.txtLuogoRil,   c.txtCittadinanza, c.txtEmail,
+                                    c.txtDataUsc, c.txtOraUsc,    c.txtTariffa,    c.txtSupplementi,  c.txtDataEnt};
     enter.first()->setFocus();
     for (int i = 1; i < enter.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), enter[i]);
     }
-    c.txtOraUsc->setFocus();
-    for (QWidget *next : {static_cast<QWidget *>(c.txtTariffa), static_cast<QWidget *>(c.txtSupplementi),
-                          static_cast<QWidget *>(c.txtDataEnt)}) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        QCOMPARE(QApplication::focusWidget(), next);
-    }
 
-    const QList<QWidget *> tabs = QList<QWidget *>{c.txtDataEnt} + enter
-                                  + QList<QWidget *>{c.txtOraUsc, c.txtTariffa, c.txtSupplementi, c.chkDisdetta};
+    const QList<QWidget *> tabs = enter.mid(0, enter.size() - 1) + QList<QWidget *>{c.chkDisdetta};
     c.txtDataEnt->setFocus();
     for (int i = 1; i < tabs.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -640,7 +734,8 @@ void TestRegistro::hintsAndFocusMarks()
         {card().cmdNonUsciti, QStringLiteral("Visualizza l'elenco dei clienti in arrivo da domani in poi.")},
         {card().cmdInvia, QStringLiteral("Invia al cliente una e-mail di conferma prenotazione.")},
         {card().impOraUscita, QStringLiteral("Inserisci l'ora corrente.")},
-        {card().txtDataUsc, QStringLiteral("Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.")},
+        {card().txtDataUsc, QStringLiteral("Digitare la data nel formato gg/mm/aaaa, oppure premere F4 o fare doppio clic per sceglierla dal calendario.")},
+        {card().impCalUsc, QStringLiteral("Scegli la data dal calendario.")},
         {card().txtProvNasc, QStringLiteral("Servirsi del pulsante a lato per compilare il campo.")},
         {card().txtLuogoRil, QStringLiteral("Servirsi dei pulsanti a lato per compilare il campo.")},
         {card().icoDisdetta, QStringLiteral("Spunta la casella in caso di disdetta della prenotazione.")},
@@ -765,6 +860,298 @@ void TestRegistro::longNamesShowWhole()
         field->setText(text);
         QVERIFY2(field->fontMetrics().horizontalAdvance(text) <= field->width() - 8, qPrintable(field->objectName()));
     }
+}
+
+void TestRegistro::unsavedChangesAsk_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Msg::Answer>("answer");
+    for (const char *way :
+         {"cmdNuovo", "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdDuplica", "cmdEsci", "window", "list"})
+        for (const auto &[answer, name] : {std::pair{Msg::Answer::Yes, "Sì"}, std::pair{Msg::Answer::No, "No"},
+                                           std::pair{Msg::Answer::Cancel, "Annulla"}})
+            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << answer;
+}
+
+void TestRegistro::unsavedChangesAsk()
+{
+    QFETCH(QString, way);
+    QFETCH(Msg::Answer, answer);
+    showSecondOfThree();
+    const QByteArray before = m_dir->read(QStringLiteral("Registro.pro"));
+    card().txtCamera->setFocus();
+    card().txtCamera->selectAll();
+    QTest::keyClicks(card().txtCamera, QStringLiteral("109"));
+    m_msgs->choices << answer;
+
+    // Where each way leaves the card when it goes on.
+    QString position;
+    if (way == QLatin1String("list")) {
+        Clock::setFixed(QDateTime(QDate(2024, 8, 10), QTime(9, 0)));
+        whenModalOpens([](QWidget *m) {
+            auto *l = qobject_cast<TfrmEntratiOggi *>(m);
+            if (!l) {
+                m->close();
+                return;
+            }
+            QTreeView *view = l->lstRecords;
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->model()->index(2, 0)).center());
+        });
+        click(card().cmdEntratiOggi);
+        position = QStringLiteral("3");
+    } else if (way == QLatin1String("window")) {
+        card().close();
+    } else {
+        click(card().findChild<QToolButton *>(way));
+        position = way == QLatin1String("cmdPrimo") || way == QLatin1String("cmdIndietro")  ? QStringLiteral("1")
+                   : way == QLatin1String("cmdAvanti") || way == QLatin1String("cmdUltimo") ? QStringLiteral("3")
+                                                                                            : QString();
+    }
+
+    QVERIFY(!m_msgs->messages.isEmpty());
+    QCOMPARE(m_msgs->messages.first().kind, Msg::Kind::YesNoCancel);
+    QCOMPARE(m_msgs->messages.first().text, QStringLiteral("Salvare le modifiche alla scheda?"));
+    const TVisita second = recordAt(*m_dir, 2);
+    if (answer == Msg::Answer::Cancel) {
+        // The card stays as it was, changes and all.
+        QCOMPARE(m_msgs->count(), 1);
+        QVERIFY(card().isVisible());
+        QCOMPARE(card().lblPosizione->text(), QStringLiteral("2"));
+        QCOMPARE(card().txtCamera->text(), QStringLiteral("109"));
+        QCOMPARE(m_dir->read(QStringLiteral("Registro.pro")), before);
+        return;
+    }
+    QCOMPARE(second.get(VisitaField::Camera),
+             answer == Msg::Answer::Yes ? QStringLiteral("109") : QStringLiteral("102"));
+    if (answer == Msg::Answer::Yes)
+        QCOMPARE(m_msgs->messages.at(1).text, kOverwritten);
+    if (way == QLatin1String("cmdEsci") || way == QLatin1String("window")) {
+        QVERIFY(!card().isVisible());
+        return;
+    }
+    QCOMPARE(card().lblPosizione->text(), position);
+    if (!position.isEmpty())
+        QCOMPARE(card().txtCamera->text(), QStringLiteral("10") + position);
+    else if (way == QLatin1String("cmdDuplica"))
+        QCOMPARE(card().txtCamera->text(), QStringLiteral("109")); // the duplicate starts from the card as shown
+    else
+        QCOMPARE(card().txtCamera->text(), QString());
+}
+
+void TestRegistro::unchangedCardAsksNothing()
+{
+    showSecondOfThree();
+    // A field changed and changed back is no change; neither is a card just emptied by New.
+    card().txtCamera->setText(QStringLiteral("109"));
+    card().txtCamera->setText(QStringLiteral(" 102 "));
+    click(card().cmdAvanti);
+    QCOMPARE(card().lblPosizione->text(), QStringLiteral("3"));
+    click(card().cmdNuovo);
+    click(card().cmdPrimo);
+    QCOMPARE(card().lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(m_msgs->count(), 0);
+
+    // A save that is refused keeps the card where it is.
+    card().txtCognome->clear();
+    m_msgs->choices << Msg::Answer::Yes;
+    click(card().cmdUltimo);
+    QCOMPARE(m_msgs->count(), 2);
+    QCOMPARE(m_msgs->lastText(),
+             QStringLiteral("Attenzione: per salvare la scheda è necessario indicare il cognome del cliente."));
+    QCOMPARE(card().lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(recordAt(*m_dir, 1).get(VisitaField::Cognome), QStringLiteral("Ospite 1"));
+}
+
+void TestRegistro::birthDateCheckedOnSave()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
+    fillValidCard();
+    const QString tail = QStringLiteral("\n\r\n\rPer poter salvare la scheda è necessario indicare una data valida");
+    const QList<QPair<QString, QString>> refused = {
+        {QStringLiteral("31/02/2026"), QStringLiteral("Attenzione: la data di nascita 31/02/2026 non esiste.") + tail
+                                           + QStringLiteral(" nel formato gg/mm/aaaa.")},
+        {QStringLiteral("12/12/2026"),
+         QStringLiteral("Attenzione: la data di nascita 12/12/2026 è successiva alla data odierna.") + tail + u'.'},
+    };
+    for (const auto &[date, text] : refused) {
+        m_msgs->clear();
+        card().txtDataNasc->setText(date);
+        click(card().cmdSalva);
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastText(), text);
+        QCOMPARE(QApplication::focusWidget(), card().txtDataNasc);
+        QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
+    }
+    // Today and an empty date are saved.
+    for (const QString &date : {QStringLiteral("11/12/2026"), QString()}) {
+        card().txtDataNasc->setText(date);
+        click(card().cmdSalva);
+        QCOMPARE(recordAt(*m_dir, 1).get(VisitaField::DataNasc), date);
+    }
+}
+
+void TestRegistro::nightsFollowTheDates()
+{
+    auto enter = [](QLineEdit *field, const QString &keys) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, keys);
+    };
+    QLineEdit *arrival = card().txtDataEnt, *departure = card().txtDataUsc, *days = card().txtGiorni;
+    // Both dates: the days are counted, in two digits.
+    enter(arrival, QStringLiteral("11122026"));
+    enter(departure, QStringLiteral("14/12/2026"));
+    card().txtCamera->setFocus();
+    QCOMPARE(days->text(), QStringLiteral("03"));
+    enter(arrival, QStringLiteral("12/12/2026"));
+    card().txtCamera->setFocus();
+    QCOMPARE(days->text(), QStringLiteral("02"));
+
+    // An arrival and no departure: the days typed give the departure, and move it while typed.
+    card().Clear();
+    enter(arrival, QStringLiteral("11/12/2026"));
+    enter(days, QStringLiteral("1"));
+    QCOMPARE(departure->text(), QStringLiteral("12/12/2026"));
+    QTest::keyClicks(days, QStringLiteral("2"));
+    QCOMPARE(departure->text(), QStringLiteral("23/12/2026"));
+    card().txtCamera->setFocus();
+    // The arrival moved, the stay keeps its days.
+    enter(arrival, QStringLiteral("20/12/2026"));
+    card().txtCamera->setFocus();
+    QCOMPARE(departure->text(), QStringLiteral("01/01/2027"));
+    QCOMPARE(days->text(), QStringLiteral("12"));
+    // A departure the operator sets is the operator's: the days follow it.
+    enter(departure, QStringLiteral("22/12/2026"));
+    card().txtCamera->setFocus();
+    QCOMPARE(days->text(), QStringLiteral("02"));
+    enter(days, QStringLiteral("5"));
+    QCOMPARE(departure->text(), QStringLiteral("22/12/2026"));
+    QCOMPARE(m_msgs->count(), 0);
+}
+
+void TestRegistro::nightsThatDisagreeAsk_data()
+{
+    QTest::addColumn<Msg::Answer>("answer");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<QString>("departure");
+    QTest::newRow("Sì: the dates") << Msg::Answer::Yes << "01"
+                                   << "12/12/2026";
+    QTest::newRow("No: the days") << Msg::Answer::No << "02"
+                                  << "13/12/2026";
+    QTest::newRow("Annulla: no save") << Msg::Answer::Cancel << QString() << QString();
+}
+
+void TestRegistro::nightsThatDisagreeAsk()
+{
+    QFETCH(Msg::Answer, answer);
+    QFETCH(QString, days);
+    QFETCH(QString, departure);
+    fillValidCard();
+    card().txtDataEnt->setText(QStringLiteral("11/12/2026"));
+    card().txtDataUsc->setText(QStringLiteral("12/12/2026"));
+    card().txtGiorni->setText(QStringLiteral("02"));
+    m_msgs->choices << answer;
+    click(card().cmdSalva);
+    QCOMPARE(m_msgs->messages.first().kind, Msg::Kind::YesNoCancel);
+    QCOMPARE(m_msgs->messages.first().text,
+             QStringLiteral("Attenzione: i giorni di permanenza indicati (02) non corrispondono alle date di arrivo "
+                            "(11/12/2026) e di partenza (12/12/2026), che ne contano 01.\n\r\n\r"
+                            "Sì: i giorni diventano 01.\n\r\n\rNo: la data di partenza diventa 13/12/2026.\n\r\n\r"
+                            "Annulla: la scheda non viene salvata."));
+    if (answer == Msg::Answer::Cancel) {
+        QCOMPARE(m_msgs->count(), 1);
+        QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
+        QCOMPARE(QApplication::focusWidget(), card().txtGiorni);
+        return;
+    }
+    QCOMPARE(m_msgs->lastText(), kAppended);
+    const TVisita saved = recordAt(*m_dir, 1);
+    QCOMPARE(saved.get(VisitaField::Giorni), days);
+    QCOMPARE(saved.get(VisitaField::DataUsc), departure);
+}
+
+void TestRegistro::takenRoomAsks()
+{
+    auto stay = [](const QString &surname, const QString &room, const QString &in, const QString &out,
+                   const QString &type, bool cancelled = false) {
+        TVisita v;
+        v.set(VisitaField::Cognome, surname);
+        v.set(VisitaField::Nome, QStringLiteral("Mario"));
+        v.set(VisitaField::Camera, room);
+        v.set(VisitaField::DataEnt, in);
+        v.set(VisitaField::DataUsc, out);
+        v.set(VisitaField::Giorni, QStringLiteral("01"));
+        v.set(VisitaField::CodTipo, type);
+        v.setDisdetta(cancelled);
+        return bytes(v);
+    };
+    // 1: Rossi in 101; 2: a cancelled booking of 103; 3: a head of family in 102.
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 stay(QStringLiteral("Rossi"), QStringLiteral("101"), QStringLiteral("11/12/2026"),
+                      QStringLiteral("12/12/2026"), QStringLiteral("16"))
+                     + stay(QStringLiteral("Neri"), QStringLiteral("103"), QStringLiteral("01/12/2026"),
+                            QStringLiteral("31/12/2026"), QStringLiteral("16"), true)
+                     + stay(QStringLiteral("Verdi"), QStringLiteral("102"), QStringLiteral("11/12/2026"),
+                            QStringLiteral("12/12/2026"), QStringLiteral("17")));
+    const QString question =
+        QStringLiteral("La camera 101 è già occupata dal 11/12 al 12/12 da Rossi Mario. Salvare comunque?");
+    auto newBooking = [&](const QString &room, const QString &in, const QString &out, const QString &type) {
+        click(card().cmdNuovo);
+        fillValidCard();
+        card().txtCamera->setText(room);
+        card().txtDataEnt->setText(in);
+        card().txtDataUsc->setText(out);
+        card().txtGiorni->setText(QString::number(QDate::fromString(in, QStringLiteral("dd/MM/yyyy"))
+                                                      .daysTo(QDate::fromString(out, QStringLiteral("dd/MM/yyyy")))));
+        card().txtCodTipo->setText(type);
+        m_msgs->clear();
+    };
+
+    // No question: the day Rossi leaves, a cancelled booking's room, a cancelled booking over
+    // Rossi's night, and a member of the family in its head's room on its head's dates.
+    struct Free {
+        QString room, in, out, type;
+        bool cancelled;
+    };
+    for (const Free &f : {Free{QStringLiteral("101"), QStringLiteral("12/12/2026"), QStringLiteral("14/12/2026"),
+                               QStringLiteral("16"), false},
+                          Free{QStringLiteral("103"), QStringLiteral("10/12/2026"), QStringLiteral("12/12/2026"),
+                               QStringLiteral("16"), false},
+                          Free{QStringLiteral("101"), QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026"),
+                               QStringLiteral("16"), true},
+                          Free{QStringLiteral("102"), QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026"),
+                               QStringLiteral("19"), false}}) {
+        newBooking(f.room, f.in, f.out, f.type);
+        card().chkDisdetta->setChecked(f.cancelled);
+        click(card().cmdSalva);
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastText(), kAppended);
+    }
+    // Another guest over one of Rossi's nights: No writes nothing, Yes saves all the same.
+    newBooking(QStringLiteral("101"), QStringLiteral("10/12/2026"), QStringLiteral("13/12/2026"), QStringLiteral("16"));
+    m_msgs->answers << false;
+    click(card().cmdSalva);
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Question);
+    QCOMPARE(m_msgs->lastText(), question);
+    QCOMPARE(m_dir->read(QStringLiteral("Registro.pro")).size(), 7 * TVisita::Size);
+    m_msgs->answers << true;
+    click(card().cmdSalva);
+    QCOMPARE(m_msgs->lastText(), kAppended);
+    QCOMPARE(card().lblPosizione->text(), QStringLiteral("8"));
+    // Saved again, it is weighed against the others, never against itself.
+    m_msgs->clear();
+    m_msgs->answers << false;
+    click(card().cmdSalva);
+    QCOMPARE(m_msgs->lastText(), question);
+
+    // A group member is no member of a family: the head's room is taken.
+    newBooking(QStringLiteral("102"), QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026"), QStringLiteral("20"));
+    m_msgs->answers << false;
+    click(card().cmdSalva);
+    QCOMPARE(m_msgs->lastText(),
+             QStringLiteral("La camera 102 è già occupata dal 11/12 al 12/12 da Verdi Mario. Salvare comunque?"));
 }
 
 QTEST_MAIN(TestRegistro)

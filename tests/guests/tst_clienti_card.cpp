@@ -5,16 +5,21 @@
 #include "checks/PartitaIva.h"
 #include "guests/Cliente.h"
 #include "guests/Clienti.h"
+#include "guests/TrovaClienti.h"
+#include "platform/ListScreen.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 // The guest card driven as the operator drives it: typing, clicking, answering messages.
 class TestClientiCard : public QObject {
@@ -39,6 +44,9 @@ private slots:
     void taxCodeButtonChoosesTheCheck_data();
     void taxCodeButtonChoosesTheCheck();
     void folderNeedsASavedCard();
+    void unsavedChangesAsk_data();
+    void unsavedChangesAsk();
+    void datesCheckedOnSave();
 
 private:
     void fill(const QString &surname, const QString &name);
@@ -62,6 +70,7 @@ void TestClientiCard::cleanup()
     delete card;
     delete msgs;
     delete dir;
+    Clock::reset();
 }
 
 void TestClientiCard::fill(const QString &surname, const QString &name)
@@ -289,6 +298,7 @@ void TestClientiCard::loadAndNew()
     card->txtTipologia->setEditText(QStringLiteral("Doppia"));
     card->txtCodTipo->setText(QStringLiteral("17"));
     card->conto->txtData[4]->setText(QStringLiteral("01/08/2026"));
+    msgs->choices << Msg::Answer::No;
     QTest::mouseClick(card->cmdNuovo, Qt::LeftButton);
     QVERIFY(!card->chkSegnala->isChecked());
     QCOMPARE(card->lblPosizione->text(), QString());
@@ -298,7 +308,8 @@ void TestClientiCard::loadAndNew()
     QCOMPARE(card->conto->txtData[4]->text(), QString());
     QVERIFY(!card->conto->isOpen());
     QCOMPARE(QApplication::focusWidget(), card->txtCognome);
-    QCOMPARE(msgs->count(), 0);
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastText(), QStringLiteral("Salvare le modifiche alla scheda?"));
 }
 
 void TestClientiCard::loadClampsOverlongLength()
@@ -480,6 +491,113 @@ void TestClientiCard::folderNeedsASavedCard()
     QCOMPARE(msgs->lastKind(), Msg::Kind::Warning);
     QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: l'abbinamento di una cartella ad un cliente può avvenire "
                                               "soltanto dopo che la scheda è stata inserita in archivio."));
+}
+
+void TestClientiCard::unsavedChangesAsk_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Msg::Answer>("answer");
+    for (const char *way : {"cmdNuovo", "cmdAvanti", "cmdEsci", "window", "search"})
+        for (const auto &[answer, name] : {std::pair{Msg::Answer::Yes, "Sì"}, std::pair{Msg::Answer::No, "No"},
+                                           std::pair{Msg::Answer::Cancel, "Annulla"}})
+            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << answer;
+}
+
+void TestClientiCard::unsavedChangesAsk()
+{
+    QFETCH(QString, way);
+    QFETCH(Msg::Answer, answer);
+    writeCards(3);
+    // New, a surname typed: then the card goes one way or another.
+    fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    msgs->choices << answer;
+    QString position;
+    if (way == QLatin1String("search")) {
+        whenModalOpens([](QWidget *m) {
+            auto *t = qobject_cast<TfrmTrovaClienti *>(m);
+            if (!t) {
+                m->close();
+                return;
+            }
+            QTest::mouseClick(t->btnCerca, Qt::LeftButton);
+            QTreeView *view = t->lstRecords;
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                               view->visualRect(view->model()->index(2, 0)).center());
+        });
+        QTest::mouseClick(card->cmdTrova, Qt::LeftButton);
+        position = QStringLiteral("3");
+    } else if (way == QLatin1String("window")) {
+        card->close();
+    } else {
+        QTest::mouseClick(card->findChild<QToolButton *>(way), Qt::LeftButton);
+        position = way == QLatin1String("cmdAvanti") ? QStringLiteral("1") : QString();
+    }
+    QVERIFY(!msgs->messages.isEmpty());
+    QCOMPARE(msgs->messages.first().kind, Msg::Kind::YesNoCancel);
+    QCOMPARE(msgs->messages.first().text, QStringLiteral("Salvare le modifiche alla scheda?"));
+    const qint64 cards = QFile(clientiPath()).size() / TCliente::Size;
+    if (answer == Msg::Answer::Cancel) {
+        QCOMPARE(msgs->count(), 1);
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->txtCognome->text(), QStringLiteral("Rossi"));
+        QCOMPARE(card->lblPosizione->text(), QString());
+        QCOMPARE(cards, 3);
+        return;
+    }
+    // Sì appends the typed card before going; No drops it.
+    QCOMPARE(cards, answer == Msg::Answer::Yes ? 4 : 3);
+    if (answer == Msg::Answer::Yes)
+        QCOMPARE(msgs->messages.at(1).text, QStringLiteral("La scheda corrente è stata inserita in archivio."));
+    if (way == QLatin1String("cmdEsci") || way == QLatin1String("window")) {
+        QVERIFY(!card->isVisible());
+        return;
+    }
+    QCOMPARE(card->lblPosizione->text(), position);
+    QCOMPARE(card->txtCognome->text(), position.isEmpty() ? QString() : QStringLiteral("Cognome") + position);
+}
+
+void TestClientiCard::datesCheckedOnSave()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(9, 0)));
+    // Typed as digits, a date gets its slashes when it is left; one that is no day is refused there.
+    card->txtDataSca->setFocus();
+    QTest::keyClicks(card->txtDataSca, QStringLiteral("31122026"));
+    card->txtTelCasa->setFocus();
+    QCOMPARE(card->txtDataSca->text(), QStringLiteral("31/12/2026"));
+    card->txtDataRil->setFocus();
+    QTest::keyClicks(card->txtDataRil, QStringLiteral("31/04/2025"));
+    card->txtTelCasa->setFocus();
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: la data di rilascio 31/04/2025 non esiste.\n\r\n\rPer "
+                                              "poter salvare la scheda è necessario indicare una data valida nel "
+                                              "formato gg/mm/aaaa."));
+    QCOMPARE(QApplication::focusWidget(), card->txtDataRil);
+    card->txtDataRil->clear();
+    card->txtTelCasa->setFocus();
+
+    // On Save: each date that must be a real one, named; a birth after today; empty ones pass.
+    fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    const QList<std::tuple<QLineEdit *, QString, QString>> refused = {
+        {card->txtDataNasc, QStringLiteral("31/02/2026"), QStringLiteral("la data di nascita 31/02/2026 non esiste")},
+        {card->txtDataNasc, QStringLiteral("12/12/2026"),
+         QStringLiteral("la data di nascita 12/12/2026 è successiva alla data odierna")},
+        {card->txtDataRil, QStringLiteral("29/02/2025"), QStringLiteral("la data di rilascio 29/02/2025 non esiste")},
+        {card->txtDataSca, QStringLiteral("00/01/2030"), QStringLiteral("la data di scadenza 00/01/2030 non esiste")},
+    };
+    for (const auto &[field, date, text] : refused) {
+        msgs->clear();
+        field->setText(date);
+        QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+        QCOMPARE(msgs->count(), 1);
+        QCOMPARE(msgs->lastKind(), Msg::Kind::Plain);
+        QVERIFY2(msgs->lastText().startsWith(QStringLiteral("Attenzione: ") + text), qPrintable(msgs->lastText()));
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(!QFile::exists(clientiPath()));
+        field->clear();
+    }
+    card->txtDataNasc->setText(QStringLiteral("11/12/2026"));
+    QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(msgs->lastText(), QStringLiteral("La scheda corrente è stata inserita in archivio."));
 }
 
 QTEST_MAIN(TestClientiCard)
