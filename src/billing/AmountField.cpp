@@ -52,7 +52,8 @@ bool AmountField::keyPress(const QKeyEvent *k)
 
 bool AmountField::eventFilter(QObject *o, QEvent *e)
 {
-    if (o != m_field)
+    // A field being destroyed with the focus is told it lost it when it is a line edit no more.
+    if (o != m_field || !qobject_cast<QLineEdit *>(o))
         return false;
     switch (e->type()) {
     case QEvent::KeyPress:

@@ -81,6 +81,11 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lstSchedine->setColumnWidth(ColTipo, 130);
     lstSchedine->setColumnWidth(ColNome, 190);
     lstSchedine->header()->setStretchLastSection(true);
+    // Rows take the height of their verdicts again whenever the verdicts' column changes width.
+    connect(lstSchedine->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (column == ColEsito)
+            fitVerdicts();
+    });
 
     lblRiepilogo = new QLabel(this);
     lblRiepilogo->setObjectName(QStringLiteral("lblRiepilogo"));
@@ -202,6 +207,7 @@ void TfrmSchedine::recheck()
     }
     if (reselect)
         lstSchedine->setCurrentItem(reselect);
+    fitVerdicts();
 
     if (!m_readable) {
         lblRiepilogo->setText(QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
@@ -214,6 +220,18 @@ void TfrmSchedine::recheck()
                               + QStringLiteral(" pront") + (m_day.ready() == 1 ? u'o' : u'i')
                               + QStringLiteral(" per il file, ") + QString::number(m_day.leftOut())
                               + QStringLiteral(" da completare."));
+    }
+}
+
+void TfrmSchedine::fitVerdicts()
+{
+    // A verdict is read whole: its row is as tall as the verdict wrapped in its column.
+    const QFontMetrics fm(lstSchedine->font());
+    const int width = qMax(1, lstSchedine->columnWidth(ColEsito) - 8);
+    for (int i = 0; i < lstSchedine->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = lstSchedine->topLevelItem(i);
+        const QRect text = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, item->text(ColEsito));
+        item->setSizeHint(ColEsito, QSize(width, text.height() + 4));
     }
 }
 

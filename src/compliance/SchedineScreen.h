@@ -57,6 +57,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void fitVerdicts();
     ShowBooking m_showBooking;
     QDate m_date;
     Schedine::Day m_day;

@@ -345,6 +345,9 @@ void Form::finishTyping()
 bool Form::eventFilter(QObject *o, QEvent *e)
 {
     const Row *r = rowOf(o);
+    // A field being destroyed with the focus is told it lost it when it is a line edit no more.
+    if (r && r->field.kind == Kind::Edit && !qobject_cast<QLineEdit *>(o))
+        return false;
     const unsigned rules = r ? r->field.rules : 0;
     // The kinds of the rows are checked when the form is built: a row's rules fit its control.
     if ((rules & Unmarked) && e->type() == QEvent::FocusIn) {

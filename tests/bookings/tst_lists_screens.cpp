@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -84,6 +85,8 @@ private slots:
     void unreadableRegisterGivesTheAccessMessage();
     void registerUnreadableAtTheDoubleClickIsSaid();
     void printsUnderTodaysTitle();
+    void columnsInViewAtTheStartingSize_data();
+    void columnsInViewAtTheStartingSize();
 
 private:
     // Opens the list of `button` on the card and runs `inside` on it; the list must be closed after.
@@ -353,6 +356,70 @@ void TestListsScreens::printsUnderTodaysTitle()
     QVERIFY2(text.contains(QStringLiteral("Clienti in arrivo in data 10/08/2024")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Stampato Ugo")));
     QVERIFY(text.contains(QStringLiteral("Partenza: 12/08/2024")));
+}
+
+void TestListsScreens::columnsInViewAtTheStartingSize_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("firstRead");
+    // clang-format off
+    QTest::newRow("arrivals") << "cmdEntratiOggi"
+        << QStringList{"Cognome e nome", "Camera", "Partenza", "Cellulare", "Tariffa"}
+        << QStringList{"Rossi Mario", "12", "15/08/2024", "3331234567", "80 euro"} << 3;
+    QTest::newRow("departures") << "cmdUscitiOggi"
+        << QStringList{"Cognome e nome", "Camera", "Arrivo", "Cellulare", "Tariffa"}
+        << QStringList{"Bianchi Anna", "Suite del Lago Mag", "05/08/2024", "", ""} << 3; // the line's 18 characters
+    QTest::newRow("future") << "cmdNonUsciti"
+        << QStringList{"Cognome e nome", "Camera", "Arrivo", "Partenza", "Adulti", "Bambini", "Cellulare"}
+        << QStringList{"Verdi Luca", "21", "12/08/2024", "15/08/2024", "2", "1", ""} << 4;
+    // clang-format on
+}
+
+void TestListsScreens::columnsInViewAtTheStartingSize()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, cells);
+    QFETCH(int, firstRead);
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 concat({booking({{F::Cognome, QStringLiteral("Rossi")},
+                                  {F::Nome, QStringLiteral("Mario")},
+                                  {F::Cellulare, QStringLiteral("3331234567")},
+                                  {F::Camera, QStringLiteral("12")},
+                                  {F::DataEnt, QStringLiteral("10/08/2024")},
+                                  {F::DataUsc, QStringLiteral("15/08/2024")},
+                                  {F::Tariffa, QStringLiteral("80 euro")}}),
+                         stay(QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("05/08/2024"),
+                              QStringLiteral("10/08/2024"), QStringLiteral("Suite del Lago Maggiore")),
+                         booking({{F::Cognome, QStringLiteral("Verdi")},
+                                  {F::Nome, QStringLiteral("Luca")},
+                                  {F::Camera, QStringLiteral("21")},
+                                  {F::DataEnt, QStringLiteral("12/08/2024")},
+                                  {F::DataUsc, QStringLiteral("15/08/2024")},
+                                  {F::Adulti, QStringLiteral("2")},
+                                  {F::Bambini, QStringLiteral("1")},
+                                  {F::Disdetta, QStringLiteral("No")}})}));
+    withList(m_card->findChild<QToolButton *>(button), [&](TArchiveList *s) {
+        QCOMPARE(s->size(), QSize(862, 560));
+        QTreeView *view = s->lstRecords;
+        QVERIFY(!view->header()->isHidden());
+        QCOMPARE(view->model()->columnCount(), int(headers.size()));
+        QCOMPARE(s->list->count(), 1);
+        for (int c = 0; c < headers.size(); ++c) {
+            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
+        }
+        // The guest, the room and the dates are read without scrolling, whole.
+        for (int c = 0; c < firstRead; ++c) {
+            const QRect cell = view->visualRect(view->model()->index(0, c));
+            QVERIFY2(cell.right() < view->viewport()->width(), qPrintable(headers[c]));
+            QVERIFY2(view->fontMetrics().horizontalAdvance(cells[c]) <= cell.width(), qPrintable(headers[c]));
+        }
+        // Printing, Trova and finding the booking again keep the documented line.
+        QVERIFY(s->list->lines().first().startsWith(cells.first().leftJustified(30) + QStringLiteral("  Cel. ")));
+    });
 }
 
 QTEST_MAIN(TestListsScreens)

@@ -51,6 +51,7 @@ private slots:
     void aLaterRangeDropsWhatItDoesNotShow();
     void invalidBookingsAreListed();
     void missingRegisterIsEmpty();
+    void familyAndGroupAreOneStay();
     void printSplitsALongRangeAcrossPages();
     void printSplitsManyRoomsDownPages();
 
@@ -223,6 +224,69 @@ void TestOccupancy::missingRegisterIsEmpty()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     QVERIFY(!Occupancy::read(registroPath()).complete);
     QDir(m_dir->path()).rmdir(QStringLiteral("Registro.pro"));
+}
+
+void TestOccupancy::familyAndGroupAreOneStay()
+{
+    auto typed = [](QByteArray r, const QString &type) {
+        TextField::write(r.data(), F::CodTipo, type);
+        return r;
+    };
+    const QString in = QStringLiteral("30/12/2026"), out = QStringLiteral("02/01/2027");
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 concat({
+                     // 1-3: a family in 102, the head's booking counting all three, a member's
+                     // copied from it, the other counting herself.
+                     typed(stay("102", "Verdi", "Paolo", in, out, 2, 1), QStringLiteral("17")),
+                     typed(stay("102", "Verdi", "Anna", in, out, 2, 1), QStringLiteral("19")),
+                     typed(stay("102", "Verdi", "Lia", in, out, 1, 0), QStringLiteral("19")),
+                     // 4-6: a group in 103, its members counting one each, more than the head says.
+                     typed(stay("103", "Gita", "Capo", in, out, 1, 0), QStringLiteral("18")),
+                     typed(stay("103", "Gita", "Uno", in, out, 1, 0), QStringLiteral("20")),
+                     typed(stay("103", "Gita", "Due", in, out, 1, 0), QStringLiteral("20")),
+                     // 7: a family member in the group's room: no head of hers there, a stay of her own.
+                     typed(stay("103", "Rosa", "Ida", in, out, 1, 0), QStringLiteral("19")),
+                     // 8: a member of the family in 102 leaving a day later: not on its head's dates.
+                     typed(stay("102", "Verdi", "Zio", in, QStringLiteral("03/01/2027"), 1, 0), QStringLiteral("19")),
+                 }));
+    const Occupancy::Plan plan = Occupancy::read(registroPath());
+    const auto stayOf = [&](qint64 p) -> const Occupancy::Stay & { return plan.stays[size_t(indexOf(plan, p))]; };
+    QCOMPARE(stayOf(2).head, indexOf(plan, 1));
+    QCOMPARE(stayOf(3).head, indexOf(plan, 1));
+    QCOMPARE(stayOf(5).head, indexOf(plan, 4));
+    QCOMPARE(stayOf(6).head, indexOf(plan, 4));
+    QCOMPARE(stayOf(7).head, -1);
+    QCOMPARE(stayOf(8).head, -1);
+    QCOMPARE(stayOf(1).persons(), 3);
+    QCOMPARE(stayOf(4).persons(), 3);
+
+    const Occupancy::Window w = Occupancy::window(plan, QDate(2026, 12, 30), 4);
+    const int r102 = int(plan.rooms.indexOf(QStringLiteral("102"))),
+              r103 = int(plan.rooms.indexOf(QStringLiteral("103")));
+    // Each party is one bar; the member not on her head's dates, and the stranger, are others.
+    QCOMPARE(positionsOf(plan, w, r102), (QList<qint64>{1, 8}));
+    QCOMPARE(positionsOf(plan, w, r103), (QList<qint64>{4, 7}));
+    // The only overbooking is theirs: three nights in 103, three (and Zio's fourth alone) in 102.
+    QVERIFY(stayOf(1).overbooked && stayOf(8).overbooked);
+    QVERIFY(stayOf(4).overbooked && stayOf(7).overbooked);
+    QVERIFY(!stayOf(2).overbooked && !stayOf(5).overbooked);
+    QCOMPARE(w.overbookedRoomNights, 6);
+    // Persons: each guest once, 3 + 1 in 102 and 3 + 1 in 103.
+    QCOMPARE(toList(w.persons), (QList<int>{8, 8, 8, 1}));
+
+    // Without the stranger and the late leaver, nothing is overbooked at all.
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 concat({typed(stay("102", "Verdi", "Paolo", in, out, 2, 1), QStringLiteral("17")),
+                         typed(stay("102", "Verdi", "Anna", in, out, 2, 1), QStringLiteral("19")),
+                         typed(stay("103", "Gita", "Capo", in, out, 1, 0), QStringLiteral("18")),
+                         typed(stay("103", "Gita", "Uno", in, out, 1, 0), QStringLiteral("20"))}));
+    const Occupancy::Plan calm = Occupancy::read(registroPath());
+    const Occupancy::Window cw = Occupancy::window(calm, QDate(2026, 12, 30), 3);
+    QCOMPARE(cw.overbookedRoomNights, 0);
+    for (const Occupancy::Stay &s : calm.stays)
+        QVERIFY(!s.overbooked);
+    QCOMPARE(toList(cw.persons), (QList<int>{5, 5, 5}));
+    QCOMPARE(toList(cw.occupiedRooms), (QList<int>{2, 2, 2}));
 }
 
 void TestOccupancy::printSplitsALongRangeAcrossPages()

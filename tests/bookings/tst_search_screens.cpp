@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +68,7 @@ private slots:
     void waitingLabelShowsOnPress();
     void inaccessibleRegisterKeepsTheFilters();
     void otherMarkerLoadsNothing();
+    void accentsApostrophesAndColumns();
 
 private:
     void withSearch(const std::function<void(TfrmTrovaVisite *)> &inside);
@@ -265,6 +267,37 @@ void TestSearchScreens::otherMarkerLoadsNothing()
     delete s;
     QCOMPARE(m_card->lblPosizione->text(), QString());
     QCOMPARE(m_card->txtCognome->text(), QString());
+}
+
+void TestSearchScreens::accentsApostrophesAndColumns()
+{
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 concat({stay(QStringLiteral("D'Angelò"), QStringLiteral("Nicolò"), QStringLiteral("10/08/2024")),
+                         stay(QStringLiteral("Dangelo"), QStringLiteral("Ugo"), QStringLiteral("11/08/2024")),
+                         stay(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("12/08/2024"))}));
+    withSearch([&](TfrmTrovaVisite *s) {
+        TestKeys::type(s->txtCognome, QStringLiteral("d'angelo"));
+        QTest::mouseClick(s->btnCerca, Qt::LeftButton);
+        QCOMPARE(names(s->list), QStringList{QStringLiteral("D'Angelò Nicolò")});
+        // Trova folds the same way.
+        TestKeys::type(s->txtTrova, QStringLiteral("NICOLO"));
+        QTest::mouseClick(s->btnTrova, Qt::LeftButton);
+        QCOMPARE(s->list->currentRow(), 0);
+        // Columns under headers: the guest, the room and the dates in view at the starting size.
+        QTreeView *view = s->lstRecords;
+        QVERIFY(!view->header()->isHidden());
+        const QStringList headers = {"Cognome e nome", "Camera",   "Arrivo",   "Partenza",
+                                     "Giorni",         "Disdetta", "Cellulare"};
+        const QStringList cells = {"D'Angelò Nicolò", "21", "10/08/2024", "31/08/2024", "04", "No", "3470001112"};
+        for (int c = 0; c < headers.size(); ++c) {
+            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
+        }
+        QVERIFY(view->visualRect(view->model()->index(0, 3)).right() < view->viewport()->width());
+        // The double-click still finds the booking by its whole line.
+        doubleClickRow(s->list, 0);
+    });
+    QCOMPARE(m_card->lblPosizione->text(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestSearchScreens)

@@ -50,6 +50,7 @@ private slots:
     void navigationMovesTheRange();
     void dateFromThePickerMovesTheRange();
     void refreshShowsASavedChange();
+    void aFamilyIsOneStay();
     void invalidBookingsCanBeListed();
     void stampaPrintsTheRange();
 
@@ -265,6 +266,27 @@ void TestTableau::refreshShowsASavedChange()
     QCOMPARE(m_screen->plan().rooms.size(), 5);
     m_screen->show();
     QCOMPARE(m_screen->plan().rooms, (QStringList{"2", "3", "4", "10", "101", "Suite"}));
+}
+
+void TestTableau::aFamilyIsOneStay()
+{
+    // The hotel's one real overlap, and a family in 102: the head's booking and a member's copied
+    // from it, both counting the three of them.
+    QByteArray head = stay("102", "Verdi", "Paolo", "30/12/2026", "02/01/2027", 2, 1);
+    QByteArray member = stay("102", "Verdi", "Anna", "30/12/2026", "02/01/2027", 2, 1);
+    TextField::write(head.data(), F::CodTipo, QStringLiteral("17"));
+    TextField::write(member.data(), F::CodTipo, QStringLiteral("19"));
+    const int newYearsEve = int(m_screen->firstDay().daysTo(QDate(2026, 12, 31)));
+    const int personsBefore = m_screen->grdTableau->range().persons[size_t(newYearsEve)];
+    m_dir->write(QStringLiteral("Registro.pro"), hotel() + head + member);
+    m_screen->refresh();
+    QCOMPARE(m_screen->plan().rooms, (QStringList{"2", "10", "101", "102", "Suite"}));
+    QCOMPARE(m_screen->lblSovrapposizioni->text(), QStringLiteral("Sovrapposizioni nel periodo: 1 notti-camera"));
+    QCOMPARE(m_screen->grdTableau->range().persons[size_t(newYearsEve)], personsBefore + 3);
+    QCOMPARE(m_screen->grdTableau->range().lanes[3], 1);
+    // Its bar is the head's.
+    doubleClick(centreOf(3, QDate(2026, 12, 31)));
+    QCOMPARE(m_shown, (QList<qint64>{13}));
 }
 
 void TestTableau::invalidBookingsCanBeListed()

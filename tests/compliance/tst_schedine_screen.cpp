@@ -52,6 +52,7 @@ private slots:
     void generaReportsAFileItCannotWrite();
     void unreadableRegisterIsReported();
     void arrivalsListOpensTodaysReport();
+    void longVerdictsAreReadWhole();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -285,6 +286,39 @@ void TestSchedineScreen::arrivalsListOpensTodaysReport()
     QCOMPARE(m_card->lblPosizione->text(), QStringLiteral("2"));
     QCOMPARE(m_card->txtCognome->text(), QStringLiteral("Bianchi"));
     QVERIFY(!list);
+}
+
+void TestSchedineScreen::longVerdictsAreReadWhole()
+{
+    const QString none;
+    m_dir->write(QStringLiteral("Registro.pro"), concat({single(QStringLiteral("Rossi"), QStringLiteral("Mario")),
+                                                         single(QStringLiteral("Bianchi"), QStringLiteral("Ada"),
+                                                                {{F::CodTipo, none},
+                                                                 {F::Giorni, none},
+                                                                 {F::CodSesso, none},
+                                                                 {F::DataNasc, none},
+                                                                 {F::CodComuneNasc, none},
+                                                                 {F::CodStatoNasc, none},
+                                                                 {F::CodCittadinanza, none},
+                                                                 {F::CodTipoDoc, none},
+                                                                 {F::NumDoc, none},
+                                                                 {F::CodLuogoRil, none}})}));
+    TfrmSchedine s(m_card);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    QTreeWidgetItem *item = s.lstSchedine->topLevelItem(1);
+    const QString verdict = item->text(TfrmSchedine::ColEsito);
+    const QFontMetrics fm(s.lstSchedine->font());
+    const int width = s.lstSchedine->columnWidth(TfrmSchedine::ColEsito);
+    QVERIFY2(fm.horizontalAdvance(verdict) > 2 * width, qPrintable(verdict));
+    // The row grows to hold the verdict on as many lines as it takes, cut nowhere.
+    const QRect row = s.lstSchedine->visualItemRect(item);
+    const QRect needed = fm.boundingRect(QRect(0, 0, width - 8, 10000), Qt::TextWordWrap, verdict);
+    QVERIFY2(row.height() >= needed.height(),
+             qPrintable(QStringLiteral("%1 < %2").arg(row.height()).arg(needed.height())));
+    QCOMPARE(item->toolTip(TfrmSchedine::ColEsito), verdict);
+    // A verdict of one word keeps its row one line high.
+    QVERIFY(s.lstSchedine->visualItemRect(s.lstSchedine->topLevelItem(0)).height() < 2 * fm.height());
 }
 
 QTEST_MAIN(TestSchedineScreen)

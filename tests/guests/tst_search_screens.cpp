@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -129,6 +130,7 @@ private slots:
     void inaccessibleArchive();
     void printsTheFlaggedList();
     void countStandsBetweenTheButtonsAndTheListGrows();
+    void dAngeloIsFoundAndShownInColumns();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -313,6 +315,32 @@ void TestGuestSearchScreens::countStandsBetweenTheButtonsAndTheListGrows()
         s->close();
     });
     m_guests->hide();
+}
+
+void TestGuestSearchScreens::dAngeloIsFoundAndShownInColumns()
+{
+    m_dir->write(QStringLiteral("Clienti.pro"),
+                 archive({card(QStringLiteral("D'Angelò"), QStringLiteral("Nicolò"), false),
+                          card(QStringLiteral("Angeli"), QStringLiteral("Ada"), false)}));
+    m_guests->show();
+    opened<TfrmTrovaClienti>(m_guests->cmdTrova, [&](TfrmTrovaClienti *s) {
+        TestKeys::type(s->txtCognome, QStringLiteral("d'angelo"));
+        QTest::mouseClick(s->btnCerca, Qt::LeftButton);
+        QCOMPARE(names(s->list), QStringList{QStringLiteral("D'Angelò Nicolò")});
+        QTreeView *view = s->lstRecords;
+        QVERIFY(!view->header()->isHidden());
+        const QStringList headers = {"Cognome e nome", "Cellulare", "Codice fiscale", "Note"};
+        const QStringList cells = {"D'Angelò Nicolò", "3401234567", "RSSNNA70A41H501U", "preferisce il piano alto"};
+        for (int c = 0; c < headers.size(); ++c) {
+            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
+            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
+        }
+        QVERIFY(view->visualRect(view->model()->index(0, 2)).right() < view->viewport()->width());
+        doubleClickRow(s->list, 0);
+    });
+    QCOMPARE(m_guests->lblPosizione->text(), QStringLiteral("1"));
+    m_guests->hide();
+    QCOMPARE(m_msgs->count(), 0);
 }
 
 QTEST_MAIN(TestGuestSearchScreens)
