@@ -30,13 +30,17 @@ QString pad(QStringView s, int w)
     return out;
 }
 
-QString foldAZ(QStringView s)
+namespace {
+template <class Fold> QString folded(QStringView s, Fold fold)
 {
     QString out = s.toString();
     for (QChar &c : out)
-        c = QChar(foldChar(c.unicode()));
+        c = QChar(fold(c.unicode()));
     return out;
 }
+} // namespace
+
+QString foldAZ(QStringView s) { return folded(s, foldChar); }
 
 char16_t foldForSearch(char16_t c)
 {
@@ -69,13 +73,7 @@ char16_t foldForSearch(char16_t c)
     }
 }
 
-QString foldSearch(QStringView s)
-{
-    QString out = s.toString();
-    for (QChar &c : out)
-        c = QChar(foldForSearch(c.unicode()));
-    return out;
-}
+QString foldSearch(QStringView s) { return folded(s, foldForSearch); }
 
 bool containsFolded(QStringView haystack, QStringView needle)
 {

@@ -36,6 +36,19 @@ QByteArray stay(const QString &surname, const QString &name, const QString &arri
                     {F::Disdetta, flag}});
 }
 
+// Arriving today for five nights in room 12, with a mobile number and a rate.
+QByteArray rossiMario()
+{
+    return booking({{F::Cognome, QStringLiteral("Rossi")},
+                    {F::Nome, QStringLiteral("Mario")},
+                    {F::Cellulare, QStringLiteral("3331234567")},
+                    {F::Camera, QStringLiteral("12")},
+                    {F::DataEnt, QStringLiteral("10/08/2024")},
+                    {F::DataUsc, QStringLiteral("15/08/2024")},
+                    {F::Giorni, QStringLiteral("05")},
+                    {F::Tariffa, QStringLiteral("80 euro")}});
+}
+
 QStringList surnames(const ListScreen *list)
 {
     QStringList out;
@@ -141,14 +154,7 @@ void TestListsScreens::arrivalsOpenedFromTheCardLoadABooking()
 {
     m_dir->write(QStringLiteral("Registro.pro"),
                  // clang-format off
-                 concat({booking({{F::Cognome, QStringLiteral("Rossi")},
-                                  {F::Nome, QStringLiteral("Mario")},
-                                  {F::Cellulare, QStringLiteral("3331234567")},
-                                  {F::Camera, QStringLiteral("12")},
-                                  {F::DataEnt, QStringLiteral("10/08/2024")},
-                                  {F::DataUsc, QStringLiteral("15/08/2024")},
-                                  {F::Giorni, QStringLiteral("05")},
-                                  {F::Tariffa, QStringLiteral("80 euro")}}),
+                 concat({rossiMario(),
                          stay(QStringLiteral("Esposti"), QStringLiteral("Ada"), QStringLiteral("10/08/2024"), QStringLiteral("11/08/2024")),
                          stay(QStringLiteral("de Luca"), QStringLiteral("Pia"), QStringLiteral("10/08/2024"), QStringLiteral("11/08/2024")),
                          // clang-format on
@@ -384,13 +390,7 @@ void TestListsScreens::columnsInViewAtTheStartingSize()
     QFETCH(QStringList, cells);
     QFETCH(int, firstRead);
     m_dir->write(QStringLiteral("Registro.pro"),
-                 concat({booking({{F::Cognome, QStringLiteral("Rossi")},
-                                  {F::Nome, QStringLiteral("Mario")},
-                                  {F::Cellulare, QStringLiteral("3331234567")},
-                                  {F::Camera, QStringLiteral("12")},
-                                  {F::DataEnt, QStringLiteral("10/08/2024")},
-                                  {F::DataUsc, QStringLiteral("15/08/2024")},
-                                  {F::Tariffa, QStringLiteral("80 euro")}}),
+                 concat({rossiMario(),
                          stay(QStringLiteral("Bianchi"), QStringLiteral("Anna"), QStringLiteral("05/08/2024"),
                               QStringLiteral("10/08/2024"), QStringLiteral("Suite del Lago Maggiore")),
                          booking({{F::Cognome, QStringLiteral("Verdi")},
@@ -405,12 +405,8 @@ void TestListsScreens::columnsInViewAtTheStartingSize()
         QCOMPARE(s->size(), QSize(862, 560));
         QTreeView *view = s->lstRecords;
         QVERIFY(!view->header()->isHidden());
-        QCOMPARE(view->model()->columnCount(), int(headers.size()));
         QCOMPARE(s->list->count(), 1);
-        for (int c = 0; c < headers.size(); ++c) {
-            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
-        }
+        compareColumns(view->model(), headers, cells);
         // The guest, the room and the dates are read without scrolling, whole.
         for (int c = 0; c < firstRead; ++c) {
             const QRect cell = view->visualRect(view->model()->index(0, c));

@@ -864,13 +864,8 @@ void TestRegistro::longNamesShowWhole()
 
 void TestRegistro::unsavedChangesAsk_data()
 {
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<Msg::Answer>("answer");
-    for (const char *way :
-         {"cmdNuovo", "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdDuplica", "cmdEsci", "window", "list"})
-        for (const auto &[answer, name] : {std::pair{Msg::Answer::Yes, "Sì"}, std::pair{Msg::Answer::No, "No"},
-                                           std::pair{Msg::Answer::Cancel, "Annulla"}})
-            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << answer;
+    rowsForEveryAnswer(
+        {"cmdNuovo", "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdDuplica", "cmdEsci", "window", "list"});
 }
 
 void TestRegistro::unsavedChangesAsk()

@@ -289,10 +289,7 @@ void TestSearchScreens::accentsApostrophesAndColumns()
         const QStringList headers = {"Cognome e nome", "Camera",   "Arrivo",   "Partenza",
                                      "Giorni",         "Disdetta", "Cellulare"};
         const QStringList cells = {"D'Angelò Nicolò", "21", "10/08/2024", "31/08/2024", "04", "No", "3470001112"};
-        for (int c = 0; c < headers.size(); ++c) {
-            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
-        }
+        compareColumns(view->model(), headers, cells);
         QVERIFY(view->visualRect(view->model()->index(0, 3)).right() < view->viewport()->width());
         // The double-click still finds the booking by its whole line.
         doubleClickRow(s->list, 0);

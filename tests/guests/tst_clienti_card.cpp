@@ -495,12 +495,7 @@ void TestClientiCard::folderNeedsASavedCard()
 
 void TestClientiCard::unsavedChangesAsk_data()
 {
-    QTest::addColumn<QString>("way");
-    QTest::addColumn<Msg::Answer>("answer");
-    for (const char *way : {"cmdNuovo", "cmdAvanti", "cmdEsci", "window", "search"})
-        for (const auto &[answer, name] : {std::pair{Msg::Answer::Yes, "Sì"}, std::pair{Msg::Answer::No, "No"},
-                                           std::pair{Msg::Answer::Cancel, "Annulla"}})
-            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << answer;
+    rowsForEveryAnswer({"cmdNuovo", "cmdAvanti", "cmdEsci", "window", "search"});
 }
 
 void TestClientiCard::unsavedChangesAsk()

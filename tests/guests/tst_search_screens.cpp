@@ -331,10 +331,7 @@ void TestGuestSearchScreens::dAngeloIsFoundAndShownInColumns()
         QVERIFY(!view->header()->isHidden());
         const QStringList headers = {"Cognome e nome", "Cellulare", "Codice fiscale", "Note"};
         const QStringList cells = {"D'Angelò Nicolò", "3401234567", "RSSNNA70A41H501U", "preferisce il piano alto"};
-        for (int c = 0; c < headers.size(); ++c) {
-            QCOMPARE(view->model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-            QCOMPARE(view->model()->index(0, c).data().toString(), cells[c]);
-        }
+        compareColumns(view->model(), headers, cells);
         QVERIFY(view->visualRect(view->model()->index(0, 2)).right() < view->viewport()->width());
         doubleClickRow(s->list, 0);
     });

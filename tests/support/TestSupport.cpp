@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,6 +75,26 @@ void type(QWidget *w, const QString &text)
 }
 
 } // namespace TestKeys
+
+void rowsForEveryAnswer(std::initializer_list<const char *> ways)
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<Msg::Answer>("answer");
+    const std::pair<Msg::Answer, const char *> answers[] = {
+        {Msg::Answer::Yes, "Sì"}, {Msg::Answer::No, "No"}, {Msg::Answer::Cancel, "Annulla"}};
+    for (const char *way : ways)
+        for (const auto &[answer, name] : answers)
+            QTest::addRow("%s, %s", way, name) << QString::fromLatin1(way) << answer;
+}
+
+void compareColumns(const QAbstractItemModel *model, const QStringList &headers, const QStringList &cells)
+{
+    QCOMPARE(model->columnCount(), int(headers.size()));
+    for (int c = 0; c < headers.size(); ++c) {
+        QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), headers[c]);
+        QCOMPARE(model->index(0, c).data().toString(), cells[c]);
+    }
+}
 
 void whenModalOpens(const std::function<void(QWidget *)> &answer, int timeoutMs)
 {

@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
+class QAbstractItemModel;
 class QWidget;
 
 struct RecordedMessage {
@@ -60,6 +63,13 @@ namespace TestKeys {
 // Types every character of `text` into w, accented letters and "€" included.
 void type(QWidget *w, const QString &text);
 } // namespace TestKeys
+
+// A data row for each way of leaving a card and each answer to "Salvare le modifiche alla
+// scheda?": columns "way" (QString) and "answer" (Msg::Answer), rows named "way, answer".
+void rowsForEveryAnswer(std::initializer_list<const char *> ways);
+
+// The first row of a list shown as columns: each header and the text under it.
+void compareColumns(const QAbstractItemModel *model, const QStringList &headers, const QStringList &cells);
 
 // Runs `answer` on the next modal widget that opens (polling), e.g. to close a sub-screen.
 void whenModalOpens(const std::function<void(QWidget *)> &answer, int timeoutMs = 5000);
