@@ -8,14 +8,19 @@
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
 #include "bookings/Registro.h"
+#include "compliance/IstatScreen.h"
 #include "guests/Clienti.h"
+#include "platform/Clock.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "structure/StrutturaScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,6 +69,16 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgSito = tile(this, QStringLiteral("imgSito"), QStringLiteral("web"),
                    QStringLiteral("  ") + Maker::webSite().mid(8), 28, QStringLiteral("menuSite"));
     imgSito->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgStruttura = tile(this, QStringLiteral("imgStruttura"), QStringLiteral("struttura"),
+                        QStringLiteral("  Dati della struttura"), 32, QStringLiteral("menuSite"));
+    imgStruttura->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgStruttura->setToolTip(QStringLiteral("Denominazione, partita IVA, indirizzo, tipo, camere e periodi di chiusura "
+                                            "della struttura."));
+    imgIstat = tile(this, QStringLiteral("imgIstat"), QStringLiteral("istat"), QStringLiteral("  Movimento ISTAT"), 32,
+                    QStringLiteral("menuSite"));
+    imgIstat->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
+                                        "Regione."));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
@@ -82,9 +97,16 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     grid->addWidget(appTariffario, 4, 1);
     grid->addWidget(appArrivi, 4, 2);
     grid->setRowStretch(5, 1);
-    grid->addWidget(imgSito, 6, 0, 1, 3);
-    grid->addWidget(imgCrediti, 7, 0, Qt::AlignLeft);
-    grid->addWidget(imgEsci, 7, 2, Qt::AlignRight);
+    auto *duties = new QHBoxLayout;
+    duties->addStretch();
+    duties->addWidget(imgStruttura);
+    duties->addSpacing(24);
+    duties->addWidget(imgIstat);
+    duties->addStretch();
+    grid->addLayout(duties, 6, 0, 1, 3);
+    grid->addWidget(imgSito, 7, 0, 1, 3);
+    grid->addWidget(imgCrediti, 8, 0, Qt::AlignLeft);
+    grid->addWidget(imgEsci, 8, 2, Qt::AlignRight);
 
     for (QToolButton *b : {imgClienti, btnClienti, appClienti})
         connect(b, &QToolButton::clicked, this, &TfrmAvvio::imgClientiClick);
@@ -97,6 +119,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgCrediti, &QToolButton::clicked, this, &TfrmAvvio::imgCreditiClick);
     connect(imgSito, &QToolButton::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    connect(imgStruttura, &QToolButton::clicked, this, &TfrmAvvio::imgStrutturaClick);
+    connect(imgIstat, &QToolButton::clicked, this, &TfrmAvvio::imgIstatClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -126,6 +150,29 @@ void TfrmAvvio::imgCreditiClick() { openModal<TfrmSplash>(this); }
 void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
 void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
+
+void TfrmAvvio::imgIstatClick()
+{
+    // A booking to put right opens on the booking card, which takes the menu's place.
+    qint64 toShow = 0;
+    auto *s = new TfrmIstat(this, Clock::today(), [&toShow](qint64 n) { toShow = n; });
+    connect(s->lstDaVerificare, &QListWidget::itemDoubleClicked, s, &QDialog::accept);
+    s->exec();
+    delete s;
+    if (toShow > 0)
+        if (auto *screen = Screens::bookings()) {
+            screen->switchFrom(this);
+            screen->ShowBookingAt(toShow);
+        }
+}
+
+void TfrmAvvio::imgStrutturaClick()
+{
+    auto *s = new TfrmStruttura(this);
+    // A file that cannot be read was told when the screen was made: it opens all the same, empty.
+    s->exec();
+    delete s;
+}
 
 void TfrmAvvio::closeEvent(QCloseEvent *e)
 {

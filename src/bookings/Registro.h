@@ -28,12 +28,17 @@ public:
     // Hidden codes that go with the picked texts.
     QLabel *txtCodTipo, *txtCodSesso, *txtCodComuneNasc, *txtCodStatoNasc, *txtCodCittadinanza, *txtCodLuogoRil,
         *txtCodTipoDoc;
+    // Kept in the register's companion (Registro_Extra.pro): the residence, the head of family or
+    // group a member follows, the guest card the booking was imported from.
+    QLineEdit *txtStatoRes, *txtComuneRes, *txtProvRes, *txtPosCapo;
+    QLabel *txtCodStatoRes, *txtCodComuneRes, *txtPosCliente;
+    QToolButton *impStatoRes, *impComuneRes, *impCapo;
     QCheckBox *chkDisdetta;
     QToolButton *icoDisdetta;
 
     QToolButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova,
         *cmdEntratiOggi, *cmdUscitiOggi, *cmdNonUsciti, *cmdSchedine, *cmdTableau, *cmdStampa, *cmdExcel, *cmdGuida,
-        *cmdEsci, *cmdInvia;
+        *cmdEsci, *cmdInvia, *cmdIstat;
     QToolButton *impCliente, *impTipo, *impTipoDoc, *impStatoNasc, *impCittadinanza, *impStatoLuogoRil, *impComuneNasc,
         *impComuneLuogoRil, *impDataEnt, *impDataUsc, *impOraEnt, *impOraUscita;
     // The date picker beside each date.
@@ -56,12 +61,14 @@ public:
     void cmdNonUscitiClick();
     void cmdSchedineClick();
     void cmdTableauClick();
+    void cmdIstatClick();
     void cmdStampaClick();
     void cmdExcelClick();
     void cmdGuidaClick();
     void cmdEsciClick();
     void cmdInviaClick();
     void impClienteClick();
+    void impCapoClick();
 
     // The record built from the card, and the card filled from a record: both through the table.
     TVisita toRecord() const;

@@ -52,6 +52,7 @@ private slots:
     void invalidBookingsAreListed();
     void missingRegisterIsEmpty();
     void familyAndGroupAreOneStay();
+    void structureRoomsComeFirst();
     void printSplitsALongRangeAcrossPages();
     void printSplitsManyRoomsDownPages();
 
@@ -287,6 +288,23 @@ void TestOccupancy::familyAndGroupAreOneStay()
         QVERIFY(!s.overbooked);
     QCOMPARE(toList(cw.persons), (QList<int>{5, 5, 5}));
     QCOMPARE(toList(cw.occupiedRooms), (QList<int>{2, 2, 2}));
+}
+
+void TestOccupancy::structureRoomsComeFirst()
+{
+    m_dir->write(QStringLiteral("Registro.pro"), hotel());
+    // The structure's list: a room of the register written otherwise, an unbooked one, and the
+    // register's "2"; the register's other rooms follow in their usual order.
+    const Occupancy::Plan plan =
+        Occupancy::read(registroPath(), {QStringLiteral("suite"), QStringLiteral("Mansarda"), QStringLiteral("2")});
+    QCOMPARE(plan.rooms, (QStringList{"Suite", "Mansarda", "2", "10", "101"}));
+    // The stays follow their rooms; the unbooked room has none.
+    const qsizetype mansarda = plan.roomStart[2] - plan.roomStart[1];
+    QCOMPARE(mansarda, 0);
+    for (const Occupancy::Stay &s : plan.stays)
+        QVERIFY(plan.rooms[s.room] != QLatin1String("Mansarda"));
+    const Occupancy::Plan plain = Occupancy::read(registroPath());
+    QCOMPARE(plan.stays.size(), plain.stays.size());
 }
 
 void TestOccupancy::printSplitsALongRangeAcrossPages()

@@ -688,11 +688,12 @@ void TestRegistro::enterChainAndTabOrder()
 {
     auto &c = card();
     // The dates are typed now: Enter goes on from them like from every other field.
-    const QList<QWidget *> enter = {c.txtDataEnt, c.txtOraEnt,    c.txtCamera,     c.txtAdulti,       c.txtBambini,
-                                    c.txtGiorni,  c.txtCellulare, c.txtCognome,    c.txtNome,         c.txtTipo,
-                                    c.txtSesso,   c.txtDataNasc,  c.txtComuneNasc, c.txtProvNasc,     c.txtStatoNasc,
-                                    c.txtTipoDoc, c.txtNumDoc,    c.txtLuogoRil,   c.txtCittadinanza, c.txtEmail,
-                                    c.txtDataUsc, c.txtOraUsc,    c.txtTariffa,    c.txtSupplementi,  c.txtDataEnt};
+    const QList<QWidget *> enter = {c.txtDataEnt,  c.txtOraEnt,    c.txtCamera,      c.txtAdulti,       c.txtBambini,
+                                    c.txtGiorni,   c.txtCellulare, c.txtCognome,     c.txtNome,         c.txtTipo,
+                                    c.txtSesso,    c.txtDataNasc,  c.txtComuneNasc,  c.txtProvNasc,     c.txtStatoNasc,
+                                    c.txtTipoDoc,  c.txtNumDoc,    c.txtLuogoRil,    c.txtCittadinanza, c.txtEmail,
+                                    c.txtStatoRes, c.txtComuneRes, c.txtProvRes,     c.txtPosCapo,      c.txtDataUsc,
+                                    c.txtOraUsc,   c.txtTariffa,   c.txtSupplementi, c.txtDataEnt};
     enter.first()->setFocus();
     for (int i = 1; i < enter.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
