@@ -105,7 +105,7 @@ void TestGuida::generalTopicRepeatsTheApps()
              (QStringList{HelpTopic::general(), HelpTopic::guests(), HelpTopic::priceList(), HelpTopic::bookings(),
                           HelpTopic::guestExport(), HelpTopic::bookingExport()}));
     QCOMPARE(HelpTopic::titles().mid(6),
-             (QStringList{HelpTopic::structure(), HelpTopic::istat(), HelpTopic::touristTax()}));
+             (QStringList{HelpTopic::structure(), HelpTopic::istat(), HelpTopic::touristTax(), HelpTopic::invoices()}));
     QVERIFY(!HelpTopic::paragraphs(HelpTopic::structure()).isEmpty());
 }
 
