@@ -325,8 +325,8 @@ namespace HelpTopic {
 
 QStringList titles()
 {
-    return {general(),       guests(),    priceList(), bookings(),  guestExport(),
-            bookingExport(), structure(), istat(),     touristTax()};
+    return {general(),       guests(),    priceList(), bookings(),   guestExport(),
+            bookingExport(), structure(), istat(),     touristTax(), invoices()};
 }
 
 QStringList paragraphs(const QString &title)
