@@ -310,7 +310,8 @@ int main(int argc, char *argv[])
 
         // The three prints as PDF, from the card and the bill on screen.
         const QDateTime printed(QDate(2026, 8, 16), QTime(11, 42, 5));
-        Report::Document guestForm = GuestOutput::print(Screens::guests()->toRecord(), printed);
+        Report::Document guestForm =
+            GuestOutput::print([](FieldSpec f) { return Screens::guests()->fieldText(f); }, printed);
         ReportPrinter::savePdf(guestForm, out + QStringLiteral("/scheda_cliente.pdf"));
         Screens::guests()->conto->computeTotal();
         Report::Document billForm = BillOutput::print(billOnScreen(*Screens::guests()->conto), printed);
@@ -343,7 +344,7 @@ int main(int argc, char *argv[])
                                                                  {F::Supplementi, "Culla, parcheggio coperto"}};
             for (const auto &[field, text] : fields)
                 v.set(field, QString::fromUtf8(text));
-            Report::Document bookingForm = BookingOutput::print(v, printed);
+            Report::Document bookingForm = BookingOutput::print([&v](FieldSpec f) { return v.get(f); }, false, printed);
             ReportPrinter::savePdf(bookingForm, out + QStringLiteral("/visita.pdf"));
         }
 

@@ -381,7 +381,9 @@ void TfrmRegistro::cmdNonUscitiClick() { runModal(new TfrmArriviFuturi(this, sho
 
 void TfrmRegistro::cmdStampaClick()
 {
-    openModal<TfrmStampaVisita>(this, QString(), [this](TfrmStampaVisita *d) { d->setRecord(toRecord()); });
+    openModal<TfrmStampaVisita>(this, QString(), [this](TfrmStampaVisita *d) {
+        d->setCard([this](FieldSpec f) { return fieldText(f); }, chkDisdetta->isChecked());
+    });
 }
 
 void TfrmRegistro::cmdExcelClick() { openModal<TfrmExpVisite>(this); }

@@ -15,7 +15,8 @@ QString folderPath();
 QString guestFolderPath(const QString &position);
 
 // A name the card may point at: a bare file name that stays inside the attachments folder.
-// Names holding a folder separator or "..", starting with a drive, or holding control characters are not.
+// Names holding a folder separator, "." and "..", names starting with a drive and names holding
+// control characters are not.
 bool isBareName(const QString &name);
 // The record keeps the name exactly: every character in Windows-1252 and no more than its capacity.
 bool fitsRecord(const QString &name);

@@ -314,7 +314,8 @@ void TfrmClienti::cmdFileClick()
 
 void TfrmClienti::cmdStampaClick()
 {
-    openModal<TfrmStampaClienti>(this, QString(), [this](TfrmStampaClienti *d) { d->setRecord(toRecord()); });
+    openModal<TfrmStampaClienti>(
+        this, QString(), [this](TfrmStampaClienti *d) { d->setCard([this](FieldSpec f) { return fieldText(f); }); });
 }
 
 void TfrmClienti::cmdEsportaClick() { openModal<TfrmExpClienti>(this); }

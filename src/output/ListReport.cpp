@@ -41,6 +41,16 @@ Report::Document makeTemplate(const QString &reportName)
     f.fill = SlateGrey;
     f.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     footer.items.append(f);
+
+    // A list of several pages numbers them, below the last line of each page.
+    Band &pages = doc.addBand(QStringLiteral("PageFooter"), BandKind::PageFooter, 5);
+    Item n;
+    n.name = QStringLiteral("txtNumeroPagina");
+    n.rect = QRectF(3, 1.5, 272, 3.5);
+    n.text = QStringLiteral("Pagina [PAGE] di [PAGES]");
+    n.font = {QStringLiteral("Verdana"), 7, false};
+    n.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    pages.items.append(n);
     return doc;
 }
 
