@@ -114,8 +114,8 @@ const ScreenKit::Command<C> kCommands[] = {
     {&C::cmdCartella, "cmdCartella", "cartella", "Cartella", "Gestisci la cartella abbinata alla scheda corrente.",
      &C::cmdCartellaClick},
     {&C::cmdFile, "cmdFile", "allega", "Allega", "Allega file alla scheda corrente.", &C::cmdFileClick},
-    {&C::cmdEsporta, "cmdEsporta", "esporta", "Esporta", "Esporta le schede in archivio in un file di Microsoft Excel.",
-     &C::cmdEsportaClick},
+    {&C::cmdEsporta, "cmdEsporta", "esporta", "Esporta archivio",
+     "Esporta le schede in archivio in un file di Microsoft Excel.", &C::cmdEsportaClick},
     // clang-format on
 };
 
