@@ -114,7 +114,7 @@ const ScreenKit::Command<R> kCommands[] = {
      "Visualizza l'elenco dei clienti in arrivo oggi.", &R::cmdEntratiOggiClick},
     {&R::cmdUscitiOggi, "cmdUscitiOggi", "usciti", "Clienti in partenza oggi",
      "Visualizza l'elenco dei clienti in partenza oggi.", &R::cmdUscitiOggiClick},
-    {&R::cmdNonUsciti, "cmdNonUsciti", "futuri", "Clienti in arrivo da domani",
+    {&R::cmdNonUsciti, "cmdNonUsciti", "futuri", "Arrivi futuri",
      "Visualizza l'elenco dei clienti in arrivo da domani in poi.", &R::cmdNonUscitiClick},
     {&R::cmdSchedine, "cmdSchedine", "schedine", "Schedine",
      "Prepara il file delle schedine alloggiati per il portale della Polizia di Stato.", &R::cmdSchedineClick},
