@@ -39,6 +39,16 @@ struct Heading {
 // Points to device units of the writer.
 qreal pt(qreal points) { return points * kDpi / 72.0; }
 
+// The guide's letters at `points`, in `colour`.
+QTextCharFormat lettering(qreal points, const QColor &colour)
+{
+    QTextCharFormat cf;
+    cf.setFontFamilies({kFamily});
+    cf.setFontPointSize(points);
+    cf.setForeground(colour);
+    return cf;
+}
+
 void styleBlock(QTextBlock block, int level, bool cover)
 {
     QTextCursor c(block);
@@ -120,11 +130,8 @@ std::vector<Picture> fitPictures(QTextDocument &doc, qreal width)
         QTextBlockFormat below;
         below.setAlignment(Qt::AlignHCenter);
         below.setBottomMargin(pt(10));
-        QTextCharFormat words;
-        words.setFontFamilies({kFamily});
-        words.setFontPointSize(9.5);
+        QTextCharFormat words = lettering(9.5, QColor(0x44, 0x44, 0x44));
         words.setFontItalic(true);
-        words.setForeground(QColor(0x44, 0x44, 0x44));
         c.movePosition(QTextCursor::EndOfBlock);
         c.insertBlock(below, words);
         c.insertText(QStringLiteral("Figura %1 - %2")
@@ -222,11 +229,8 @@ int main(int argc, char *argv[])
     QTextBlockFormat titleFormat;
     titleFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     titleFormat.setBottomMargin(pt(16));
-    QTextCharFormat titleChars;
-    titleChars.setFontFamilies({kFamily});
-    titleChars.setFontPointSize(20);
+    QTextCharFormat titleChars = lettering(20, QColor(0x20, 0x52, 0x7a));
     titleChars.setFontWeight(QFont::Bold);
-    titleChars.setForeground(QColor(0x20, 0x52, 0x7a));
     toc.insertBlock(titleFormat, titleChars);
     toc.insertText(QStringLiteral("Indice"));
     QTextTableFormat table;

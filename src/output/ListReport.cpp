@@ -43,14 +43,10 @@ Report::Document makeTemplate(const QString &reportName)
     footer.items.append(f);
 
     // A list of several pages numbers them, below the last line of each page.
-    Band &pages = doc.addBand(QStringLiteral("PageFooter"), BandKind::PageFooter, 5);
-    Item n;
-    n.name = QStringLiteral("txtNumeroPagina");
-    n.rect = QRectF(3, 1.5, 272, 3.5);
-    n.text = QStringLiteral("Pagina [PAGE] di [PAGES]");
-    n.font = {QStringLiteral("Verdana"), 7, false};
-    n.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    pages.items.append(n);
+    doc.addBand(QStringLiteral("PageFooter"), BandKind::PageFooter, 5)
+        .addText(QStringLiteral("txtNumeroPagina"), QRectF(3, 1.5, 272, 3.5),
+                 QStringLiteral("Pagina [PAGE] di [PAGES]"), {QStringLiteral("Verdana"), 7, false},
+                 Qt::AlignRight | Qt::AlignVCenter);
     return doc;
 }
 
