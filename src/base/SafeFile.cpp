@@ -48,10 +48,10 @@ bool writable(const QString &path) { return ::access(QFile::encodeName(path).con
 // Whether the open handle is the file at `path` itself, not a temporary beside it.
 bool sameFile(int fd, const QString &path)
 {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
-           && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 } // namespace

@@ -46,8 +46,6 @@ public:
     // can be written, open() writes the target in place instead, every write still checked; a
     // failure then leaves it cut short. Call before open().
     void allowWritingInPlace() { m_file.setDirectWriteFallback(true); }
-    // The target is being written in place (see above).
-    bool writesInPlace() const { return m_inPlace; }
     // The last open() failed because this user may write neither the folder nor the target.
     bool refused() const { return m_refused; }
     ~Writer();
