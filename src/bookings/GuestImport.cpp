@@ -1,7 +1,9 @@
 #include "bookings/GuestImport.h"
 
 #include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 
 namespace GuestImport {
 
@@ -35,6 +37,21 @@ const std::array<Field, 23> &fields()
         {C::Tariffa, V::Tariffa},
         {C::Supplementi, V::Supplementi},
         // clang-format on
+    }};
+    return list;
+}
+
+const std::array<Residence, 5> &residence()
+{
+    namespace C = ClienteField;
+    namespace CX = ClienteExtraField;
+    namespace VX = VisitaExtraField;
+    static const std::array<Residence, 5> list = {{
+        {CX::StatoRes, true, VX::StatoRes},
+        {CX::CodStatoRes, true, VX::CodStatoRes},
+        {C::ComuneRes, false, VX::ComuneRes},
+        {CX::CodComuneRes, true, VX::CodComuneRes},
+        {C::ProvRes, false, VX::ProvRes},
     }};
     return list;
 }

@@ -14,4 +14,13 @@ struct Field {
 };
 const std::array<Field, 23> &fields();
 
+// The guest's residence into the booking's companion record: from the guest card (ComuneRes and
+// ProvRes) or its companion record (the state and the codes).
+struct Residence {
+    FieldSpec guest;
+    bool guestCompanion; // in TClienteExtra rather than TCliente
+    FieldSpec booking;   // in TVisitaExtra
+};
+const std::array<Residence, 5> &residence();
+
 } // namespace GuestImport

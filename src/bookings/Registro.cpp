@@ -2,10 +2,12 @@
 
 #include "base/Dates.h"
 #include "base/Formats.h"
+#include "base/RecordFile.h"
 #include "base/Text.h"
 #include "bookings/ArriviFuturi.h"
 #include "bookings/BookingRules.h"
 #include "bookings/Calendario.h"
+#include "bookings/Capi.h"
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/ExpVisite.h"
@@ -16,8 +18,10 @@
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
 #include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
 #include "codes/CardPicks.h"
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 #include "guests/TrovaClienti.h"
 #include "output/ListReport.h"
 #include "platform/CardFields.h"
@@ -44,6 +48,7 @@ namespace {
 
 using R = TfrmRegistro;
 namespace V = VisitaField;
+namespace X = VisitaExtraField;
 using Card::Place;
 
 const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.";
@@ -84,6 +89,15 @@ const Card::Row<R> kFields[] = {
     {&R::txtCittadinanza, "txtCittadinanza", V::Cittadinanza, "Cittadinanza:", 0, kCoded, Place{2, 6, 0},
      {&R::impCittadinanza}},
     {&R::txtEmail, "txtEmail", V::Email, "E-mail:", Card::TrimOnKey, "", Place{2, 6, 2}, {&R::cmdInvia}},
+    {&R::txtStatoRes, "txtStatoRes", Card::Companion{X::StatoRes}, "Stato di residenza:", 0, kCoded, Place{2, 7, 0},
+     {&R::impStatoRes}},
+    {&R::txtComuneRes, "txtComuneRes", Card::Companion{X::ComuneRes}, "Comune di residenza:", 0,
+     "Servirsi del pulsante a lato per compilare il campo; per una città estera basta lo stato.", Place{2, 7, 2, 1, 150}},
+    {&R::txtProvRes, "txtProvRes", Card::Companion{X::ProvRes}, "Prov.", Card::Upper, kCoded,
+     Place{2, 7, 2, 1, 34, true}, {&R::impComuneRes}},
+    {&R::txtPosCapo, "txtPosCapo", Card::Companion{X::PosCapo}, "Segue il capo (scheda n.):", Card::Digits,
+     "Per un familiare o un membro di gruppo: la scheda del capofamiglia o del capogruppo arrivato lo stesso giorno, "
+     "anche in un'altra camera.", Place{2, 8, 0, 1, 70}, {&R::impCapo}},
     {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", Card::DateKey, kDate, Place{3, 0, 0, 1, 100},
      {&R::impDataUsc}, {}, "datausc"},
     {&R::txtOraUsc, "txtOraUsc", V::OraUsc, "Ora:", 0, "", Place{3, 0, 2, 1, 60}, {&R::impOraUscita}},
@@ -92,6 +106,19 @@ const Card::Row<R> kFields[] = {
     {&R::chkDisdetta, "chkDisdetta", V::Disdetta, "Disdetta", 0,
      "Spunta la casella in caso di disdetta della prenotazione."},
     {&R::txtCodSesso, "txtCodSesso", V::CodSesso},
+    {&R::txtCodStatoRes, "txtCodStatoRes", Card::Companion{X::CodStatoRes}},
+    {&R::txtCodComuneRes, "txtCodComuneRes", Card::Companion{X::CodComuneRes}},
+    {&R::txtPosCliente, "txtPosCliente", Card::Companion{X::PosCliente}},
+    // clang-format on
+};
+
+// The residence's two code-table buttons.
+const Card::PickRow<R> kResidencePicks[] = {
+    // clang-format off
+    {&R::impStatoRes, "impStatoRes", "stati", "Importa i dati dalla Tabella dei Codici degli Stati nel campo Stato di residenza.",
+     int(Codes::Table::Stati), "statores", &R::txtStatoRes, &R::txtCodStatoRes},
+    {&R::impComuneRes, "impComuneRes", "comuni", "Importa i dati dalla Tabella dei Codici dei Comuni nel campo Comune di residenza.",
+     int(Codes::Table::Comuni), "comuneres", &R::txtComuneRes, &R::txtCodComuneRes, &R::txtProvRes},
     // clang-format on
 };
 
@@ -135,6 +162,8 @@ const ScreenKit::Command<R> kFieldButtons[] = {
     {&R::impDataUsc, "impDataUsc", "oggi", "", "Inserisci la data corrente.", nullptr},
     {&R::impOraEnt, "impOraEnt", "ora", "", "Inserisci l'ora corrente.", nullptr},
     {&R::impOraUscita, "impOraUscita", "ora", "", "Inserisci l'ora corrente.", nullptr},
+    {&R::impCapo, "impCapo", "tabella", "", "Sceglie il capofamiglia o il capogruppo tra quelli arrivati lo stesso giorno.",
+     &R::impCapoClick},
     {&R::icoDisdetta, "icoDisdetta", "disdetta", "", "Spunta la casella in caso di disdetta della prenotazione.",
      nullptr},
     // clang-format on
@@ -144,7 +173,8 @@ const ScreenKit::Command<R> kFieldButtons[] = {
 
 TfrmRegistro::TfrmRegistro()
     : TCardScreen(QStringLiteral(" Lunaresca - Registro arrivi e partenze"), registroPath, TVisita::Size,
-                  QStringLiteral("Pronto per archiviare una nuova scheda..."))
+                  QStringLiteral("Pronto per archiviare una nuova scheda..."),
+                  CardArchive::Companion{registroExtraPath, TVisitaExtra::Size})
 {
     Formats::applyProcessFormats();
     setObjectName(QStringLiteral("frmRegistro"));
@@ -155,6 +185,7 @@ TfrmRegistro::TfrmRegistro()
         this, *m_form, "registro",
         {V::CodTipo, V::CodTipoDoc, V::CodStatoNasc, V::CodCittadinanza, V::CodLuogoRil, V::CodComuneNasc},
         ListReportPrinter());
+    Card::build<R>(this, *m_form, std::span<const Card::PickRow<R>>(kResidencePicks), 20);
     ScreenKit::commands<R>(this, this, m_hints, cardCommands<R>(false), 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kCommands, 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kFieldButtons, 20);
@@ -422,11 +453,51 @@ void TfrmRegistro::impClienteClick()
     d->setMemory(QStringLiteral("registro"));
     d->exec();
     const std::optional<TCliente> guest = d->pickedGuest();
+    const TClienteExtra extra = d->pickedGuestExtra();
+    const qint64 at = d->pickedPosition();
     delete d;
     // Only the guest's own data: dates, room, persons and the position stay as they are.
-    if (guest)
-        for (const GuestImport::Field &f : GuestImport::fields())
-            CardFields::setText(m_form->boundTo(f.booking), guest->get(f.guest));
+    if (!guest)
+        return;
+    for (const GuestImport::Field &f : GuestImport::fields())
+        CardFields::setText(m_form->boundTo(f.booking), guest->get(f.guest));
+    for (const GuestImport::Residence &r : GuestImport::residence())
+        CardFields::setText(m_form->boundTo(r.booking, true),
+                            r.guestCompanion ? extra.get(r.guest) : guest->get(r.guest));
+    txtPosCliente->setText(QString::number(at));
+}
+
+void TfrmRegistro::impCapoClick()
+{
+    const auto day = Dates::parse(Text::trimmed(txtDataEnt->text()));
+    if (!day) {
+        Msg::warning(
+            QStringLiteral("Attenzione: per scegliere il capofamiglia o il capogruppo occorre prima indicare la "
+                           "data di arrivo."),
+            this);
+        txtDataEnt->setFocus();
+        return;
+    }
+    QList<BookingHeads::Head> heads;
+    try {
+        heads = BookingHeads::arrivingOn(*day);
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
+    // The card itself is no head of its own.
+    heads.removeIf([this](const BookingHeads::Head &h) { return h.position == currentPosition(); });
+    if (heads.isEmpty()) {
+        Msg::information(
+            QStringLiteral("Nessun capofamiglia o capogruppo risulta in arrivo il %1.").arg(Dates::format(*day)), this);
+        return;
+    }
+    auto *d = new TfrmCapi(this, heads, *day);
+    d->exec();
+    const std::optional<qint64> picked = d->picked();
+    delete d;
+    if (picked)
+        txtPosCapo->setText(QString::number(*picked));
 }
 
 void TfrmRegistro::showEvent(QShowEvent *e)

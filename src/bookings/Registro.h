@@ -28,6 +28,11 @@ public:
     // Hidden codes that go with the picked texts.
     QLabel *txtCodTipo, *txtCodSesso, *txtCodComuneNasc, *txtCodStatoNasc, *txtCodCittadinanza, *txtCodLuogoRil,
         *txtCodTipoDoc;
+    // Kept in the register's companion (Registro_Extra.pro): the residence, the head of family or
+    // group a member follows, the guest card the booking was imported from.
+    QLineEdit *txtStatoRes, *txtComuneRes, *txtProvRes, *txtPosCapo;
+    QLabel *txtCodStatoRes, *txtCodComuneRes, *txtPosCliente;
+    QToolButton *impStatoRes, *impComuneRes, *impCapo;
     QCheckBox *chkDisdetta;
     QToolButton *icoDisdetta;
 
@@ -59,6 +64,7 @@ public:
     void cmdEsciClick();
     void cmdInviaClick();
     void impClienteClick();
+    void impCapoClick();
 
     // The record built from the card, and the card filled from a record: both through the table.
     TVisita toRecord() const;

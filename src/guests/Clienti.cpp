@@ -10,6 +10,7 @@
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 #include "guests/ExpClienti.h"
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
@@ -38,6 +39,7 @@ namespace {
 
 using C = TfrmClienti;
 namespace F = ClienteField;
+namespace X = ClienteExtraField;
 using Card::Place;
 
 const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.";
@@ -65,9 +67,13 @@ const Card::Row<C> kFields[] = {
      {&C::impCittadinanza}},
     {&C::txtVia, "txtVia", F::Via, "Via e numero civico:", 0, "", Place{1, 0}},
     {&C::txtCap, "txtCap", F::Cap, "CAP:", 0, "", Place{1, 1, 0, 1, 70}},
-    {&C::txtComuneRes, "txtComuneRes", F::ComuneRes, "Comune di residenza:", 0, "", Place{1, 2}},
-    {&C::txtProvRes, "txtProvRes", F::ProvRes, "Prov.", Card::Upper, "", Place{1, 2, 0, 1, 36, true}},
-    {&C::txtIva, "txtIva", F::Iva, "Partita IVA:", 0, "", Place{1, 3}, {&C::btnIva}},
+    {&C::txtComuneRes, "txtComuneRes", F::ComuneRes, "Comune di residenza:", 0,
+     "Servirsi del pulsante a lato per un comune italiano; una città estera si può scrivere.", Place{1, 2}},
+    {&C::txtProvRes, "txtProvRes", F::ProvRes, "Prov.", Card::Upper, "", Place{1, 2, 0, 1, 36, true},
+     {&C::impComuneRes}},
+    {&C::txtStatoRes, "txtStatoRes", Card::Companion{X::StatoRes}, "Stato di residenza:", 0, kCoded, Place{1, 3},
+     {&C::impStatoRes}},
+    {&C::txtIva, "txtIva", F::Iva, "Partita IVA:", 0, "", Place{1, 4}, {&C::btnIva}},
     {&C::txtTipoDoc, "txtTipoDoc", F::TipoDoc, "Tipo documento:", 0, kCoded, Place{2, 0}, {&C::impTipoDoc}},
     {&C::txtNumDoc, "txtNumDoc", F::NumDoc, "Numero documento:", 0, "", Place{2, 1}},
     {&C::txtLuogoRil, "txtLuogoRil", F::LuogoRil, "Luogo rilascio:", 0,
@@ -101,6 +107,18 @@ const Card::Row<C> kFields[] = {
     {&C::lblDesc01, "lblDesc01", F::DescFile(1)},
     {&C::lblDesc02, "lblDesc02", F::DescFile(2)},
     {&C::lblDesc03, "lblDesc03", F::DescFile(3)},
+    {&C::txtCodStatoRes, "txtCodStatoRes", Card::Companion{X::CodStatoRes}},
+    {&C::txtCodComuneRes, "txtCodComuneRes", Card::Companion{X::CodComuneRes}},
+    // clang-format on
+};
+
+// The residence's two code-table buttons.
+const Card::PickRow<C> kResidencePicks[] = {
+    // clang-format off
+    {&C::impComuneRes, "impComuneRes", "comuni", "Importa i dati dalla Tabella dei Codici dei Comuni nel campo Comune di residenza.",
+     int(Codes::Table::Comuni), "comuneres", &C::txtComuneRes, &C::txtCodComuneRes, &C::txtProvRes},
+    {&C::impStatoRes, "impStatoRes", "stati", "Importa i dati dalla Tabella dei Codici degli Stati nel campo Stato di residenza.",
+     int(Codes::Table::Stati), "statores", &C::txtStatoRes, &C::txtCodStatoRes},
     // clang-format on
 };
 
@@ -135,7 +153,8 @@ const ScreenKit::Command<C> kFieldButtons[] = {
 
 TfrmClienti::TfrmClienti()
     : TCardScreen(QStringLiteral(" Lunaresca - Anagrafica clienti e consumazioni"), clientiPath, TCliente::Size,
-                  QStringLiteral("Pronto per salvare una nuova scheda..."))
+                  QStringLiteral("Pronto per salvare una nuova scheda..."),
+                  CardArchive::Companion{clientiExtraPath, TClienteExtra::Size})
 {
     m_nextOnEmptyForgets = true;
     setObjectName(QStringLiteral("frmClienti"));
@@ -149,6 +168,7 @@ TfrmClienti::TfrmClienti()
         this, *m_form, "clienti",
         {F::CodTipo, F::CodTipoDoc, F::CodStatoNasc, F::CodCittadinanza, F::CodLuogoRil, F::CodComuneNasc},
         ListReportPrinter());
+    Card::build<C>(this, *m_form, std::span<const Card::PickRow<C>>(kResidencePicks), 20);
     icoSegnala->setIconSize(QSize(28, 28));
     btnConto = new QPushButton(QStringLiteral("CONTO CLIENTE"), this);
     btnConto->setObjectName(QStringLiteral("btnConto"));

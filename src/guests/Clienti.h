@@ -27,6 +27,11 @@ public:
         *txtCodLuogoRil;
     // Hidden attachment names and descriptions.
     QLabel *lblFile01, *lblFile02, *lblFile03, *lblDesc01, *lblDesc02, *lblDesc03;
+    // Kept in the guest archive's companion (Clienti_Extra.pro): the state of residence and the
+    // codes of the residence picked from the tables.
+    QLineEdit *txtStatoRes;
+    QLabel *txtCodStatoRes, *txtCodComuneRes;
+    QToolButton *impStatoRes, *impComuneRes;
     QCheckBox *chkSegnala;
     QToolButton *icoSegnala;
     QPushButton *btnConto;

@@ -54,9 +54,17 @@ void TfrmTrovaClienti::take(qint64 n)
     } else if (marker == QLatin1String("registro")) {
         // A card that cannot be read brings nothing, without a message.
         TCliente guest;
+        TClienteExtra extra;
         if (CardArchive::run(
-                clientiPath(), TCliente::Size, nullptr, [&](RecordFile &f) { f.read(n, guest.bytes.data()); },
-                CardArchive::Access::Read))
+                clientiPath(), TCliente::Size, nullptr,
+                [&](RecordFile &f) {
+                    f.read(n, guest.bytes.data());
+                    f.readCompanion(n, extra.bytes.data());
+                },
+                CardArchive::Access::Read, clientiExtraPath(), TClienteExtra::Size)) {
             m_guest = guest;
+            m_guestExtra = extra;
+            m_guestAt = n;
+        }
     }
 }

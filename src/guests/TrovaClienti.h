@@ -1,5 +1,6 @@
 #pragma once
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 #include "platform/ArchiveList.h"
 
 #include <optional>
@@ -16,8 +17,11 @@ public:
     QLineEdit *txtCognome, *txtNome, *txtCodFisc, *txtIva, *txtTipologia, *txtFormula, *txtServizi, *txtSupplementi,
         *txtQuestioni, *txtNote;
 
-    // The guest picked for a booking ("registro"); nothing when the search closed without one.
+    // The guest picked for a booking ("registro"), with its companion record and its card's
+    // position; nothing when the search closed without one.
     std::optional<TCliente> pickedGuest() const { return m_guest; }
+    const TClienteExtra &pickedGuestExtra() const { return m_guestExtra; }
+    qint64 pickedPosition() const { return m_guestAt; }
 
 protected:
     RecordList::Source source(const RecordList::SearchFilters &filters) const override;
@@ -25,4 +29,6 @@ protected:
 
 private:
     std::optional<TCliente> m_guest;
+    TClienteExtra m_guestExtra;
+    qint64 m_guestAt = 0;
 };

@@ -3,17 +3,23 @@
 #include "base/RecordFile.h"
 #include "platform/Messages.h"
 
+#include <cstring>
+
 CardArchive::CardArchive(QString (*path)(), int recordSize, QWidget *screen)
     : m_path(path), m_size(recordSize), m_screen(screen)
 {}
 
+CardArchive::CardArchive(QString (*path)(), int recordSize, QWidget *screen, Companion companion)
+    : m_path(path), m_size(recordSize), m_screen(screen), m_companion(companion)
+{}
+
 bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, const std::function<void(RecordFile &)> &op,
-                      Access access)
+                      Access access, const QString &companionPath, int companionSize)
 {
     bool done = false;
     QString failure;
     try {
-        RecordFile f(path, recordSize);
+        RecordFile f(path, recordSize, companionPath, companionSize);
         if (access == Access::Read)
             f.openForReading();
         else
@@ -37,43 +43,63 @@ bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, cons
     return done;
 }
 
+bool CardArchive::runHere(const std::function<void(RecordFile &)> &op, Access access) const
+{
+    return run(m_path(), m_size, m_screen, op, access, m_companion.path ? m_companion.path() : QString(),
+               m_companion.size);
+}
+
 std::optional<qint64> CardArchive::count() const
 {
     qint64 n = 0;
-    if (!run(
-            m_path(), m_size, m_screen, [&](RecordFile &f) { n = f.count(); }, Access::Read))
+    if (!runHere([&](RecordFile &f) { n = f.count(); }, Access::Read))
         return std::nullopt;
     return n;
 }
 
-bool CardArchive::read(qint64 n, char *record)
+bool CardArchive::read(qint64 n, char *record, char *companion)
 {
-    if (!run(
-            m_path(), m_size, m_screen, [&](RecordFile &f) { f.read(n, record); }, Access::Read))
+    QByteArray extra(m_companion.size, '\0');
+    if (!runHere(
+            [&](RecordFile &f) {
+                f.read(n, record);
+                if (m_companion.path)
+                    f.readCompanion(n, extra.data());
+            },
+            Access::Read))
         return false;
+    if (companion)
+        std::memcpy(companion, extra.constData(), size_t(extra.size()));
     m_loaded = QByteArray(record, m_size);
+    m_loadedCompanion = extra;
     m_loadedAt = n;
     return true;
 }
 
-std::optional<qint64> CardArchive::save(qint64 n, const char *record)
+std::optional<qint64> CardArchive::save(qint64 n, const char *record, const char *companion)
 {
     m_reload = false;
     qint64 at = n;
+    if (!m_companion.path)
+        companion = nullptr;
     // Another workstation may have saved this card since it was loaded here: compare under the
     // lock, and overwrite only what this workstation saw, unless the operator says otherwise.
     const bool compare = n > 0 && m_loadedAt == n && m_loaded.size() == m_size;
+    const char *loadedCompanion =
+        companion && m_loadedCompanion.size() == m_companion.size ? m_loadedCompanion.constData() : nullptr;
     bool changedElsewhere = false;
     // The loaded bytes stay as they were until the write has succeeded.
-    bool done = run(m_path(), m_size, m_screen, [&](RecordFile &f) {
-        if (n == 0)
-            at = f.append(record);
-        else if (!compare)
-            f.overwrite(n, record);
-        else
-            changedElsewhere =
-                f.overwriteIfUnchanged(n, m_loaded.constData(), record) == RecordFile::Outcome::ChangedElsewhere;
-    });
+    bool done = runHere(
+        [&](RecordFile &f) {
+            if (n == 0)
+                at = f.append(record, companion);
+            else if (!compare)
+                f.overwrite(n, record, companion);
+            else
+                changedElsewhere = f.overwriteIfUnchanged(n, m_loaded.constData(), record, loadedCompanion, companion)
+                                   == RecordFile::Outcome::ChangedElsewhere;
+        },
+        Access::Write);
     if (done && changedElsewhere) {
         const bool overwrite = Msg::question(
             QStringLiteral("Attenzione: la scheda n. %1 è stata modificata e salvata da un'altra postazione dopo "
@@ -86,11 +112,13 @@ std::optional<qint64> CardArchive::save(qint64 n, const char *record)
             m_reload = true;
             return std::nullopt;
         }
-        done = run(m_path(), m_size, m_screen, [&](RecordFile &f) { f.overwrite(n, record); });
+        done = runHere([&](RecordFile &f) { f.overwrite(n, record, companion); }, Access::Write);
     }
     if (!done)
         return std::nullopt;
     m_loaded = QByteArray(record, m_size);
+    if (companion)
+        m_loadedCompanion = QByteArray(companion, m_companion.size);
     m_loadedAt = at;
     return at;
 }

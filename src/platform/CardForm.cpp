@@ -111,7 +111,7 @@ QWidget *Form::add(const Field &f)
     m_rowOf.insert(w, int(m_rows.size()));
     m_rows.push_back({f, w});
     m_named.insert(w->objectName(), w);
-    m_bindings.push_back({f.field, w});
+    m_bindings.push_back({f.field, w, f.companion});
     return w;
 }
 
@@ -130,10 +130,10 @@ void Form::bind(FieldSpec field, QWidget *w)
     m_named.insert(w->objectName(), w);
 }
 
-QWidget *Form::boundTo(FieldSpec field) const
+QWidget *Form::boundTo(FieldSpec field, bool companion) const
 {
     for (const Binding &b : m_bindings)
-        if (b.field == field)
+        if (b.field == field && b.companion == companion)
             return b.widget;
     return nullptr;
 }
@@ -340,20 +340,27 @@ bool Form::eventFilter(QObject *o, QEvent *e)
     return false;
 }
 
-void Form::store(char *record) const
+void Form::store(char *record, char *companion) const
 {
     for (const Binding &b : m_bindings) {
+        char *to = b.companion ? companion : record;
+        if (!to)
+            continue;
         if (auto *c = qobject_cast<const QCheckBox *>(b.widget))
-            TextField::write(record, b.field, FlagText::of(c->isChecked()));
+            TextField::write(to, b.field, FlagText::of(c->isChecked()));
         else
-            TextField::write(record, b.field, CardFields::text(b.widget));
+            TextField::write(to, b.field, CardFields::text(b.widget));
     }
 }
 
-void Form::load(const char *record)
+void Form::load(const char *record, const char *companion)
 {
     for (const Binding &b : m_bindings) {
-        const QString t = TextField::read(record, b.field);
+        if (b.companion && !companion) {
+            CardFields::setText(b.widget, QString());
+            continue;
+        }
+        const QString t = TextField::read(b.companion ? companion : record, b.field);
         if (auto *c = qobject_cast<QCheckBox *>(b.widget)) {
             // Neither "Sì" nor "No": the box stays as it was.
             if (const auto flag = FlagText::parse(t))

@@ -95,6 +95,19 @@ struct Stretch {};
 // The drop-down items of a Combo row.
 using Items = std::span<const char *const>;
 
+// A field of the card's companion record (what the program keeps beside the archive) rather than
+// of the card's own record.
+struct Companion {
+    FieldSpec field;
+};
+// The record field a row keeps: the card's own, or (wrapped in Companion) its companion's.
+struct FieldRef {
+    FieldSpec spec;
+    bool companion = false;
+    constexpr FieldRef(FieldSpec f) : spec(f) {}
+    constexpr FieldRef(Companion c) : spec(c.field), companion(true) {}
+};
+
 // The form's own description of a field, whatever card it belongs to.
 struct Field {
     struct After {
@@ -112,6 +125,7 @@ struct Field {
     std::vector<After> after = {};
     Items items = {};
     const char *dateMarker = ""; // a DateKey field: the marker its picker is opened with
+    bool companion = false;      // the field is kept in the companion record
 };
 
 // What a code table hands back.
@@ -162,18 +176,22 @@ public:
     struct Binding {
         FieldSpec field;
         QWidget *widget;
+        bool companion = false;
     };
     // Every record field with its control: the rows, then the bound controls.
     const std::vector<Binding> &bindings() const { return m_bindings; }
-    // The control that keeps record field `field`; null when none does.
-    QWidget *boundTo(FieldSpec field) const;
+    // The control that keeps record field `field` (of the companion record when asked); null
+    // when none does.
+    QWidget *boundTo(FieldSpec field, bool companion = false) const;
     // The visible fields and then the check boxes, in table order: the tab order.
     QList<QWidget *> tabOrder() const;
 
     // Applies the rules of leaving a field to every field, as a save does before it stores.
     void finishTyping();
-    void store(char *record) const;
-    void load(const char *record);
+    // The card's record; its companion record too when given (its bytes that no field keeps
+    // stay as they are). Loading without a companion record empties the companion's fields.
+    void store(char *record, char *companion = nullptr) const;
+    void load(const char *record, const char *companion = nullptr);
     void clear();
 
 protected:
@@ -207,7 +225,7 @@ template <class T> struct Row {
     using After = std::variant<std::monostate, QToolButton * T::*, Space, Stretch>;
     Member member;
     const char *name;
-    FieldSpec field;
+    FieldRef field;
     const char *caption = "";
     unsigned rules = 0;
     const char *hint = "";
@@ -244,7 +262,8 @@ constexpr Kind kindOf(QCheckBox *) { return Kind::Check; }
 template <class T> void build(T *card, Form &form, std::span<const Row<T>> rows)
 {
     for (const Row<T> &r : rows) {
-        Field f{r.name, r.field, Kind::Edit, r.caption, r.rules, r.hint, r.at, {}, r.items, r.dateMarker};
+        Field f{r.name, r.field.spec, Kind::Edit, r.caption,    r.rules,          r.hint,
+                r.at,   {},           r.items,    r.dateMarker, r.field.companion};
         std::visit(
             [&](auto m) {
                 using W = std::remove_reference_t<decltype(card->*m)>;

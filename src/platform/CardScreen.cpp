@@ -9,8 +9,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 
-TCardScreen::TCardScreen(const QString &caption, QString (*path)(), int recordSize, const QString &ready)
-    : TAppScreen(caption, true), m_archive(path, recordSize, this), m_recordSize(recordSize)
+TCardScreen::TCardScreen(const QString &caption, QString (*path)(), int recordSize, const QString &ready,
+                         CardArchive::Companion companion)
+    : TAppScreen(caption, true), m_archive(path, recordSize, this, companion), m_recordSize(recordSize)
 {
     panInfo = new QLabel(ready, this);
     panInfo->setObjectName(QStringLiteral("panInfo"));
@@ -42,12 +43,24 @@ qint64 TCardScreen::currentPosition() const
     return t.isEmpty() ? 0 : t.toLongLong();
 }
 
+QByteArray TCardScreen::companionRecord() const
+{
+    const int size = m_archive.companionSize();
+    if (size == 0)
+        return {};
+    const QByteArray &loaded = m_archive.loadedCompanion();
+    QByteArray extra = currentPosition() > 0 && loaded.size() == size ? loaded : QByteArray(size, '\0');
+    m_form->store(nullptr, extra.data());
+    return extra;
+}
+
 bool TCardScreen::loadAt(qint64 n)
 {
-    QByteArray record(m_recordSize, '\0');
-    if (!m_archive.read(n, record.data()))
+    QByteArray record(m_recordSize, '\0'), extra(m_archive.companionSize(), '\0');
+    char *companion = extra.isEmpty() ? nullptr : extra.data();
+    if (!m_archive.read(n, record.data(), companion))
         return false;
-    m_form->load(record.constData());
+    m_form->load(record.constData(), companion);
     lblPosizione->setText(QString::number(n));
     return true;
 }
@@ -55,12 +68,16 @@ bool TCardScreen::loadAt(qint64 n)
 bool TCardScreen::saveCard(const char *record)
 {
     const qint64 n = currentPosition();
-    const auto at = m_archive.save(n, record);
+    const QByteArray extra = companionRecord();
+    const char *companion = extra.isEmpty() ? nullptr : extra.constData();
+    const auto at = m_archive.save(n, record, companion);
     if (!at) {
         if (m_archive.reloaded())
             showAt(n);
         return false;
     }
+    // The screen shows what the archive now holds.
+    m_form->load(record, companion);
     lblPosizione->setText(QString::number(*at));
     emit saved();
     Msg::information(n > 0

@@ -46,8 +46,10 @@ template <class T> std::array<ScreenKit::Command<T>, 10> cardCommands(bool capti
 class TCardScreen : public TAppScreen {
     Q_OBJECT
 public:
-    // `ready`: the info bar's text for a new card.
-    TCardScreen(const QString &caption, QString (*path)(), int recordSize, const QString &ready);
+    // `ready`: the info bar's text for a new card; `companion`: the file of the card's companion
+    // records, whose fields are rows of the card like the others.
+    TCardScreen(const QString &caption, QString (*path)(), int recordSize, const QString &ready,
+                CardArchive::Companion companion = CardArchive::Companion{nullptr, 0});
 
     QLabel *lblPosizione, *panInfo;
 
@@ -65,6 +67,9 @@ public:
     Card::Form *form() const { return m_form; }
     // The card on screen as last read from or written to the archive.
     const QByteArray &loadedBytes() const { return m_archive.loadedBytes(); }
+    // The companion record of the card on screen: what was loaded with it (the bytes no field
+    // keeps stay as found), with the screen's fields.
+    QByteArray companionRecord() const;
 
 signals:
     // A card was written to the archive: the screens open beside the card follow it.
@@ -74,8 +79,9 @@ protected:
     // Loads card n and shows it; false (after the access message) when it cannot be read.
     virtual bool showAt(qint64 n) = 0;
     bool loadAt(qint64 n);
-    // Overwrites the card at its position, or appends a new one; shows where and says so.
-    // False when nothing was written.
+    // Overwrites the card at its position, or appends a new one, with its companion record;
+    // shows where and what was stored (letters the archive cannot hold, in their Latin letters)
+    // and says so. False when nothing was written.
     bool saveCard(const char *record);
     qint64 currentPosition() const;
     void closeEvent(QCloseEvent *e) override;

@@ -591,7 +591,8 @@ void TestRegistro::enterChainAndTabOrder()
     const QList<QWidget *> enter = {c.txtOraEnt,    c.txtCamera,     c.txtAdulti,       c.txtBambini,   c.txtGiorni,
                                     c.txtCellulare, c.txtCognome,    c.txtNome,         c.txtTipo,      c.txtSesso,
                                     c.txtDataNasc,  c.txtComuneNasc, c.txtProvNasc,     c.txtStatoNasc, c.txtTipoDoc,
-                                    c.txtNumDoc,    c.txtLuogoRil,   c.txtCittadinanza, c.txtEmail,     c.txtDataUsc};
+                                    c.txtNumDoc,    c.txtLuogoRil,   c.txtCittadinanza, c.txtEmail,     c.txtStatoRes,
+                                    c.txtComuneRes, c.txtProvRes,    c.txtPosCapo,      c.txtDataUsc};
     enter.first()->setFocus();
     for (int i = 1; i < enter.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

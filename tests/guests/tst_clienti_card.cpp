@@ -344,7 +344,7 @@ void TestClientiCard::enterChainAndTabOrder()
     const QStringList chain = {
         // clang-format off
         "txtCognome", "txtNome", "txtSesso", "txtCodFisc", "txtTipo", "txtDataNasc", "txtComuneNasc", "txtProvNasc",
-        "txtStatoNasc", "txtCittadinanza", "txtVia", "txtCap", "txtComuneRes", "txtProvRes", "txtIva", "txtTipoDoc",
+        "txtStatoNasc", "txtCittadinanza", "txtVia", "txtCap", "txtComuneRes", "txtProvRes", "txtStatoRes", "txtIva", "txtTipoDoc",
         "txtNumDoc", "txtLuogoRil", "txtDataRil", "txtDataSca", "txtTelCasa", "txtTelUff", "txtCellulare", "txtFax",
         "txtEmail", "txtCarta", "txtScadeCarta", "txtIban", "txtIntestatario", "txtTariffa", "txtTipologia",
         // clang-format on

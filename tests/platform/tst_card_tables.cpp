@@ -1,7 +1,9 @@
 #include "base/FlagText.h"
 #include "bookings/Registro.h"
 #include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 #include "guests/Clienti.h"
 #include "platform/CardForm.h"
 #include "platform/ScreenKit.h"
@@ -30,16 +32,20 @@ QString fullText(int capacity, int seed)
 }
 
 // Every row of a card's table (and every bound field) against the widgets and the record layout.
-template <class Screen, class Record, class Layout> void walkTable(Screen &card, const Layout &recordFields)
+template <class Screen, class Record, class Extra, class Layout>
+void walkTable(Screen &card, const Layout &recordFields)
 {
     const Card::Form *form = card.form();
-    std::set<int> offsets;
+    std::set<int> offsets, companionOffsets;
+    size_t companions = 0;
     for (const auto &b : form->bindings()) {
         const QString name = b.widget->objectName();
         QVERIFY2(!name.isEmpty(), "a bound control without a name");
         QCOMPARE(card.template findChild<QWidget *>(name), b.widget);
         QCOMPARE(card.control(name), b.widget);
-        QVERIFY2(offsets.insert(b.field.offset).second, qPrintable(name));
+        companions += b.companion;
+        QVERIFY2((b.companion ? companionOffsets : offsets).insert(b.field.offset).second, qPrintable(name));
+        QVERIFY2(b.field.end() <= (b.companion ? Extra::Size : Record::Size), qPrintable(name));
         if (auto *e = qobject_cast<QLineEdit *>(b.widget))
             QCOMPARE(e->maxLength(), b.field.capacity);
         else if (auto *c = qobject_cast<QComboBox *>(b.widget))
@@ -57,20 +63,27 @@ template <class Screen, class Record, class Layout> void walkTable(Screen &card,
         QCOMPARE(it->field.offset, f.field.offset);
         QCOMPARE(it->field.capacity, f.field.capacity);
     }
-    QCOMPARE(form->bindings().size(), recordFields.size() + 1);
+    QCOMPARE(form->bindings().size(), recordFields.size() + 1 + companions);
 
-    // Store then load a record filled to capacity: the same bytes come back.
+    // Store then load a record and its companion record filled to capacity: the same bytes come back.
     Record full;
+    Extra fullExtra;
     int seed = 0;
     for (const auto &b : form->bindings()) {
         if (qobject_cast<QCheckBox *>(b.widget))
             full.set(b.field, FlagText::of(true));
+        else if (b.companion)
+            fullExtra.set(b.field, fullText(b.field.capacity, seed++));
         else
             full.set(b.field, fullText(b.field.capacity, seed++));
     }
     card.fromRecord(full);
     const Record back = card.toRecord();
     QCOMPARE(QByteArray(back.bytes.data(), Record::Size), QByteArray(full.bytes.data(), Record::Size));
+    card.form()->load(full.bytes.data(), fullExtra.bytes.data());
+    Extra backExtra;
+    card.form()->store(nullptr, backExtra.bytes.data());
+    QCOMPARE(QByteArray(backExtra.bytes.data(), Extra::Size), QByteArray(fullExtra.bytes.data(), Extra::Size));
     // And the empty card stores the empty record but for the flag's "No".
     card.form()->clear();
     Record empty;
@@ -169,12 +182,12 @@ private slots:
     void guestCard()
     {
         TfrmClienti card;
-        walkTable<TfrmClienti, TCliente>(card, ClienteField::textFields());
+        walkTable<TfrmClienti, TCliente, TClienteExtra>(card, ClienteField::textFields());
     }
     void bookingCard()
     {
         TfrmRegistro card;
-        walkTable<TfrmRegistro, TVisita>(card, VisitaField::textFields());
+        walkTable<TfrmRegistro, TVisita, TVisitaExtra>(card, VisitaField::textFields());
     }
     void theLoadedCardStaysReachable()
     {
