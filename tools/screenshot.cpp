@@ -114,8 +114,8 @@ int main(int argc, char *argv[])
     pick(Codes::Table::Stati, QStringLiteral("100000100"), g->txtCittadinanza, g->txtCodCittadinanza);
     Screens::guests()->txtVia->setText(QStringLiteral("Via dei Mille 12"));
     Screens::guests()->txtCap->setText(QStringLiteral("20129"));
-    Screens::guests()->txtComuneRes->setText(QStringLiteral("Milano"));
-    Screens::guests()->txtProvRes->setText(QStringLiteral("MI"));
+    pick(Codes::Table::Comuni, QStringLiteral("403015146"), g->txtComuneRes, g->txtCodComuneRes, g->txtProvRes);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), g->txtStatoRes, g->txtCodStatoRes);
     pick(Codes::Table::Documenti, QStringLiteral("IDELE"), g->txtTipoDoc, g->txtCodTipoDoc);
     Screens::guests()->txtNumDoc->setText(QStringLiteral("CA12345AB"));
     pick(Codes::Table::Comuni, QStringLiteral("403015146"), g->txtLuogoRil, g->txtCodLuogoRil);
@@ -432,6 +432,8 @@ int main(int argc, char *argv[])
     Screens::bookings()->txtNumDoc->setText(QStringLiteral("CA12345BX"));
     pick(Codes::Table::Comuni, QStringLiteral("410054039"), b->txtLuogoRil, b->txtCodLuogoRil);
     pick(Codes::Table::Stati, QStringLiteral("100000100"), b->txtCittadinanza, b->txtCodCittadinanza);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), b->txtStatoRes, b->txtCodStatoRes);
+    pick(Codes::Table::Comuni, QStringLiteral("410054039"), b->txtComuneRes, b->txtCodComuneRes, b->txtProvRes);
     Screens::bookings()->txtEmail->setText(QStringLiteral("mario.rossi@example.it"));
     Screens::bookings()->txtDataUsc->setText(QStringLiteral("13/08/2024"));
     Screens::bookings()->txtOraUsc->setText(QStringLiteral("10:00"));
