@@ -11,10 +11,12 @@
 #include "guests/Clienti.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "structure/StrutturaScreen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +66,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgSito = tile(this, QStringLiteral("imgSito"), QStringLiteral("web"),
                    QStringLiteral("  ") + Maker::webSite().mid(8), 28, QStringLiteral("menuSite"));
     imgSito->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgStruttura = tile(this, QStringLiteral("imgStruttura"), QStringLiteral("struttura"),
+                        QStringLiteral("  Dati della struttura"), 32, QStringLiteral("menuSite"));
+    imgStruttura->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgStruttura->setToolTip(QStringLiteral("Denominazione, partita IVA, indirizzo, tipo, camere e periodi di chiusura "
+                                            "della struttura."));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
@@ -82,9 +89,14 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     grid->addWidget(appTariffario, 4, 1);
     grid->addWidget(appArrivi, 4, 2);
     grid->setRowStretch(5, 1);
-    grid->addWidget(imgSito, 6, 0, 1, 3);
-    grid->addWidget(imgCrediti, 7, 0, Qt::AlignLeft);
-    grid->addWidget(imgEsci, 7, 2, Qt::AlignRight);
+    auto *duties = new QHBoxLayout;
+    duties->addStretch();
+    duties->addWidget(imgStruttura);
+    duties->addStretch();
+    grid->addLayout(duties, 6, 0, 1, 3);
+    grid->addWidget(imgSito, 7, 0, 1, 3);
+    grid->addWidget(imgCrediti, 8, 0, Qt::AlignLeft);
+    grid->addWidget(imgEsci, 8, 2, Qt::AlignRight);
 
     for (QToolButton *b : {imgClienti, btnClienti, appClienti})
         connect(b, &QToolButton::clicked, this, &TfrmAvvio::imgClientiClick);
@@ -97,6 +109,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgCrediti, &QToolButton::clicked, this, &TfrmAvvio::imgCreditiClick);
     connect(imgSito, &QToolButton::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    connect(imgStruttura, &QToolButton::clicked, this, &TfrmAvvio::imgStrutturaClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -126,6 +139,14 @@ void TfrmAvvio::imgCreditiClick() { openModal<TfrmSplash>(this); }
 void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
 void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
+
+void TfrmAvvio::imgStrutturaClick()
+{
+    auto *s = new TfrmStruttura(this);
+    // A file that cannot be read was told when the screen was made: it opens all the same, empty.
+    s->exec();
+    delete s;
+}
 
 void TfrmAvvio::closeEvent(QCloseEvent *e)
 {

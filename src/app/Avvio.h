@@ -13,6 +13,8 @@ public:
     QToolButton *imgTariffario, *btnTariffario, *appTariffario;
     QToolButton *imgArrivi, *btnArrivi, *appArrivi;
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
+    // The structure's own data, and what the structure owes the authorities.
+    QToolButton *imgStruttura;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -22,6 +24,7 @@ public:
     void imgCreditiClick();
     void imgSitoClick();
     void imgEsciClick();
+    void imgStrutturaClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -236,11 +236,32 @@ const QStringList &kGeneral()
     return p;
 }
 
+const QStringList &kStructure()
+{
+    static const QStringList p{
+        QStringLiteral("La schermata Dati della struttura, che si apre dal menu principale, raccoglie i dati della "
+                       "struttura ricettiva che servono per gli adempimenti: la denominazione, la partita IVA e il "
+                       "codice fiscale (controllati con i pulsanti a lato), il regime fiscale, l'indirizzo con il "
+                       "comune scelto dalla tabella dei comuni, il tipo e la classificazione della struttura e il tipo "
+                       "di utenza sul portale Alloggiati Web."),
+        QStringLiteral(
+            "L'elenco delle camere riporta per ogni camera il nome scritto come nel campo Camera delle "
+            "prenotazioni, i posti letto e, per chi gestisce appartamenti, l'identificativo di sei cifre "
+            "assegnato dal portale Alloggiati Web. Il tableau delle camere mostra le camere in quest'ordine, "
+            "anche quando non sono prenotate. I periodi di chiusura servono alla statistica ISTAT."),
+        QStringLiteral("I dati si salvano con il pulsante Salva nel file Struttura.ini della cartella del programma; "
+                       "chiudendo la schermata con modifiche non salvate il programma chiede se salvarle.")};
+    return p;
+}
+
 } // namespace
 
 namespace HelpTopic {
 
-QStringList titles() { return {general(), guests(), priceList(), bookings(), guestExport(), bookingExport()}; }
+QStringList titles()
+{
+    return {general(), guests(), priceList(), bookings(), guestExport(), bookingExport(), structure()};
+}
 
 QStringList paragraphs(const QString &title)
 {
@@ -256,6 +277,8 @@ QStringList paragraphs(const QString &title)
         return kGuestExport();
     if (title == bookingExport())
         return kBookingExport();
+    if (title == structure())
+        return kStructure();
     return {};
 }
 

@@ -158,15 +158,40 @@ void Builder::add(qint64 position, const char *record)
 Plan Builder::finish()
 {
     Plan plan = std::move(m_plan);
-    const int n = int(m_roomBytes.size());
-    const size_t rooms = m_roomBytes.size();
-    std::vector<QString> names(rooms);
-    for (int r = 0; r < n; ++r)
-        names[size_t(r)] = Cp1252::toUnicode(m_roomBytes[size_t(r)]);
-    std::vector<int> order(rooms);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return roomLess(names[size_t(a)], names[size_t(b)]); });
-    std::vector<int> rowOf(rooms);
+    const size_t found = m_roomBytes.size();
+    std::vector<QString> names(found);
+    for (size_t r = 0; r < found; ++r)
+        names[r] = Cp1252::toUnicode(m_roomBytes[r]);
+    // The structure's rooms first, in its list's order, booked or not (a register room of the
+    // same name, A-Z folded, stands in that row); then every other room of the register.
+    std::vector<int> order;
+    std::vector<bool> placed(found, false);
+    for (const QString &listed : m_listed) {
+        const QString key = Text::foldAZ(Text::trimmed(listed));
+        if (key.isEmpty())
+            continue;
+        int at = -1;
+        for (size_t r = 0; r < names.size() && at < 0; ++r)
+            if (!(r < found && placed[r]) && Text::foldAZ(names[r]) == key)
+                at = int(r);
+        if (at < 0) {
+            at = int(names.size());
+            names.push_back(Text::trimmed(listed));
+        } else if (size_t(at) < found) {
+            placed[size_t(at)] = true;
+        } else {
+            continue; // listed twice
+        }
+        order.push_back(at);
+    }
+    std::vector<int> rest;
+    for (size_t r = 0; r < found; ++r)
+        if (!placed[r])
+            rest.push_back(int(r));
+    std::sort(rest.begin(), rest.end(), [&](int a, int b) { return roomLess(names[size_t(a)], names[size_t(b)]); });
+    order.insert(order.end(), rest.begin(), rest.end());
+    const int n = int(order.size());
+    std::vector<int> rowOf(names.size());
     for (int row = 0; row < n; ++row) {
         rowOf[size_t(order[size_t(row)])] = row;
         plan.rooms.append(names[size_t(order[size_t(row)])]);
@@ -207,9 +232,12 @@ Plan Builder::finish()
     return plan;
 }
 
-Plan read(const QString &path)
+void Builder::listRooms(const QStringList &rooms) { m_listed = rooms; }
+
+Plan read(const QString &path, const QStringList &listedRooms)
 {
     Builder b;
+    b.listRooms(listedRooms);
     bool complete = true;
     try {
         RecordFile f(path, TVisita::Size);

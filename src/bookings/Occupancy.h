@@ -39,8 +39,9 @@ When whenOf(const Stay &s, const QDate &today);
 bool roomLess(const QString &a, const QString &b);
 
 struct Plan {
-    // Every distinct room of the register, trimmed, in row order (cancelled bookings count:
-    // their room is still a room of the house).
+    // The structure's rooms in its list's order, then every other distinct room of the
+    // register, trimmed, in row order (cancelled bookings count: their room is still a room of
+    // the house).
     QStringList rooms;
     // The stays grouped by room in row order, each room's by arrival.
     std::vector<Stay> stays;
@@ -68,6 +69,8 @@ public:
     Builder();
     void reserve(qint64 records);
     void add(qint64 position, const char *record);
+    // The structure's rooms, which come first in the plan, in this order, booked or not.
+    void listRooms(const QStringList &rooms);
     Plan finish();
 
 private:
@@ -75,10 +78,12 @@ private:
     std::vector<Stay> m_stays;           // rooms as first met
     QHash<QByteArrayView, int> m_roomOf; // views of m_roomBytes
     std::vector<QByteArray> m_roomBytes;
+    QStringList m_listed;
 };
 
-// One pass over the register at `path` (created empty when missing).
-Plan read(const QString &path);
+// One pass over the register at `path` (created empty when missing); `listedRooms` (the
+// structure's rooms) come first in their order, booked or not, then the register's other rooms.
+Plan read(const QString &path, const QStringList &listedRooms = {});
 
 // What a range of days shows.
 struct Window {

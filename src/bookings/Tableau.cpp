@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 #include "report/ReportPrinter.h"
+#include "structure/Struttura.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -459,7 +460,11 @@ void TfrmTableau::refresh()
     m_loaded = true;
     {
         ScreenKit::Busy busy;
-        m_plan = Occupancy::read(registroPath());
+        QStringList rooms;
+        if (const auto structure = Structure::load(Structure::path()))
+            for (const Structure::Room &r : structure->rooms)
+                rooms << r.name;
+        m_plan = Occupancy::read(registroPath(), rooms);
     }
     m_hoverPosition = 0;
     showWindow();

@@ -6,6 +6,8 @@
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
 #include "base/SafeFile.h"
+#include "base/Text.h"
+#include "structure/Struttura.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -15,6 +17,7 @@
 namespace Schedine {
 
 namespace F = VisitaField;
+namespace X = VisitaExtraField;
 
 namespace {
 
@@ -59,6 +62,28 @@ void place(QByteArray &line, Column c, const QString &text)
         if (static_cast<unsigned char>(b) < 32)
             b = ' ';
     line.replace(f.offset, bytes.size(), bytes);
+}
+
+// A code of its exact width: nine digits for municipalities and states, two capitals for a
+// province, five capitals or digits for a document type.
+bool digitsOf(const QString &code, int width)
+{
+    if (code.size() != width)
+        return false;
+    for (QChar c : code)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool capitalsOf(const QString &code, int width, bool digitsToo)
+{
+    if (code.size() != width)
+        return false;
+    for (QChar c : code)
+        if (!((c >= u'A' && c <= u'Z') || (digitsToo && c >= u'0' && c <= u'9')))
+            return false;
+    return true;
 }
 
 QString capitalised(QString s)
@@ -149,12 +174,56 @@ QStringList ownProblems(const TVisita &v)
         if (v.get(F::CodLuogoRil).isEmpty())
             p << QStringLiteral("manca il luogo di rilascio del documento");
     }
+
+    // A code of the wrong width would shift or spoil the line: the booking waits for a good one.
+    auto wrong = [&](const QString &what, const QString &code) {
+        p << QStringLiteral("codice %1 non valido (%2)").arg(what, code);
+    };
+    if (bornInItaly(v)) {
+        if (!comune.isEmpty() && !digitsOf(comune, 9))
+            wrong(QStringLiteral("del comune di nascita"), comune);
+        const QString prov = v.get(F::ProvNasc);
+        if (!prov.isEmpty() && !capitalsOf(prov, 2, false))
+            wrong(QStringLiteral("della provincia di nascita"), prov);
+    }
+    if (!stato.isEmpty() && !digitsOf(stato, 9))
+        wrong(QStringLiteral("dello stato di nascita"), stato);
+    const QString citizenship = v.get(F::CodCittadinanza);
+    if (!citizenship.isEmpty() && !digitsOf(citizenship, 9))
+        wrong(QStringLiteral("della cittadinanza"), citizenship);
+    if (!isMember(type)) {
+        const QString doc = v.get(F::CodTipoDoc), place = v.get(F::CodLuogoRil);
+        if (!doc.isEmpty() && !capitalsOf(doc, 5, true))
+            wrong(QStringLiteral("del tipo di documento"), doc);
+        if (!place.isEmpty() && !digitsOf(place, 9))
+            wrong(QStringLiteral("del luogo di rilascio"), place);
+    }
     return p;
 }
 
-QByteArray lineOf(const TVisita &v, const QDate &arrival)
+Account Account::of(const Structure::Data &structure)
 {
-    QByteArray line(LineWidth, ' ');
+    Account a;
+    a.apartments = structure.apartments();
+    for (const Structure::Room &r : structure.rooms)
+        a.apartmentOfRoom.insert(Text::foldAZ(Text::trimmed(r.name)), r.apartment);
+    return a;
+}
+
+QString dateWarning(const QDate &day, const QDate &today)
+{
+    if (day == today || day == today.addDays(-1))
+        return QString();
+    return QStringLiteral("Attenzione: il portale Alloggiati Web accetta soltanto le schedine degli arrivi di oggi e "
+                          "di ieri, e il %1 non è né l'uno né l'altro: il file è stato preparato comunque.")
+        .arg(Dates::format(day));
+}
+
+QByteArray lineOf(const TVisita &v, const QDate &arrival, const QString &apartment)
+{
+    QByteArray line(apartment.isEmpty() ? LineWidth : LineWidth + ApartmentWidth, ' ');
+    if (!apartment.isEmpty())
+        line.replace(LineWidth, ApartmentWidth, apartment.toLatin1().left(ApartmentWidth));
     const QString tipo = v.get(F::CodTipo);
     place(line, Column::Tipo, tipo);
     place(line, Column::Arrivo, Dates::format(arrival));
@@ -191,17 +260,32 @@ QString Guest::verdict() const
 
 std::vector<Guest> arrange(const std::vector<std::pair<qint64, TVisita>> &bookings, const QDate &arrival)
 {
+    std::vector<Booking> plain;
+    plain.reserve(bookings.size());
+    for (const auto &[position, record] : bookings)
+        plain.push_back({position, record, TVisitaExtra{}});
+    return arrange(plain, arrival);
+}
+
+std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &arrival, const Account &account)
+{
     const size_t n = bookings.size();
     std::vector<Guest> all(n);
     std::vector<std::optional<Type>> types(n);
     for (size_t i = 0; i < n; ++i) {
-        all[i].position = bookings[i].first;
-        all[i].record = bookings[i].second;
+        all[i].position = bookings[i].position;
+        all[i].record = bookings[i].record;
+        all[i].extra = bookings[i].extra;
         all[i].problems = ownProblems(all[i].record);
         types[i] = typeOf(all[i].record.get(F::CodTipo));
+        if (account.apartments) {
+            const QString id = account.apartmentOfRoom.value(Text::foldAZ(all[i].room()));
+            if (!digitsOf(id, ApartmentWidth))
+                all[i].problems << QStringLiteral("manca l'identificativo dell'appartamento");
+        }
     }
 
-    // Each member to the first head of its kind in the same room.
+    // Each member to the head it names, or else to the first head of its kind in the same room.
     std::vector<std::vector<size_t>> membersOf(n);
     std::vector<bool> placedUnderHead(n, false);
     for (size_t i = 0; i < n; ++i) {
@@ -209,21 +293,46 @@ std::vector<Guest> arrange(const std::vector<std::pair<qint64, TVisita>> &bookin
             continue;
         const bool family = types[i] == Type::FamilyMember;
         const Type headType = family ? Type::FamilyHead : Type::GroupHead;
-        const QString room = all[i].room();
+        const QString named = all[i].extra.get(X::PosCapo);
         size_t head = n;
-        for (size_t h = 0; h < n && head == n; ++h)
-            if (types[h] == headType && all[h].room() == room)
-                head = h;
-        if (head == n) {
-            all[i].problems << (family ? QStringLiteral("familiare senza capofamiglia nella stessa camera")
-                                       : QStringLiteral("membro del gruppo senza capogruppo nella stessa camera"));
-            continue;
+        if (!named.isEmpty()) {
+            for (size_t h = 0; h < n && head == n; ++h)
+                if (types[h] == headType && QString::number(all[h].position) == named)
+                    head = h;
+            if (head == n) {
+                all[i].problems << (family ? QStringLiteral("il capofamiglia indicato (scheda %1) non arriva in questo "
+                                                            "giorno")
+                                           : QStringLiteral("il capogruppo indicato (scheda %1) non arriva in questo "
+                                                            "giorno"))
+                                       .arg(named);
+                continue;
+            }
+        } else {
+            const QString room = all[i].room();
+            for (size_t h = 0; h < n && head == n; ++h)
+                if (types[h] == headType && all[h].room() == room)
+                    head = h;
+            if (head == n) {
+                all[i].problems << (family ? QStringLiteral("familiare senza capofamiglia nella stessa camera")
+                                           : QStringLiteral("membro del gruppo senza capogruppo nella stessa camera"));
+                continue;
+            }
         }
         if (!all[head].ready())
             all[i].problems << (family ? QStringLiteral("il capofamiglia non è pronto")
                                        : QStringLiteral("il capogruppo non è pronto"));
         membersOf[head].push_back(i);
         placedUnderHead[i] = true;
+    }
+
+    // Every guest must be reported: a head that brings more persons than lines is told.
+    for (size_t i = 0; i < n; ++i) {
+        if (types[i] != Type::FamilyHead && types[i] != Type::GroupHead)
+            continue;
+        const int persons = all[i].record.get(F::Adulti).toInt() + all[i].record.get(F::Bambini).toInt();
+        const int lines = 1 + int(membersOf[i].size());
+        if (persons > lines)
+            all[i].warning = QStringLiteral("%1 persone, %2 schedine").arg(persons).arg(lines);
     }
 
     std::vector<Guest> out;
@@ -239,7 +348,8 @@ std::vector<Guest> arrange(const std::vector<std::pair<qint64, TVisita>> &bookin
     }
     for (Guest &g : out)
         if (g.ready())
-            g.line = lineOf(g.record, arrival);
+            g.line = lineOf(g.record, arrival,
+                            account.apartments ? account.apartmentOfRoom.value(Text::foldAZ(g.room())) : QString());
     return out;
 }
 
@@ -254,18 +364,26 @@ int Day::ready() const
 Day select(const QDate &date)
 {
     const QByteArray dayText = Dates::format(date).toLatin1();
-    std::vector<std::pair<qint64, TVisita>> found;
-    RecordFile f(registroPath(), TVisita::Size);
-    f.open();
-    f.scan([&](qint64 position, const char *rec) {
+    std::vector<Booking> found;
+    RecordFile f(registroPath(), TVisita::Size, registroExtraPath(), TVisitaExtra::Size);
+    f.openForReading();
+    f.scanWithCompanion([&](qint64 position, const char *rec, const char *extra) {
         if (RecordList::fieldEquals(rec, F::DataEnt, dayText) && RecordList::fieldEquals(rec, F::Disdetta, "No")) {
-            found.emplace_back(position, TVisita{});
-            std::copy(rec, rec + TVisita::Size, found.back().second.bytes.begin());
+            found.push_back({position, TVisita{}, TVisitaExtra{}});
+            std::copy(rec, rec + TVisita::Size, found.back().record.bytes.begin());
+            std::copy(extra, extra + TVisitaExtra::Size, found.back().extra.bytes.begin());
         }
         return true;
     });
     f.close();
-    return Day{date, arrange(found, date)};
+    Day day{date, {}, {}};
+    const auto structure = Structure::load(Structure::path());
+    if (!structure)
+        day.warnings << QStringLiteral(
+            "Attenzione: il file dei dati della struttura (Struttura.ini) non si può leggere: "
+            "le schedine sono preparate come per una struttura ricettiva.");
+    day.guests = arrange(found, date, structure ? Account::of(*structure) : Account());
+    return day;
 }
 
 QByteArray fileBytes(const Day &day)
@@ -328,9 +446,16 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err.flush();
         return 2;
     }
-    for (const Guest &g : day.guests)
+    for (const QString &w : day.warnings)
+        out << w << "\n";
+    if (const QString w = dateWarning(*date, QDate::currentDate()); !w.isEmpty())
+        out << w << "\n";
+    for (const Guest &g : day.guests) {
         if (!g.ready())
             out << "Escluso: " << leftOutLine(g) << "\n";
+        else if (!g.warning.isEmpty())
+            out << "Attenzione: " << g.name() << " (scheda " << g.position << "): " << g.warning << "\n";
+    }
     out << "File " << path << ": " << day.ready() << (day.ready() == 1 ? " ospite" : " ospiti") << ", " << day.leftOut()
         << (day.leftOut() == 1 ? " escluso" : " esclusi") << ".\n";
     out.flush();

@@ -1,8 +1,10 @@
 #pragma once
 #include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,9 @@
 #include <vector>
 
 class QTextStream;
+namespace Structure {
+struct Data;
+}
 
 // The police guest report (schedine alloggiati): one fixed-width line per guest arriving on a
 // day, built from the booking register, in the text file that the State Police portal takes.
@@ -36,8 +41,13 @@ namespace Schedine {
 //   numero documento             139     20  NumDoc; blank for 19 and 20
 //   luogo di rilascio            159      9  CodLuogoRil; blank for 19 and 20
 //
+//   identificativo appartamento 168    6  only for a manager of apartments (TipoAccount
+//                                            "appartamenti" in Struttura.ini): the booking's room's
+//                                            six-digit identifier, making the line 174 long
+//
 // Lines are joined by CR LF, with none after the last. Members (19, 20) follow their head
-// (17, 18) of the same room directly.
+// (17, 18) directly: the head the booking names (PosCapo in Registro_Extra.pro), any room, or
+// else the first head of the same room.
 enum class Column {
     Tipo,
     Arrivo,
@@ -76,6 +86,7 @@ constexpr std::array<LineField, 14> lineFields = {{
     {Column::LuogoRil, 159, 9},
 }};
 constexpr int LineWidth = 168;
+constexpr int ApartmentWidth = 6;
 constexpr LineField lineField(Column c) { return lineFields[size_t(c)]; }
 
 namespace detail {
@@ -104,17 +115,19 @@ QString typeName(const QString &code);
 // is checked when the day is arranged). Empty: the booking can be reported.
 QStringList ownProblems(const TVisita &v);
 
-// The 168 bytes of the booking's line for the arrival day `arrival`. Only meaningful for a
-// booking without problems; control characters inside a text become blanks, so that a line
-// can never break.
-QByteArray lineOf(const TVisita &v, const QDate &arrival);
+// The 168 bytes of the booking's line for the arrival day `arrival`, and the apartment's
+// identifier after them when one is given. Only meaningful for a booking without problems;
+// control characters inside a text become blanks, so that a line can never break.
+QByteArray lineOf(const TVisita &v, const QDate &arrival, const QString &apartment = QString());
 
 struct Guest {
     qint64 position = 0; // in Registro.pro
     TVisita record;
+    TVisitaExtra extra;
     QStringList problems; // empty: ready
-    QByteArray line;      // the 168 bytes when ready
+    QByteArray line;      // the 168 (174) bytes when ready
     bool member = false;  // a 19 or 20 placed under its head
+    QString warning;      // a head with more persons than lines: "4 persone, 2 schedine"
     bool ready() const { return problems.isEmpty(); }
     // "Cognome Nome".
     QString name() const;
@@ -123,20 +136,44 @@ struct Guest {
     QString verdict() const;
 };
 
+// A booking of the day as the register and its companion hold it.
+struct Booking {
+    qint64 position = 0;
+    TVisita record;
+    TVisitaExtra extra;
+};
+
+// The account the file is for: a structure, or a manager of apartments whose lines carry the
+// room's identifier (rooms named as in the booking's "Camera", A-Z folded).
+struct Account {
+    bool apartments = false;
+    QHash<QString, QString> apartmentOfRoom;
+    static Account of(const Structure::Data &structure);
+};
+
 // The guests of one arrival day in the order of the file: singles and heads in register order,
-// each head followed by its members. A member is refused when no head of its kind has the
-// same room (the first such head in the register takes it) or when its head is not ready.
+// each head followed by its members. A member goes under the head it names (a head of its kind
+// arriving that day), or else under the first head of its kind in the same room; it is refused
+// when it has none or when its head is not ready.
+std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &arrival,
+                           const Account &account = Account());
 std::vector<Guest> arrange(const std::vector<std::pair<qint64, TVisita>> &bookings, const QDate &arrival);
+
+// The portal takes only the arrivals of today and yesterday: the plain Italian warning for any
+// other day (empty for those two).
+QString dateWarning(const QDate &day, const QDate &today);
 
 struct Day {
     QDate date;
     std::vector<Guest> guests;
+    QStringList warnings; // about the day as a whole (a structure file that cannot be read)
     int ready() const;
     int leftOut() const { return int(guests.size()) - ready(); }
 };
 
 // The bookings of `date` that are not cancelled (flag "No"), from one pass over Registro.pro
-// in the program's folder. Throws ArchiveError when the register cannot be read.
+// and its companion in the program's folder, for the account of Struttura.ini. Throws
+// ArchiveError when the register cannot be read.
 Day select(const QDate &date);
 
 // The ready lines joined by CR LF, none after the last.

@@ -95,6 +95,12 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     btnGenera->setObjectName(QStringLiteral("btnGenera"));
     btnGenera->setAutoDefault(false);
 
+    lblAvviso = new QLabel(this);
+    lblAvviso->setObjectName(QStringLiteral("lblAvviso"));
+    lblAvviso->setProperty("look", QStringLiteral("notice"));
+    lblAvviso->setWordWrap(true);
+    lblAvviso->hide();
+
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(lblData);
     dateRow->addWidget(txtData);
@@ -108,6 +114,7 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     v->addWidget(imgTitolo);
     v->addWidget(intro);
     v->addLayout(dateRow);
+    v->addWidget(lblAvviso);
     v->addWidget(lstSchedine, 1);
     v->addWidget(lblRiepilogo);
     v->addWidget(lblIstruzioni);
@@ -176,7 +183,7 @@ void TfrmSchedine::recheck()
         m_day = Schedine::select(m_date);
         m_readable = true;
     } catch (const ArchiveError &) {
-        m_day = Schedine::Day{m_date, {}};
+        m_day = Schedine::Day{m_date, {}, {}};
         m_readable = false;
     }
 
@@ -191,14 +198,19 @@ void TfrmSchedine::recheck()
         item->setText(ColCamera, g.room());
         item->setText(ColTipo, type.isEmpty() ? code : code + QStringLiteral(" ") + type);
         item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name());
-        item->setText(ColEsito, g.verdict());
-        item->setToolTip(ColEsito, g.verdict());
+        const QString verdict =
+            g.warning.isEmpty() ? g.verdict() : g.verdict() + QStringLiteral("; attenzione: ") + g.warning;
+        item->setText(ColEsito, verdict);
+        item->setToolTip(ColEsito, verdict);
         item->setForeground(ColEsito, QBrush(g.ready() ? m_readyColour : m_leftOutColour));
         if (g.position == selected)
             reselect = item;
     }
     if (reselect)
         lstSchedine->setCurrentItem(reselect);
+    const QString notices = warnings().join(u'\n');
+    lblAvviso->setText(notices);
+    lblAvviso->setVisible(!notices.isEmpty());
 
     if (!m_readable) {
         lblRiepilogo->setText(QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio."));
@@ -212,6 +224,14 @@ void TfrmSchedine::recheck()
                               + QStringLiteral(" per il file, ") + QString::number(m_day.leftOut())
                               + QStringLiteral(" da completare."));
     }
+}
+
+QStringList TfrmSchedine::warnings() const
+{
+    QStringList out = m_day.warnings;
+    if (const QString w = Schedine::dateWarning(m_date, Clock::today()); !w.isEmpty())
+        out << w;
+    return out;
 }
 
 void TfrmSchedine::lstSchedineDblClick()
@@ -240,6 +260,8 @@ void TfrmSchedine::btnGeneraClick()
     }
     QString text = QStringLiteral("Il file ") + name + QStringLiteral(" è stato scritto nella cartella del programma: ")
                    + QStringLiteral("contiene ") + guestsText(m_day.ready()) + QStringLiteral(".");
+    for (const QString &w : warnings())
+        text += QStringLiteral("\n\r\n\r") + w;
     if (m_day.leftOut() > 0) {
         text += QStringLiteral("\n\r\n\rSono stati esclusi, perché i loro dati sono incompleti:");
         for (const Schedine::Guest &g : m_day.guests)

@@ -30,6 +30,9 @@ public:
     static void install();
 
     QLabel *imgTitolo, *lblRiepilogo, *lblIstruzioni;
+    // What the operator must know of the day before sending: a day the portal refuses, a
+    // structure file that cannot be read.
+    QLabel *lblAvviso;
     QLineEdit *txtData;
     QToolButton *impData;
     QTreeWidget *lstSchedine;
@@ -57,6 +60,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QStringList warnings() const;
     ShowBooking m_showBooking;
     QDate m_date;
     Schedine::Day m_day;

@@ -15,6 +15,7 @@ inline QString priceList() { return QStringLiteral("Applicazione Tariffario prod
 inline QString bookings() { return QStringLiteral("Applicazione Registro arrivi e partenze."); }
 inline QString guestExport() { return QStringLiteral("Esportazione archivio clienti in Microsoft Excel."); }
 inline QString bookingExport() { return QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel."); }
+inline QString structure() { return QStringLiteral("Dati della struttura."); }
 } // namespace HelpTopic
 
 // Shows the topic with this title over `owner`, modally, as the shell installed it.

@@ -5,6 +5,7 @@
 #include "checks/CheckRules.h"
 #include "codes/CardPicks.h"
 #include "output/ListReport.h"
+#include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
@@ -36,6 +37,7 @@ const ScreenKit::Command<S> kCommands[] = {
     {&S::cmdAggiungiChiusura, "cmdAggiungiChiusura", "aggiungi", "Aggiungi", "Aggiunge un periodo di chiusura della struttura.", &S::cmdAggiungiChiusuraClick},
     {&S::cmdEliminaChiusura, "cmdEliminaChiusura", "elimina", "Elimina", "Toglie il periodo di chiusura selezionato.", &S::cmdEliminaChiusuraClick},
     {&S::cmdSalva, "cmdSalva", "salva", "Salva", "Salva i dati della struttura.", &S::cmdSalvaClick},
+    {&S::cmdGuida, "cmdGuida", "guida", "Guida", "Visualizza la guida in linea.", &S::cmdGuidaClick},
     {&S::cmdEsci, "cmdEsci", "esci", "Esci", "Chiude questa schermata.", &S::cmdEsciClick},
     // clang-format on
 };
@@ -226,6 +228,7 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     closedLayout->addLayout(closedButtons);
 
     auto *bar = new QHBoxLayout;
+    bar->addWidget(cmdGuida);
     bar->addStretch();
     bar->addWidget(cmdSalva);
     bar->addWidget(cmdEsci);
@@ -419,6 +422,8 @@ bool TfrmStruttura::save()
 void TfrmStruttura::cmdSalvaClick() { save(); }
 
 void TfrmStruttura::cmdEsciClick() { close(); }
+
+void TfrmStruttura::cmdGuidaClick() { ShowHelpTopic(this, HelpTopic::structure()); }
 
 void TfrmStruttura::closeEvent(QCloseEvent *e)
 {

@@ -27,7 +27,7 @@ public:
     QTableWidget *grdCamere, *grdChiusure;
     QToolButton *cmdAggiungiCamera, *cmdEliminaCamera, *cmdSuCamera, *cmdGiuCamera;
     QToolButton *cmdAggiungiChiusura, *cmdEliminaChiusura;
-    QToolButton *cmdSalva, *cmdEsci;
+    QToolButton *cmdSalva, *cmdGuida, *cmdEsci;
 
     void impComuneClick();
     void cmdVerificaIvaClick();
@@ -40,6 +40,7 @@ public:
     void cmdEliminaChiusuraClick();
     void cmdSalvaClick();
     void cmdEsciClick();
+    void cmdGuidaClick();
 
     // The data as the screen holds it now, and into the screen.
     Structure::Data data() const;

@@ -104,7 +104,12 @@ void TestGuida::generalTopicRepeatsTheApps()
                                    "condividere gli archivi fra più postazioni di lavoro."));
     QVERIFY(g[29].endsWith(QStringLiteral("il metodo più veloce per effettuare il backup di tutti gli archivi.")));
     QVERIFY(HelpTopic::paragraphs(QStringLiteral("Argomento della guida.")).isEmpty());
-    QCOMPARE(HelpTopic::titles().size(), 6);
+    // The six topics of the program's screens, then the duties' own.
+    QCOMPARE(HelpTopic::titles().mid(0, 6),
+             (QStringList{HelpTopic::general(), HelpTopic::guests(), HelpTopic::priceList(), HelpTopic::bookings(),
+                          HelpTopic::guestExport(), HelpTopic::bookingExport()}));
+    QCOMPARE(HelpTopic::titles().mid(6), QStringList{HelpTopic::structure()});
+    QVERIFY(!HelpTopic::paragraphs(HelpTopic::structure()).isEmpty());
 }
 
 void TestGuida::screenShowsTheJoinedParagraphs()

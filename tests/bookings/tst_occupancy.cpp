@@ -51,6 +51,7 @@ private slots:
     void aLaterRangeDropsWhatItDoesNotShow();
     void invalidBookingsAreListed();
     void missingRegisterIsEmpty();
+    void structureRoomsComeFirst();
     void printSplitsALongRangeAcrossPages();
     void printSplitsManyRoomsDownPages();
 
@@ -223,6 +224,23 @@ void TestOccupancy::missingRegisterIsEmpty()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     QVERIFY(!Occupancy::read(registroPath()).complete);
     QDir(m_dir->path()).rmdir(QStringLiteral("Registro.pro"));
+}
+
+void TestOccupancy::structureRoomsComeFirst()
+{
+    m_dir->write(QStringLiteral("Registro.pro"), hotel());
+    // The structure's list: a room of the register written otherwise, an unbooked one, and the
+    // register's "2"; the register's other rooms follow in their usual order.
+    const Occupancy::Plan plan =
+        Occupancy::read(registroPath(), {QStringLiteral("suite"), QStringLiteral("Mansarda"), QStringLiteral("2")});
+    QCOMPARE(plan.rooms, (QStringList{"Suite", "Mansarda", "2", "10", "101"}));
+    // The stays follow their rooms; the unbooked room has none.
+    const qsizetype mansarda = plan.roomStart[2] - plan.roomStart[1];
+    QCOMPARE(mansarda, 0);
+    for (const Occupancy::Stay &s : plan.stays)
+        QVERIFY(plan.rooms[s.room] != QLatin1String("Mansarda"));
+    const Occupancy::Plan plain = Occupancy::read(registroPath());
+    QCOMPARE(plan.stays.size(), plain.stays.size());
 }
 
 void TestOccupancy::printSplitsALongRangeAcrossPages()

@@ -2,6 +2,7 @@
 #include "bookings/Registro.h"
 #include "bookings/Visita.h"
 #include "guests/Cliente.h"
+#include "guests/ClienteExtra.h"
 #include "guests/Clienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
@@ -203,6 +204,13 @@ void TestGuestSearchScreens::searchFromTheBookingCardImportsTheGuest()
     TextField::write(booking.data(), VisitaField::Nome, QStringLiteral("Nessuno"));
     TextField::write(booking.data(), VisitaField::Disdetta, QStringLiteral("No"));
     m_dir->write(QStringLiteral("Registro.pro"), booking + booking);
+    // The guest's residence as its card keeps it beside the archive.
+    TClienteExtra extra;
+    extra.set(ClienteExtraField::StatoRes, QStringLiteral("ITALIA"));
+    extra.set(ClienteExtraField::CodStatoRes, QStringLiteral("100000100"));
+    extra.set(ClienteExtraField::CodComuneRes, QStringLiteral("412058091"));
+    m_dir->write(QStringLiteral("Clienti_Extra.pro"),
+                 QByteArray(TClienteExtra::Size, '\0') + QByteArray(extra.bytes.data(), TClienteExtra::Size));
     m_bookings->show();
     QVERIFY(m_bookings->ShowBookingAt(2));
     opened<TfrmTrovaClienti>(m_bookings->impCliente, [&](TfrmTrovaClienti *s) {
@@ -224,6 +232,13 @@ void TestGuestSearchScreens::searchFromTheBookingCardImportsTheGuest()
     QCOMPARE(m_bookings->txtCamera->text(), QStringLiteral("Suite 3"));
     QCOMPARE(m_bookings->txtGiorni->text(), QStringLiteral("02"));
     QCOMPARE(m_bookings->lblPosizione->text(), QStringLiteral("2"));
+    // The residence and the card it came from come too.
+    QCOMPARE(m_bookings->txtStatoRes->text(), QStringLiteral("ITALIA"));
+    QCOMPARE(m_bookings->txtCodStatoRes->text(), QStringLiteral("100000100"));
+    QCOMPARE(m_bookings->txtComuneRes->text(), guest.get(ClienteField::ComuneRes));
+    QCOMPARE(m_bookings->txtProvRes->text(), guest.get(ClienteField::ProvRes));
+    QCOMPARE(m_bookings->txtCodComuneRes->text(), QStringLiteral("412058091"));
+    QCOMPARE(m_bookings->txtPosCliente->text(), QStringLiteral("2"));
     m_bookings->hide();
     QCOMPARE(m_msgs->count(), 0);
 }
