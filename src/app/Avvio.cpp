@@ -8,7 +8,9 @@
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
 #include "bookings/Registro.h"
+#include "compliance/IstatScreen.h"
 #include "guests/Clienti.h"
+#include "platform/Clock.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
 #include "structure/StrutturaScreen.h"
@@ -18,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,6 +74,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgStruttura->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgStruttura->setToolTip(QStringLiteral("Denominazione, partita IVA, indirizzo, tipo, camere e periodi di chiusura "
                                             "della struttura."));
+    imgIstat = tile(this, QStringLiteral("imgIstat"), QStringLiteral("istat"), QStringLiteral("  Movimento ISTAT"), 32,
+                    QStringLiteral("menuSite"));
+    imgIstat->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
+                                        "Regione."));
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(24, 16, 24, 16);
@@ -92,6 +100,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     auto *duties = new QHBoxLayout;
     duties->addStretch();
     duties->addWidget(imgStruttura);
+    duties->addSpacing(24);
+    duties->addWidget(imgIstat);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -110,6 +120,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgSito, &QToolButton::clicked, this, &TfrmAvvio::imgSitoClick);
     connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
     connect(imgStruttura, &QToolButton::clicked, this, &TfrmAvvio::imgStrutturaClick);
+    connect(imgIstat, &QToolButton::clicked, this, &TfrmAvvio::imgIstatClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -139,6 +150,21 @@ void TfrmAvvio::imgCreditiClick() { openModal<TfrmSplash>(this); }
 void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
 void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
+
+void TfrmAvvio::imgIstatClick()
+{
+    // A booking to put right opens on the booking card, which takes the menu's place.
+    qint64 toShow = 0;
+    auto *s = new TfrmIstat(this, Clock::today(), [&toShow](qint64 n) { toShow = n; });
+    connect(s->lstDaVerificare, &QListWidget::itemDoubleClicked, s, &QDialog::accept);
+    s->exec();
+    delete s;
+    if (toShow > 0)
+        if (auto *screen = Screens::bookings()) {
+            screen->switchFrom(this);
+            screen->ShowBookingAt(toShow);
+        }
+}
 
 void TfrmAvvio::imgStrutturaClick()
 {

@@ -14,7 +14,7 @@ public:
     QToolButton *imgArrivi, *btnArrivi, *appArrivi;
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
-    QToolButton *imgStruttura;
+    QToolButton *imgStruttura, *imgIstat;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -25,6 +25,7 @@ public:
     void imgSitoClick();
     void imgEsciClick();
     void imgStrutturaClick();
+    void imgIstatClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

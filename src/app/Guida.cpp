@@ -254,13 +254,33 @@ const QStringList &kStructure()
     return p;
 }
 
+const QStringList &kIstat()
+{
+    static const QStringList p{
+        QStringLiteral("Ogni mese, entro il giorno 5 del mese successivo, la struttura comunica alla Regione il "
+                       "movimento dei clienti per la statistica ISTAT (modello C/59): gli arrivi e le presenze "
+                       "(le notti trascorse) degli italiani per provincia di residenza e degli stranieri per stato di "
+                       "residenza, e giorno per giorno le camere occupate."),
+        QStringLiteral("La schermata Movimento dei clienti (ISTAT), che si apre dal menu principale e dal registro "
+                       "arrivi e partenze, calcola tutto dal registro: conta ogni prenotazione non disdetta con date "
+                       "valide, una per ospite, e prende la provenienza dalla residenza indicata nella scheda della "
+                       "prenotazione. Le prenotazioni senza residenza o con date non valide compaiono nella scheda Da "
+                       "verificare: un doppio clic le apre nel registro per completarle."),
+        QStringLiteral("Il pulsante Stampa stampa il riepilogo e la tabella giorno per giorno, Esporta li scrive in un "
+                       "file di Excel, Genera XML prepara il file del mese da caricare sul portale statistico della "
+                       "Regione, con il codice della struttura indicato in Dati della struttura."),
+        QStringLiteral("Lo stesso riepilogo si ottiene senza aprire il programma con il comando lunaresca --istat "
+                       "mm/aaaa, e il file della Regione con lunaresca --ross1000 mm/aaaa.")};
+    return p;
+}
+
 } // namespace
 
 namespace HelpTopic {
 
 QStringList titles()
 {
-    return {general(), guests(), priceList(), bookings(), guestExport(), bookingExport(), structure()};
+    return {general(), guests(), priceList(), bookings(), guestExport(), bookingExport(), structure(), istat()};
 }
 
 QStringList paragraphs(const QString &title)
@@ -279,6 +299,8 @@ QStringList paragraphs(const QString &title)
         return kBookingExport();
     if (title == structure())
         return kStructure();
+    if (title == istat())
+        return kIstat();
     return {};
 }
 

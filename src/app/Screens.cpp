@@ -28,6 +28,7 @@
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
+#include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
@@ -86,6 +87,7 @@ void installSeams()
     ScreenKit::setMenuReturn(&Screens::backToMenu);
     TfrmGuida::install();
     TfrmSchedine::install();
+    TfrmIstat::install();
 }
 
 } // namespace

@@ -147,6 +147,8 @@ const ScreenKit::Command<R> kCommands[] = {
      "Prepara il file delle schedine alloggiati per il portale della Polizia di Stato.", &R::cmdSchedineClick},
     {&R::cmdTableau, "cmdTableau", "tableau", "Tableau",
      "Visualizza il tableau delle camere: le prenotazioni camera per camera, giorno per giorno.", &R::cmdTableauClick},
+    {&R::cmdIstat, "cmdIstat", "istat", "ISTAT",
+     "Prepara il movimento dei clienti del mese per la statistica ISTAT della Regione.", &R::cmdIstatClick},
     {&R::cmdExcel, "cmdExcel", "esporta", "Esporta archivio",
      "Esporta le schede in archivio in un file di Microsoft Excel.", &R::cmdExcelClick},
     {&R::cmdInvia, "cmdInvia", "email", "Invia", "Invia al cliente una e-mail di conferma prenotazione.",
@@ -226,7 +228,7 @@ void TfrmRegistro::buildLayout()
     left->addLayout(scroll);
     left->addSpacing(10);
     for (QToolButton *b : {cmdNuovo, cmdDuplica, cmdSalva, cmdTrova, cmdEntratiOggi, cmdUscitiOggi, cmdNonUsciti,
-                           cmdSchedine, cmdTableau, cmdStampa, cmdExcel, cmdGuida, cmdEsci}) {
+                           cmdSchedine, cmdTableau, cmdIstat, cmdStampa, cmdExcel, cmdGuida, cmdEsci}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         left->addWidget(b);
         if (b == cmdExcel)
@@ -367,6 +369,15 @@ void TfrmRegistro::cmdTableauClick()
     m_tableau->show();
     m_tableau->raise();
     m_tableau->activateWindow();
+}
+
+void TfrmRegistro::cmdIstatClick()
+{
+    QDialog *d = DutyScreens::make(DutyScreens::Kind::Istat, this, Clock::today(), showHere());
+    if (!d)
+        return;
+    d->exec();
+    delete d;
 }
 
 void TfrmRegistro::closeEvent(QCloseEvent *e)

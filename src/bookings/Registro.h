@@ -38,7 +38,7 @@ public:
 
     QToolButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova,
         *cmdEntratiOggi, *cmdUscitiOggi, *cmdNonUsciti, *cmdSchedine, *cmdTableau, *cmdStampa, *cmdExcel, *cmdGuida,
-        *cmdEsci, *cmdInvia;
+        *cmdEsci, *cmdInvia, *cmdIstat;
     QToolButton *impCliente, *impTipo, *impTipoDoc, *impStatoNasc, *impCittadinanza, *impStatoLuogoRil, *impComuneNasc,
         *impComuneLuogoRil, *impDataEnt, *impDataUsc, *impOraEnt, *impOraUscita;
 
@@ -58,6 +58,7 @@ public:
     void cmdNonUscitiClick();
     void cmdSchedineClick();
     void cmdTableauClick();
+    void cmdIstatClick();
     void cmdStampaClick();
     void cmdExcelClick();
     void cmdGuidaClick();

@@ -16,6 +16,7 @@ inline QString bookings() { return QStringLiteral("Applicazione Registro arrivi 
 inline QString guestExport() { return QStringLiteral("Esportazione archivio clienti in Microsoft Excel."); }
 inline QString bookingExport() { return QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel."); }
 inline QString structure() { return QStringLiteral("Dati della struttura."); }
+inline QString istat() { return QStringLiteral("Movimento dei clienti (ISTAT)."); }
 } // namespace HelpTopic
 
 // Shows the topic with this title over `owner`, modally, as the shell installed it.

@@ -108,7 +108,7 @@ void TestGuida::generalTopicRepeatsTheApps()
     QCOMPARE(HelpTopic::titles().mid(0, 6),
              (QStringList{HelpTopic::general(), HelpTopic::guests(), HelpTopic::priceList(), HelpTopic::bookings(),
                           HelpTopic::guestExport(), HelpTopic::bookingExport()}));
-    QCOMPARE(HelpTopic::titles().mid(6), QStringList{HelpTopic::structure()});
+    QCOMPARE(HelpTopic::titles().mid(6), (QStringList{HelpTopic::structure(), HelpTopic::istat()}));
     QVERIFY(!HelpTopic::paragraphs(HelpTopic::structure()).isEmpty());
 }
 
