@@ -1,5 +1,7 @@
 #include "structure/StrutturaScreen.h"
 
+#include "structure/Imposta.h"
+
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "checks/CheckRules.h"
@@ -38,6 +40,8 @@ const ScreenKit::Command<S> kCommands[] = {
     {&S::cmdEliminaChiusura, "cmdEliminaChiusura", "elimina", "Elimina", "Toglie il periodo di chiusura selezionato.", &S::cmdEliminaChiusuraClick},
     {&S::cmdSalva, "cmdSalva", "salva", "Salva", "Salva i dati della struttura.", &S::cmdSalvaClick},
     {&S::cmdGuida, "cmdGuida", "guida", "Guida", "Visualizza la guida in linea.", &S::cmdGuidaClick},
+    {&S::cmdImposta, "cmdImposta", "euro", "Imposta di soggiorno",
+     "Le regole dell'imposta di soggiorno del comune: periodi, tariffe, esenzioni.", &S::cmdImpostaClick},
     {&S::cmdEsci, "cmdEsci", "esci", "Esci", "Chiude questa schermata.", &S::cmdEsciClick},
     // clang-format on
 };
@@ -229,6 +233,7 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(cmdGuida);
+    bar->addWidget(cmdImposta);
     bar->addStretch();
     bar->addWidget(cmdSalva);
     bar->addWidget(cmdEsci);
@@ -424,6 +429,8 @@ void TfrmStruttura::cmdSalvaClick() { save(); }
 void TfrmStruttura::cmdEsciClick() { close(); }
 
 void TfrmStruttura::cmdGuidaClick() { ShowHelpTopic(this, HelpTopic::structure()); }
+
+void TfrmStruttura::cmdImpostaClick() { openModal<TfrmImposta>(this); }
 
 void TfrmStruttura::closeEvent(QCloseEvent *e)
 {

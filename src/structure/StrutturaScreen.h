@@ -27,7 +27,7 @@ public:
     QTableWidget *grdCamere, *grdChiusure;
     QToolButton *cmdAggiungiCamera, *cmdEliminaCamera, *cmdSuCamera, *cmdGiuCamera;
     QToolButton *cmdAggiungiChiusura, *cmdEliminaChiusura;
-    QToolButton *cmdSalva, *cmdGuida, *cmdEsci;
+    QToolButton *cmdSalva, *cmdGuida, *cmdImposta, *cmdEsci;
 
     void impComuneClick();
     void cmdVerificaIvaClick();
@@ -41,6 +41,7 @@ public:
     void cmdSalvaClick();
     void cmdEsciClick();
     void cmdGuidaClick();
+    void cmdImpostaClick();
 
     // The data as the screen holds it now, and into the screen.
     Structure::Data data() const;
