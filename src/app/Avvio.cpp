@@ -7,8 +7,8 @@
 #include "app/Splash.h"
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
+#include "bookings/GuestReport.h"
 #include "bookings/Registro.h"
-#include "compliance/IstatScreen.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
 #include "platform/OpenURL.h"
@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
-#include <QListWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +76,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgIstat = tile(this, QStringLiteral("imgIstat"), QStringLiteral("istat"), QStringLiteral("  Movimento ISTAT"), 32,
                     QStringLiteral("menuSite"));
     imgIstat->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgImposta = tile(this, QStringLiteral("imgImposta"), QStringLiteral("euro"),
+                      QStringLiteral("  Imposta di soggiorno"), 32, QStringLiteral("menuSite"));
+    imgImposta->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
+                                          "comune e i dati della dichiarazione annuale."));
     imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
                                         "Regione."));
 
@@ -102,6 +106,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgStruttura);
     duties->addSpacing(24);
     duties->addWidget(imgIstat);
+    duties->addSpacing(24);
+    duties->addWidget(imgImposta);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -121,6 +127,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgEsci, &QToolButton::clicked, this, &TfrmAvvio::imgEsciClick);
     connect(imgStruttura, &QToolButton::clicked, this, &TfrmAvvio::imgStrutturaClick);
     connect(imgIstat, &QToolButton::clicked, this, &TfrmAvvio::imgIstatClick);
+    connect(imgImposta, &QToolButton::clicked, this, &TfrmAvvio::imgImpostaClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -151,20 +158,28 @@ void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
 void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
 
-void TfrmAvvio::imgIstatClick()
+void TfrmAvvio::openDuty(int kind)
 {
     // A booking to put right opens on the booking card, which takes the menu's place.
     qint64 toShow = 0;
-    auto *s = new TfrmIstat(this, Clock::today(), [&toShow](qint64 n) { toShow = n; });
-    connect(s->lstDaVerificare, &QListWidget::itemDoubleClicked, s, &QDialog::accept);
-    s->exec();
-    delete s;
+    QDialog *d = DutyScreens::make(DutyScreens::Kind(kind), this, Clock::today(), [&toShow, &d](qint64 n) {
+        toShow = n;
+        d->accept();
+    });
+    if (!d)
+        return;
+    d->exec();
+    delete d;
     if (toShow > 0)
         if (auto *screen = Screens::bookings()) {
             screen->switchFrom(this);
             screen->ShowBookingAt(toShow);
         }
 }
+
+void TfrmAvvio::imgIstatClick() { openDuty(int(DutyScreens::Kind::Istat)); }
+
+void TfrmAvvio::imgImpostaClick() { openDuty(int(DutyScreens::Kind::TouristTax)); }
 
 void TfrmAvvio::imgStrutturaClick()
 {

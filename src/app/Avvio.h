@@ -14,7 +14,7 @@ public:
     QToolButton *imgArrivi, *btnArrivi, *appArrivi;
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
-    QToolButton *imgStruttura, *imgIstat;
+    QToolButton *imgStruttura, *imgIstat, *imgImposta;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -26,7 +26,12 @@ public:
     void imgEsciClick();
     void imgStrutturaClick();
     void imgIstatClick();
+    void imgImpostaClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    // A duty's screen over the menu; a booking it shows goes onto the booking card.
+    void openDuty(int kind);
 };

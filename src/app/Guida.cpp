@@ -274,13 +274,38 @@ const QStringList &kIstat()
     return p;
 }
 
+const QStringList &kTouristTax()
+{
+    static const QStringList p{
+        QStringLiteral(
+            "Le regole dell'imposta di soggiorno del comune si inseriscono in Dati della struttura, pulsante "
+            "Imposta di soggiorno: per ogni periodo la data di inizio e di fine (vuota se non è prevista), "
+            "la tariffa per ospite e per notte, il numero massimo di notti tassate per soggiorno, l'età "
+            "sotto la quale si è esenti, l'eventuale fascia di età con la riduzione e la sua percentuale, "
+            "e se i residenti nel comune sono esenti; sotto, gli altri motivi di esenzione previsti dal "
+            "comune, ciascuno con un codice di due cifre. I periodi non possono sovrapporsi."),
+        QStringLiteral(
+            "Il programma calcola l'imposta di ogni prenotazione notte per notte, con la tariffa del periodo "
+            "di quella notte e l'età dell'ospite in quella notte; una prenotazione senza data di nascita "
+            "leggibile è tassata come quella di un adulto e segnalata."),
+        QStringLiteral("La schermata Riepilogo imposta di soggiorno, dal menu principale, mostra per un mese, un "
+                       "trimestre o due date qualsiasi l'imposta di ogni prenotazione con le notti imponibili ed "
+                       "esenti, l'imposta riscossa o rifiutata, i versamenti fatti al comune e, nella scheda "
+                       "Dichiarazione annuale, i totali dell'anno che servono per la dichiarazione annuale. Stampa ed "
+                       "Esporta producono il riepilogo del periodo."),
+        QStringLiteral("Lo stesso riepilogo si ottiene senza aprire il programma con il comando lunaresca --imposta "
+                       "gg/mm/aaaa gg/mm/aaaa, che scrive un file CSV.")};
+    return p;
+}
+
 } // namespace
 
 namespace HelpTopic {
 
 QStringList titles()
 {
-    return {general(), guests(), priceList(), bookings(), guestExport(), bookingExport(), structure(), istat()};
+    return {general(),       guests(),    priceList(), bookings(),  guestExport(),
+            bookingExport(), structure(), istat(),     touristTax()};
 }
 
 QStringList paragraphs(const QString &title)
@@ -301,6 +326,8 @@ QStringList paragraphs(const QString &title)
         return kStructure();
     if (title == istat())
         return kIstat();
+    if (title == touristTax())
+        return kTouristTax();
     return {};
 }
 

@@ -28,6 +28,7 @@
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
+#include "compliance/ImpostaRiepilogo.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
@@ -88,6 +89,7 @@ void installSeams()
     TfrmGuida::install();
     TfrmSchedine::install();
     TfrmIstat::install();
+    TfrmRiepilogoImposta::install();
 }
 
 } // namespace

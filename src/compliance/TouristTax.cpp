@@ -252,6 +252,51 @@ QString csvName(const QDate &first, const QDate &last)
         .arg(first.toString(QStringLiteral("yyyyMMdd")), last.toString(QStringLiteral("yyyyMMdd")));
 }
 
+QString paymentsPath() { return ProgramFolder::file(QStringLiteral("Imposta_Versamenti.ini")); }
+
+std::optional<QList<Payment>> loadPayments(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return QList<Payment>{};
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const IniDocument ini = IniDocument::parse(f.readAll());
+    QList<std::pair<int, Payment>> numbered;
+    if (const IniDocument::Section *s = ini.section(u"Versamenti"))
+        for (const IniDocument::Entry &e : s->entries) {
+            const QStringList parts = e.value.split(u';');
+            Payment p;
+            p.date = Dates::parse(Text::trimmed(parts.value(0))).value_or(QDate());
+            p.amount = Amount::parse(Text::trimmed(parts.value(1))).value_or(0);
+            p.reference = Text::trimmed(parts.mid(2).join(u';'));
+            numbered.append({e.key.toInt(), p});
+        }
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Payment> out;
+    for (const auto &[n, p] : numbered)
+        out.append(p);
+    return out;
+}
+
+bool savePayments(const QString &path, const QList<Payment> &payments)
+{
+    IniDocument ini;
+    QFile old(path);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return false;
+        ini = IniDocument::parse(old.readAll());
+    }
+    IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Versamenti"));
+    s.entries.clear();
+    for (int i = 0; i < payments.size(); ++i)
+        s.entries.append({QString::number(i + 1),
+                          QStringLiteral("%1;%2;%3")
+                              .arg(Dates::format(payments[i].date), money(payments[i].amount), payments[i].reference)});
+    return SafeFile::writeWhole(path, ini.toBytes());
+}
+
 int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const auto first = args.size() >= 2 ? Dates::parse(args[0]) : std::nullopt;

@@ -78,6 +78,19 @@ QByteArray csv(const Summary &s);
 // "Imposta_yyyymmdd_yyyymmdd.csv"
 QString csvName(const QDate &first, const QDate &last);
 
+// The payments made to the comune, which the returns list: Imposta_Versamenti.ini in the
+// program's folder, section [Versamenti], one key per payment, 1=dd/mm/yyyy;amount;reference.
+struct Payment {
+    QDate date;
+    Amount::Units amount = 0;
+    QString reference;
+    bool operator==(const Payment &) const = default;
+};
+QString paymentsPath();
+// A missing file gives none; nothing when it exists but cannot be read.
+std::optional<QList<Payment>> loadPayments(const QString &path);
+bool savePayments(const QString &path, const QList<Payment> &payments);
+
 // "--imposta dd/mm/yyyy dd/mm/yyyy [FILE]": 0 all well, 1 written with warnings, 2 when the
 // register or the rules cannot be read, the file cannot be written or the arguments are wrong.
 int runCommand(const QStringList &args, QTextStream &out, QTextStream &err);

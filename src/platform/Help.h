@@ -17,6 +17,7 @@ inline QString guestExport() { return QStringLiteral("Esportazione archivio clie
 inline QString bookingExport() { return QStringLiteral("Esportazione archivio prenotazioni in Microsoft Excel."); }
 inline QString structure() { return QStringLiteral("Dati della struttura."); }
 inline QString istat() { return QStringLiteral("Movimento dei clienti (ISTAT)."); }
+inline QString touristTax() { return QStringLiteral("Imposta di soggiorno."); }
 } // namespace HelpTopic
 
 // Shows the topic with this title over `owner`, modally, as the shell installed it.

@@ -108,7 +108,8 @@ void TestGuida::generalTopicRepeatsTheApps()
     QCOMPARE(HelpTopic::titles().mid(0, 6),
              (QStringList{HelpTopic::general(), HelpTopic::guests(), HelpTopic::priceList(), HelpTopic::bookings(),
                           HelpTopic::guestExport(), HelpTopic::bookingExport()}));
-    QCOMPARE(HelpTopic::titles().mid(6), (QStringList{HelpTopic::structure(), HelpTopic::istat()}));
+    QCOMPARE(HelpTopic::titles().mid(6),
+             (QStringList{HelpTopic::structure(), HelpTopic::istat(), HelpTopic::touristTax()}));
     QVERIFY(!HelpTopic::paragraphs(HelpTopic::structure()).isEmpty());
 }
 

@@ -1,13 +1,14 @@
 // `lunaresca --imposta dd/mm/yyyy dd/mm/yyyy [FILE]` run as a real process in a program folder of
 // its own: the period's summary byte for byte, and the exit status.
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
+#include "TaxRecords.h"
 #include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace TaxRecords;
 
 class TestTouristTaxCommand : public QObject {
     Q_OBJECT
@@ -39,36 +40,7 @@ private:
     QString m_program;
 };
 
-namespace {
-
-struct Guest {
-    const char *surname, *name, *arrival, *departure, *birth;
-    bool cancelled = false;
-    const char *residence = "";
-    const char *exemption = "";
-};
-
-void addGuest(QByteArray &reg, QByteArray &ext, const Guest &g)
-{
-    TVisita v;
-    v.set(VisitaField::Cognome, QString::fromUtf8(g.surname));
-    v.set(VisitaField::Nome, QString::fromUtf8(g.name));
-    v.set(VisitaField::Camera, QStringLiteral("12"));
-    v.set(VisitaField::DataEnt, QString::fromLatin1(g.arrival));
-    v.set(VisitaField::DataUsc, QString::fromLatin1(g.departure));
-    v.set(VisitaField::DataNasc, QString::fromLatin1(g.birth));
-    v.setDisdetta(g.cancelled);
-    TVisitaExtra x;
-    x.set(VisitaExtraField::CodComuneRes, QString::fromLatin1(g.residence));
-    x.set(VisitaExtraField::EsenzioneImposta, QString::fromLatin1(g.exemption));
-    reg += QByteArray(v.bytes.data(), TVisita::Size);
-    ext += QByteArray(x.bytes.data(), TVisitaExtra::Size);
-}
-
-const QByteArray kRules = "[Periodo1]\r\nDal=01/10/2023\r\nAl=\r\nTariffa=7,50\r\nMaxNotti=10\r\nEtaEsente=10\r\n"
-                          "EsentiResidenti=Sì\r\n[Esenzioni]\r\n01=Accompagnatore di paziente ricoverato\r\n";
-
-} // namespace
+namespace {} // namespace
 
 void TestTouristTaxCommand::initTestCase()
 {
@@ -91,14 +63,7 @@ void TestTouristTaxCommand::init()
 
 void TestTouristTaxCommand::periodSummary()
 {
-    QByteArray reg, ext;
-    addGuest(reg, ext, {"Rossi", "Mario", "28/10/2026", "03/11/2026", "01/01/1980"}); // 2 of its 6 nights in November
-    addGuest(reg, ext, {"Rossi", "Luca", "28/10/2026", "03/11/2026", "01/01/2020"});  // a child
-    addGuest(reg, ext, {"Verdi", "Ada", "10/11/2026", "12/11/2026", "01/01/1970", true});                 // cancelled
-    addGuest(reg, ext, {"Bianchi", "Ugo", "10/11/2026", "12/11/2026", "01/01/1970", false, "412058091"}); // resident
-    addGuest(reg, ext, {"Neri", "Sara", "20/11/2026", "02/12/2026", "01/01/1990", false, "", "01"});      // reason 01
-    addGuest(reg, ext, {"Galli", "Pia", "05/11/2026", "20/11/2026", "01/01/1975"}); // 15 nights, 10 taxed
-    addGuest(reg, ext, {"Sala", "Ivo", "01/12/2026", "03/12/2026", "01/01/1975"});  // December only
+    const auto [reg, ext] = november();
     write(QStringLiteral("Registro.pro"), reg);
     write(QStringLiteral("Registro_Extra.pro"), ext);
     const ProgramRun r = run({QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026")});
