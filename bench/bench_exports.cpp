@@ -51,7 +51,7 @@ void BM_WriteFile(benchmark::State &state, QList<RecordGridModel::Column> column
     m.load(path(), size);
     const QString out = ProgramFolder::file(file);
     for (auto _ : state) {
-        if (!Export::save(out, m.sheet(file, sheet)))
+        if (Export::save(out, m.sheet(file, sheet)) != Export::Saved::Written)
             state.SkipWithError("export failed");
     }
     state.counters["MB"] = double(QFileInfo(out).size()) / 1e6;

@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int kDpi = 300;
+// Half a device pixel: how far inside a page's edges its drawing stops.
+constexpr qreal kEdge = 0.5;
 const QString kFamily = QStringLiteral("Liberation Sans");
 
 struct Heading {
@@ -35,6 +38,16 @@ struct Heading {
 
 // Points to device units of the writer.
 qreal pt(qreal points) { return points * kDpi / 72.0; }
+
+// The guide's letters at `points`, in `colour`.
+QTextCharFormat lettering(qreal points, const QColor &colour)
+{
+    QTextCharFormat cf;
+    cf.setFontFamilies({kFamily});
+    cf.setFontPointSize(points);
+    cf.setForeground(colour);
+    return cf;
+}
 
 void styleBlock(QTextBlock block, int level, bool cover)
 {
@@ -69,20 +82,29 @@ void styleBlock(QTextBlock block, int level, bool cover)
     c.setCharFormat(cf);
 }
 
-// Pictures as wide as the text at most, their proportions kept.
-void fitPictures(QTextDocument &doc, qreal width)
+struct Picture {
+    QTextBlock block;
+    QTextBlock caption;
+};
+
+// Pictures as wide as the text at most, their proportions kept, each with its caption below it:
+// "Figura n - " and the picture's alternative text.
+std::vector<Picture> fitPictures(QTextDocument &doc, qreal width)
 {
-    struct Picture {
+    struct Found {
         int position, length;
         QTextImageFormat format;
     };
-    std::vector<Picture> pictures;
+    std::vector<Found> found;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().isImageFormat())
-                pictures.push_back(
+                found.push_back(
                     {it.fragment().position(), it.fragment().length(), it.fragment().charFormat().toImageFormat()});
-    for (Picture &p : pictures) {
+    std::vector<Picture> pictures(found.size());
+    // From the last to the first, so that a caption put in leaves the places of those before it.
+    for (size_t n = found.size(); n-- > 0;) {
+        Found &p = found[n];
         const QUrl url = doc.baseUrl().resolved(QUrl(p.format.name()));
         const QImage loaded(url.toLocalFile());
         if (loaded.isNull()) {
@@ -102,9 +124,22 @@ void fitPictures(QTextDocument &doc, qreal width)
         QTextBlockFormat bf = c.blockFormat();
         bf.setAlignment(Qt::AlignHCenter);
         bf.setTopMargin(pt(6));
-        bf.setBottomMargin(pt(10));
+        bf.setBottomMargin(pt(3));
         c.setBlockFormat(bf);
+
+        QTextBlockFormat below;
+        below.setAlignment(Qt::AlignHCenter);
+        below.setBottomMargin(pt(10));
+        QTextCharFormat words = lettering(9.5, QColor(0x44, 0x44, 0x44));
+        words.setFontItalic(true);
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertBlock(below, words);
+        c.insertText(QStringLiteral("Figura %1 - %2")
+                         .arg(n + 1)
+                         .arg(p.format.property(QTextFormat::ImageAltText).toString().trimmed()));
+        pictures[n] = {c.block().previous(), c.block()};
     }
+    return pictures;
 }
 
 int pageOf(QTextDocument &doc, const QTextBlock &b)
@@ -151,7 +186,7 @@ int main(int argc, char *argv[])
     doc.setDefaultFont(base);
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(source).absoluteFilePath()));
     doc.setMarkdown(QString::fromUtf8(in.readAll()), QTextDocument::MarkdownDialectGitHub);
-    fitPictures(doc, page.width());
+    const std::vector<Picture> pictures = fitPictures(doc, page.width());
 
     // The first heading is the cover's title; every later first-level heading opens a page.
     std::vector<Heading> headings;
@@ -194,11 +229,8 @@ int main(int argc, char *argv[])
     QTextBlockFormat titleFormat;
     titleFormat.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     titleFormat.setBottomMargin(pt(16));
-    QTextCharFormat titleChars;
-    titleChars.setFontFamilies({kFamily});
-    titleChars.setFontPointSize(20);
+    QTextCharFormat titleChars = lettering(20, QColor(0x20, 0x52, 0x7a));
     titleChars.setFontWeight(QFont::Bold);
-    titleChars.setForeground(QColor(0x20, 0x52, 0x7a));
     toc.insertBlock(titleFormat, titleChars);
     toc.insertText(QStringLiteral("Indice"));
     QTextTableFormat table;
@@ -235,20 +267,38 @@ int main(int argc, char *argv[])
         doc.markContentsDirty(0, doc.characterCount());
         return doc.pageCount();
     };
-    // A second-level heading left at the foot of a page goes over to the next one with its text.
-    for (int pass = 0; pass < 20; ++pass) {
+    auto breakBefore = [](const QTextBlock &b) {
+        QTextCursor c(b);
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.setBlockFormat(bf);
+    };
+    // The page a laid-out line is on: a line moved over a page break starts exactly on it.
+    auto pageAt = [&page](qreal y) { return int((y + kEdge) / page.height()); };
+    // A second-level heading left at the foot of a page goes over to the next one with its text,
+    // and a picture goes over with its caption.
+    for (int pass = 0; pass < 40; ++pass) {
         layOut();
         bool moved = false;
         for (const Heading &h : headings) {
             const QRectF r = doc.documentLayout()->blockBoundingRect(h.block);
             const qreal onPage = std::fmod(r.bottom(), page.height());
             if (h.level == 2 && onPage > page.height() * 0.88) {
-                QTextCursor c(h.block);
-                QTextBlockFormat bf = h.block.blockFormat();
-                bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                c.setBlockFormat(bf);
+                breakBefore(h.block);
                 moved = true;
                 break;
+            }
+        }
+        for (const Picture &p : pictures) {
+            if (moved)
+                break;
+            const QTextLayout *picture = p.block.layout();
+            const qreal top = doc.documentLayout()->blockBoundingRect(p.block).top() + picture->lineAt(0).y();
+            const qreal caption =
+                doc.documentLayout()->blockBoundingRect(p.caption).top() + p.caption.layout()->lineAt(0).y();
+            if (pageAt(top) != pageAt(caption)) {
+                breakBefore(p.block);
+                moved = true;
             }
         }
         if (!moved)
@@ -283,9 +333,13 @@ int main(int argc, char *argv[])
         if (i > 0)
             pdf.newPage();
         p.save();
-        const QRectF clip(0, i * page.height(), page.width(), page.height());
+        // Each line is drawn on its own page only: a line clipped away would still stand, hidden,
+        // in the PDF's text, where searching and copying find it. The layout moves a line that
+        // does not fit to the top of the next page, exactly on the page's edge, so the clip
+        // stops just short of both edges.
+        const QRectF clip(0, i * page.height() + kEdge, page.width(), page.height() - 2 * kEdge);
         p.setClipRect(QRectF(QPointF(0, 0), page));
-        p.translate(0, -clip.top());
+        p.translate(0, -i * page.height());
         doc.drawContents(&p, clip);
         p.restore();
         if (i == 0)

@@ -17,6 +17,7 @@
 #include "bookings/Tableau.h"
 #include "bookings/TableauReport.h"
 #include "bookings/Visita.h"
+#include "codes/CodeTables.h"
 #include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
@@ -34,6 +35,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -58,6 +60,25 @@ static void shootAsIs(QWidget *w, const QString &file)
 
 #include <random>
 
+// A coded field as its code table fills it: the table's own description, its code and, for a
+// municipality, its province.
+static void pick(Codes::Table table, const QString &code, QLineEdit *field, QLabel *codeLabel,
+                 QLineEdit *province = nullptr)
+{
+    Codes::PickedEntry entry;
+    if (table == Codes::Table::Comuni) {
+        entry = Codes::municipalityByCode(code).value_or(Codes::PickedEntry{});
+    } else {
+        for (const QString &line : Codes::lines(table))
+            if (line.startsWith(code + u' '))
+                entry = Codes::splitEntry(table, line);
+    }
+    field->setText(entry.description);
+    codeLabel->setText(entry.code);
+    if (province)
+        province->setText(entry.province);
+}
+
 static void shoot(QWidget *w, const QString &file)
 {
     w->showNormal();
@@ -72,6 +93,8 @@ static void shoot(QWidget *w, const QString &file)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The mouse away from every screen: no button is shown hovered, no hint fills an info bar.
+    QCursor::setPos(-1000, -1000);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
     Screens::createAll();
@@ -83,19 +106,19 @@ int main(int argc, char *argv[])
     Screens::guests()->txtNome->setText(QStringLiteral("Giulia"));
     Screens::guests()->txtSesso->setEditText(QStringLiteral("2) F"));
     Screens::guests()->txtCodFisc->setText(QStringLiteral("BNCGLI85M41F205X"));
-    Screens::guests()->txtTipo->setText(QStringLiteral("Capo famiglia"));
+    TfrmClienti *g = Screens::guests();
+    pick(Codes::Table::Tipo, QStringLiteral("17"), g->txtTipo, g->txtCodTipo);
     Screens::guests()->txtDataNasc->setText(QStringLiteral("01/08/1985"));
-    Screens::guests()->txtComuneNasc->setText(QStringLiteral("MILANO"));
-    Screens::guests()->txtProvNasc->setText(QStringLiteral("MI"));
-    Screens::guests()->txtStatoNasc->setText(QStringLiteral("ITALIA"));
-    Screens::guests()->txtCittadinanza->setText(QStringLiteral("ITALIA"));
+    pick(Codes::Table::Comuni, QStringLiteral("403015146"), g->txtComuneNasc, g->txtCodComuneNasc, g->txtProvNasc);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), g->txtStatoNasc, g->txtCodStatoNasc);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), g->txtCittadinanza, g->txtCodCittadinanza);
     Screens::guests()->txtVia->setText(QStringLiteral("Via dei Mille 12"));
     Screens::guests()->txtCap->setText(QStringLiteral("20129"));
-    Screens::guests()->txtComuneRes->setText(QStringLiteral("Milano"));
-    Screens::guests()->txtProvRes->setText(QStringLiteral("MI"));
-    Screens::guests()->txtTipoDoc->setText(QStringLiteral("CARTA DI IDENTITA' ELETTRONICA"));
+    pick(Codes::Table::Comuni, QStringLiteral("403015146"), g->txtComuneRes, g->txtCodComuneRes, g->txtProvRes);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), g->txtStatoRes, g->txtCodStatoRes);
+    pick(Codes::Table::Documenti, QStringLiteral("IDELE"), g->txtTipoDoc, g->txtCodTipoDoc);
     Screens::guests()->txtNumDoc->setText(QStringLiteral("CA12345AB"));
-    Screens::guests()->txtLuogoRil->setText(QStringLiteral("MILANO"));
+    pick(Codes::Table::Comuni, QStringLiteral("403015146"), g->txtLuogoRil, g->txtCodLuogoRil);
     Screens::guests()->txtDataRil->setText(QStringLiteral("10/02/2022"));
     Screens::guests()->txtDataSca->setText(QStringLiteral("01/08/2033"));
     Screens::guests()->txtCellulare->setText(QStringLiteral("333 1234567"));
@@ -310,7 +333,8 @@ int main(int argc, char *argv[])
 
         // The three prints as PDF, from the card and the bill on screen.
         const QDateTime printed(QDate(2026, 8, 16), QTime(11, 42, 5));
-        Report::Document guestForm = GuestOutput::print(Screens::guests()->toRecord(), printed);
+        Report::Document guestForm =
+            GuestOutput::print([](FieldSpec f) { return Screens::guests()->fieldText(f); }, printed);
         ReportPrinter::savePdf(guestForm, out + QStringLiteral("/scheda_cliente.pdf"));
         Screens::guests()->conto->computeTotal();
         Report::Document billForm = BillOutput::print(billOnScreen(*Screens::guests()->conto), printed);
@@ -330,12 +354,12 @@ int main(int argc, char *argv[])
                                                                  {F::Nome, "Giulia"},
                                                                  {F::Sesso, "F"},
                                                                  {F::Cellulare, "333 1234567"},
-                                                                 {F::Tipo, "Capo famiglia"},
+                                                                 {F::Tipo, "CAPOFAMIGLIA"},
                                                                  {F::DataNasc, "01/08/1985"},
                                                                  {F::ComuneNasc, "MILANO"},
                                                                  {F::StatoNasc, "ITALIA"},
                                                                  {F::Cittadinanza, "ITALIA"},
-                                                                 {F::TipoDoc, "CARTA DI IDENTITA' ELETTRONICA"},
+                                                                 {F::TipoDoc, "CARTA IDENTITA' ELETTRONICA"},
                                                                  {F::NumDoc, "CA12345AB"},
                                                                  {F::LuogoRil, "MILANO"},
                                                                  {F::Email, "giulia.bianchi@esempio.it"},
@@ -343,7 +367,7 @@ int main(int argc, char *argv[])
                                                                  {F::Supplementi, "Culla, parcheggio coperto"}};
             for (const auto &[field, text] : fields)
                 v.set(field, QString::fromUtf8(text));
-            Report::Document bookingForm = BookingOutput::print(v, printed);
+            Report::Document bookingForm = BookingOutput::print([&v](FieldSpec f) { return v.get(f); }, false, printed);
             ReportPrinter::savePdf(bookingForm, out + QStringLiteral("/visita.pdf"));
         }
 
@@ -354,12 +378,12 @@ int main(int argc, char *argv[])
             RecordFile archive(clientiPath(), TCliente::Size);
             archive.open();
             const char *guests[][6] = {
-                {"Bianchi", "Giulia", "Capo famiglia", "BNCGLI85M41F205X", "01/08/1985", "MILANO"},
-                {"Rossi", "Mario", "Ospite singolo", "RSSMRA70A01H501S", "01/01/1970", "ROMA"},
-                {"D'Angelo", "Niccolò", "Capo gruppo", "DNGNCL92C15F839K", "15/03/1992", "NAPOLI"},
-                {"Müller", "Jürgen", "Ospite singolo", "", "22/11/1968", ""},
-                {"Esposito", "Chiara", "Familiare", "SPSCHR01T50F839Q", "10/12/2001", "NAPOLI"},
-                {"Ferrari", "Luca", "Capo famiglia", "FRRLCU78P12A944Z", "12/09/1978", "BOLOGNA"}};
+                {"Bianchi", "Giulia", "CAPOFAMIGLIA", "BNCGLI85M41F205X", "01/08/1985", "MILANO"},
+                {"Rossi", "Mario", "OSPITE SINGOLO", "RSSMRA70A01H501S", "01/01/1970", "ROMA"},
+                {"D'Angelo", "Niccolò", "CAPOGRUPPO", "DNGNCL92C15F839K", "15/03/1992", "NAPOLI"},
+                {"Müller", "Jürgen", "OSPITE SINGOLO", "", "22/11/1968", ""},
+                {"Esposito", "Chiara", "FAMILIARE", "SPSCHR01T50F839Q", "10/12/2001", "NAPOLI"},
+                {"Ferrari", "Luca", "CAPOFAMIGLIA", "FRRLCU78P12A944Z", "12/09/1978", "BOLOGNA"}};
             const char *notes[] = {"Arrivo previsto in serata", "", "Allergia alle noci",
                                    "Parla tedesco e inglese",   "", "Cliente abituale"};
             int i = 0;
@@ -398,16 +422,18 @@ int main(int argc, char *argv[])
     Screens::bookings()->txtCellulare->setText(QStringLiteral("333 1234567"));
     Screens::bookings()->txtCognome->setText(QStringLiteral("Rossi"));
     Screens::bookings()->txtNome->setText(QStringLiteral("Mario"));
-    Screens::bookings()->txtTipo->setText(QStringLiteral("Capo Famiglia"));
+    TfrmRegistro *b = Screens::bookings();
+    pick(Codes::Table::Tipo, QStringLiteral("17"), b->txtTipo, b->txtCodTipo);
     Screens::bookings()->txtSesso->setEditText(QStringLiteral("1) M"));
     Screens::bookings()->txtDataNasc->setText(QStringLiteral("12/05/1978"));
-    Screens::bookings()->txtComuneNasc->setText(QStringLiteral("Città di Castello"));
-    Screens::bookings()->txtProvNasc->setText(QStringLiteral("PG"));
-    Screens::bookings()->txtStatoNasc->setText(QStringLiteral("Italia"));
-    Screens::bookings()->txtTipoDoc->setText(QStringLiteral("Carta di identità"));
+    pick(Codes::Table::Comuni, QStringLiteral("410054013"), b->txtComuneNasc, b->txtCodComuneNasc, b->txtProvNasc);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), b->txtStatoNasc, b->txtCodStatoNasc);
+    pick(Codes::Table::Documenti, QStringLiteral("IDENT"), b->txtTipoDoc, b->txtCodTipoDoc);
     Screens::bookings()->txtNumDoc->setText(QStringLiteral("CA12345BX"));
-    Screens::bookings()->txtLuogoRil->setText(QStringLiteral("Perugia"));
-    Screens::bookings()->txtCittadinanza->setText(QStringLiteral("Italia"));
+    pick(Codes::Table::Comuni, QStringLiteral("410054039"), b->txtLuogoRil, b->txtCodLuogoRil);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), b->txtCittadinanza, b->txtCodCittadinanza);
+    pick(Codes::Table::Stati, QStringLiteral("100000100"), b->txtStatoRes, b->txtCodStatoRes);
+    pick(Codes::Table::Comuni, QStringLiteral("410054039"), b->txtComuneRes, b->txtCodComuneRes, b->txtProvRes);
     Screens::bookings()->txtEmail->setText(QStringLiteral("mario.rossi@example.it"));
     Screens::bookings()->txtDataUsc->setText(QStringLiteral("13/08/2024"));
     Screens::bookings()->txtOraUsc->setText(QStringLiteral("10:00"));

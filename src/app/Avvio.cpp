@@ -79,6 +79,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgImposta = tile(this, QStringLiteral("imgImposta"), QStringLiteral("euro"),
                       QStringLiteral("  Imposta di soggiorno"), 32, QStringLiteral("menuSite"));
     imgImposta->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgFatture = tile(this, QStringLiteral("imgFatture"), QStringLiteral("fattura"),
+                      QStringLiteral("  Fatture elettroniche"), 32, QStringLiteral("menuSite"));
+    imgFatture->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgFatture->setToolTip(
+        QStringLiteral("Le fatture elettroniche emesse, le note di credito e le copie di cortesia."));
     imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
                                           "comune e i dati della dichiarazione annuale."));
     imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
@@ -108,6 +113,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgIstat);
     duties->addSpacing(24);
     duties->addWidget(imgImposta);
+    duties->addSpacing(24);
+    duties->addWidget(imgFatture);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -128,6 +135,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgStruttura, &QToolButton::clicked, this, &TfrmAvvio::imgStrutturaClick);
     connect(imgIstat, &QToolButton::clicked, this, &TfrmAvvio::imgIstatClick);
     connect(imgImposta, &QToolButton::clicked, this, &TfrmAvvio::imgImpostaClick);
+    connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -180,6 +188,8 @@ void TfrmAvvio::openDuty(int kind)
 void TfrmAvvio::imgIstatClick() { openDuty(int(DutyScreens::Kind::Istat)); }
 
 void TfrmAvvio::imgImpostaClick() { openDuty(int(DutyScreens::Kind::TouristTax)); }
+
+void TfrmAvvio::imgFattureClick() { openDuty(int(DutyScreens::Kind::Invoices)); }
 
 void TfrmAvvio::imgStrutturaClick()
 {

@@ -14,7 +14,7 @@ public:
     QToolButton *imgArrivi, *btnArrivi, *appArrivi;
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
-    QToolButton *imgStruttura, *imgIstat, *imgImposta;
+    QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -27,6 +27,7 @@ public:
     void imgStrutturaClick();
     void imgIstatClick();
     void imgImpostaClick();
+    void imgFattureClick();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

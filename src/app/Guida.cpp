@@ -298,14 +298,35 @@ const QStringList &kTouristTax()
     return p;
 }
 
+const QStringList &kInvoices()
+{
+    static const QStringList p{
+        QStringLiteral("Dal conto di un cliente il programma prepara la fattura elettronica nel formato FatturaPA: "
+                       "nella scheda del cliente si indicano, se serve, la denominazione dell'azienda, il paese e la "
+                       "partita IVA, il codice destinatario di sette caratteri o l'indirizzo PEC; accanto a ogni riga "
+                       "del conto si sceglie l'aliquota IVA (10% per pernottamenti e ristorazione, 22% per gli altri "
+                       "servizi) o la natura dell'operazione (N1 per l'imposta di soggiorno)."),
+        QStringLiteral("Prima di scrivere il file il programma controlla la fattura con lo schema ufficiale e con le "
+                       "regole del Sistema di Interscambio (codice fiscale o partita IVA del cliente, totali, date, "
+                       "numerazione): se qualcosa non va la fattura non viene né numerata né scritta e il messaggio "
+                       "dice che cosa correggere. Le fatture sono numerate per anno, senza salti, e i file si trovano "
+                       "nella cartella Fatture_Elettroniche della cartella del programma."),
+        QStringLiteral("La schermata Fatture elettroniche, dal menu principale, elenca le fatture emesse, permette di "
+                       "cercarle, di stampare la copia di cortesia da consegnare al cliente e di emettere la nota di "
+                       "credito che storna una fattura."),
+        QStringLiteral("L'invio del file al Sistema di Interscambio, direttamente o tramite un intermediario, non è "
+                       "compito del programma: il file va trasmesso con il servizio scelto dalla struttura.")};
+    return p;
+}
+
 } // namespace
 
 namespace HelpTopic {
 
 QStringList titles()
 {
-    return {general(),       guests(),    priceList(), bookings(),  guestExport(),
-            bookingExport(), structure(), istat(),     touristTax()};
+    return {general(),       guests(),    priceList(), bookings(),   guestExport(),
+            bookingExport(), structure(), istat(),     touristTax(), invoices()};
 }
 
 QStringList paragraphs(const QString &title)
@@ -328,6 +349,8 @@ QStringList paragraphs(const QString &title)
         return kIstat();
     if (title == touristTax())
         return kTouristTax();
+    if (title == invoices())
+        return kInvoices();
     return {};
 }
 

@@ -43,6 +43,17 @@ bool lockNoWait(int fd)
 
 QString systemText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+bool writable(const QString &path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+// Whether the open handle is the file at `path` itself, not a temporary beside it.
+bool sameFile(int fd, const QString &path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+           && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 } // namespace
 
 void ignoreSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -89,11 +100,16 @@ bool Writer::open()
     ignoreSizeSignal();
     m_error.clear();
     m_reason.clear();
+    m_inPlace = m_refused = false;
     const bool existed = QFileInfo::exists(m_path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_refused = !writable(QFileInfo(m_path).absolutePath()) && (!existed || !writable(m_path));
         return failed(m_file.errorString());
+    }
     m_open = true;
-    if ((!existed || m_mode == Mode::Restricted) && !restrictNew(m_file))
+    m_inPlace = existed && sameFile(int(m_file.handle()), m_path);
+    // A file written in place keeps its owner, who alone may change its mode.
+    if ((!existed || m_mode == Mode::Restricted) && !restrictNew(m_file) && !m_inPlace)
         return failed(m_file.errorString());
     // Held until the rename is done: a stale-temporary sweep elsewhere then leaves this one alone.
     lockNoWait(int(m_file.handle()));
@@ -114,6 +130,12 @@ bool Writer::commit()
     if (!m_open)
         return failed(QStringLiteral("not open"));
     m_open = false;
+    // A file written in place has no rename to wait for: its bytes reach the disk here.
+    if (m_inPlace && ::fsync(int(m_file.handle())) != 0) {
+        const int e = errno;
+        m_file.cancelWriting();
+        return failedAt(m_path, systemText(e));
+    }
     if (!m_file.commit())
         return failedAt(m_path, m_file.errorString());
     if (!syncFolderOf(m_path))

@@ -41,6 +41,13 @@ public:
     // data: the exports, the police file) it is made 0660 like a new one, whatever it was.
     enum class Mode { KeepExisting, Restricted };
     explicit Writer(const QString &path, Mode mode = Mode::KeepExisting);
+
+    // Where the folder refuses a temporary file (read-only to this user) but the existing target
+    // can be written, open() writes the target in place instead, every write still checked; a
+    // failure then leaves it cut short. Call before open().
+    void allowWritingInPlace() { m_file.setDirectWriteFallback(true); }
+    // The last open() failed because this user may write neither the folder nor the target.
+    bool refused() const { return m_refused; }
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
@@ -67,6 +74,8 @@ private:
     QSaveFile m_file;
     QString m_error, m_reason;
     bool m_open = false;
+    bool m_inPlace = false;
+    bool m_refused = false;
 };
 
 // Writes the whole file through a Writer.

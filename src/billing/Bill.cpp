@@ -1,6 +1,7 @@
 #include "billing/Bill.h"
 
 #include "base/Text.h"
+#include "billing/Amount.h"
 #include "output/FormPrint.h"
 
 #include <memory>
@@ -67,6 +68,13 @@ Export::Sheet sheet(const Bill &bill)
         return column == 0 ? l.date : column == 1 ? l.description : l.amount;
     };
     s.total = bill.total;
+    // The amounts as numbers a spreadsheet sums, whatever its decimal separator.
+    s.amountValue = [](QStringView text) -> std::optional<QString> {
+        const std::optional<Amount::Units> v = Amount::parse(text);
+        if (!v)
+            return std::nullopt;
+        return Amount::shortest(*v).replace(u',', u'.');
+    };
     return s;
 }
 

@@ -28,9 +28,9 @@ const ScreenKit::Command<P> kCommands[] = {
     {&P::cmdAggiungi, "cmdAggiungi", "aggiungi", "Aggiungi voce", "Aggiungi una voce all'elenco.", &P::cmdAggiungiClick},
     {&P::cmdModifica, "cmdModifica", "modifica", "Modifica voce", "Modifica la voce selezionata.", &P::cmdModificaClick},
     {&P::cmdElimina, "cmdElimina", "elimina", "Elimina voce", "Elimina la voce selezionata.", &P::cmdEliminaClick},
-    {&P::cmdStampa, "cmdStampa", "stampa", "Stampa", "Stampa l'elenco delle voci.", &P::cmdStampaClick},
+    {&P::cmdStampa, "cmdStampa", "stampa", "Stampa elenco", "Stampa l'elenco delle voci.", &P::cmdStampaClick},
     {&P::btnGuida, "btnGuida", "guida", "Guida", "Visualizza la guida in linea.", &P::btnGuidaClick},
-    {&P::cmdApplica, "cmdApplica", "applica", "Salva ed esci", "Salva le voci in elenco e chiudi questa schermata.",
+    {&P::cmdApplica, "cmdApplica", "applica", "Applica e chiudi", "Salva le voci in elenco e chiudi questa schermata.",
      &P::cmdApplicaClick},
     // clang-format on
 };

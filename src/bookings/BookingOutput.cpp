@@ -8,10 +8,10 @@ namespace BookingOutput {
 using namespace Report;
 using namespace FormPrint;
 
-QStringList printValues(const TVisita &booking)
+QStringList printValues(const FieldText &booking)
 {
     namespace F = VisitaField;
-    auto v = [&](FieldSpec f) { return Text::trimmed(booking.get(f)); };
+    auto v = [&](FieldSpec f) { return Text::trimmed(booking(f)); };
     const QString sep = QStringLiteral("   -   ");
     return {
         QStringLiteral("Data: ") + v(F::DataEnt) + sep + QStringLiteral("Ora: ") + v(F::OraEnt),
@@ -34,7 +34,7 @@ QStringList printValues(const TVisita &booking)
     };
 }
 
-Report::Document print(const TVisita &booking, const QDateTime &when)
+Report::Document print(const FieldText &booking, bool cancelled, const QDateTime &when)
 {
     static const char *const captions[16] = {
         "Arrivo:",
@@ -72,6 +72,13 @@ Report::Document print(const TVisita &booking, const QDateTime &when)
         page->addLine(QStringLiteral("Divisore") + s, 42, 7 + o, 0, 79.6);
         centredBar(*page, QStringLiteral("Copia") + s, QRectF(109, 89 + o, 80, 5.8), QString::fromLatin1(copy.tag), 9,
                    LightSteelBlue);
+        // A cancelled booking says so on the guest's copy and on the house's, beside the tag.
+        if (cancelled) {
+            Item &mark = centredBar(*page, QStringLiteral("Disdetta") + s, QRectF(1, 89 + o, 80, 5.8),
+                                    QStringLiteral("PRENOTAZIONE DISDETTA"), 9, NoColour);
+            mark.font.bold = true;
+            mark.framed = true;
+        }
     }
     page->addLine(QStringLiteral("Taglio"), 0, 102, 190, 0);
     footer(*page, 270, when);

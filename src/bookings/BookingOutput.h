@@ -1,5 +1,6 @@
 #pragma once
 #include "bookings/Visita.h"
+#include "output/FormPrint.h"
 #include "output/RecordGrid.h"
 #include "report/Report.h"
 
@@ -12,10 +13,11 @@
 namespace BookingOutput {
 
 // The booking card twice on one page, a copy for the guest over a copy for the house, each a
-// title bar and sixteen framed rows, then the footer with the day and time of printing.
-Report::Document print(const TVisita &booking, const QDateTime &when);
+// title bar and sixteen framed rows (the card's texts, trimmed), "PRENOTAZIONE DISDETTA" on both
+// when the booking is cancelled, then the footer with the day and time of printing.
+Report::Document print(const FormPrint::FieldText &booking, bool cancelled, const QDateTime &when);
 // The sixteen values of each copy, top to bottom.
-QStringList printValues(const TVisita &booking);
+QStringList printValues(const FormPrint::FieldText &booking);
 
 inline QString fileName() { return QStringLiteral("Registro_Prenotazioni.xls"); }
 inline QString worksheet() { return QStringLiteral("Registro Prenotazioni"); }

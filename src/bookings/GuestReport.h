@@ -8,14 +8,15 @@
 class QDialog;
 class QWidget;
 
-// The screens of the duties towards the authorities that the booking card opens (the police
-// guest report beside it, the month's ISTAT movement, the tourist tax of the stays). They belong
+// The screens of the duties towards the authorities that the cards and the menu open (the police
+// guest report beside the booking card, the month's ISTAT movement, the tourist tax of the stays,
+// the electronic invoices). They belong
 // to the duties, which sit above the bookings and read them; they install how each is made, and
 // the registry has them do so at start-up. `show` brings a booking onto the card so that the
 // operator can put it right.
 namespace DutyScreens {
 
-enum class Kind { GuestReport, Istat, TouristTax };
+enum class Kind { GuestReport, Istat, TouristTax, Invoices };
 using Make = std::function<QDialog *(QWidget *parent, const QDate &day, ShowRecord show)>;
 void install(Kind kind, Make make);
 // A fresh screen owned by `parent`; null while none is installed.

@@ -138,9 +138,9 @@ const ScreenKit::Command<R> kCommands[] = {
     // clang-format off
     {&R::cmdDuplica, "cmdDuplica", "duplica", "Duplica",
      "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &R::cmdDuplicaClick},
-    {&R::cmdEntratiOggi, "cmdEntratiOggi", "entrati", "Arrivi di oggi",
+    {&R::cmdEntratiOggi, "cmdEntratiOggi", "entrati", "Clienti in arrivo oggi",
      "Visualizza l'elenco dei clienti in arrivo oggi.", &R::cmdEntratiOggiClick},
-    {&R::cmdUscitiOggi, "cmdUscitiOggi", "usciti", "Partenze di oggi",
+    {&R::cmdUscitiOggi, "cmdUscitiOggi", "usciti", "Clienti in partenza oggi",
      "Visualizza l'elenco dei clienti in partenza oggi.", &R::cmdUscitiOggiClick},
     {&R::cmdNonUsciti, "cmdNonUsciti", "futuri", "Arrivi futuri",
      "Visualizza l'elenco dei clienti in arrivo da domani in poi.", &R::cmdNonUscitiClick},
@@ -150,8 +150,8 @@ const ScreenKit::Command<R> kCommands[] = {
      "Visualizza il tableau delle camere: le prenotazioni camera per camera, giorno per giorno.", &R::cmdTableauClick},
     {&R::cmdIstat, "cmdIstat", "istat", "ISTAT",
      "Prepara il movimento dei clienti del mese per la statistica ISTAT della Regione.", &R::cmdIstatClick},
-    {&R::cmdExcel, "cmdExcel", "esporta", "Esporta", "Esporta le schede in archivio in un file di Microsoft Excel.",
-     &R::cmdExcelClick},
+    {&R::cmdExcel, "cmdExcel", "esporta", "Esporta archivio",
+     "Esporta le schede in archivio in un file di Microsoft Excel.", &R::cmdExcelClick},
     {&R::cmdInvia, "cmdInvia", "email", "Invia", "Invia al cliente una e-mail di conferma prenotazione.",
      &R::cmdInviaClick},
     // clang-format on
@@ -527,7 +527,9 @@ void TfrmRegistro::cmdNonUscitiClick() { runModal(new TfrmArriviFuturi(this, sho
 
 void TfrmRegistro::cmdStampaClick()
 {
-    openModal<TfrmStampaVisita>(this, QString(), [this](TfrmStampaVisita *d) { d->setRecord(toRecord()); });
+    openModal<TfrmStampaVisita>(this, QString(), [this](TfrmStampaVisita *d) {
+        d->setCard([this](FieldSpec f) { return fieldText(f); }, chkDisdetta->isChecked());
+    });
 }
 
 void TfrmRegistro::cmdExcelClick() { openModal<TfrmExpVisite>(this); }

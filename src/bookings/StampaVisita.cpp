@@ -18,7 +18,7 @@ TfrmStampaVisita::TfrmStampaVisita(QWidget *parent)
 
 void TfrmStampaVisita::btnStampaClick()
 {
-    Report::Document form = BookingOutput::print(m_booking, Clock::current());
+    Report::Document form = BookingOutput::print(m_booking, m_cancelled, Clock::current());
     ReportPrinter::printOrReport(form, this);
     accept();
 }

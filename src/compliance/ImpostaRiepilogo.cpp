@@ -425,8 +425,8 @@ void TfrmRiepilogoImposta::btnEsportaClick()
     sheet.rowCount = rows.size();
     sheet.cell = [rows](qsizetype r, int c) { return rows[r].value(c); };
     const QString path = ProgramFolder::file(sheet.fileName);
-    if (!Export::save(path, sheet)) {
-        Msg::error(Export::failureText(), this);
+    if (const Export::Saved saved = Export::save(path, sheet); saved != Export::Saved::Written) {
+        Msg::error(saved == Export::Saved::Refused ? Export::permissionText() : Export::failureText(), this);
         return;
     }
     if (Msg::question(QStringLiteral("Il file %1 è stato scritto nella cartella del programma.\n\r\n\rAprirlo ora?")

@@ -21,10 +21,10 @@ namespace {
 
 const QString kMarker = QStringLiteral("clienti");
 
-const QString kNotKept = QStringLiteral(
-    "Attenzione: il nome del file scelto non può essere conservato nella scheda del cliente.\n\r\n\r"
-    "Il nome non deve contenere barre né punti consecutivi (..), deve essere scritto con le lettere e i "
-    "simboli dell'alfabeto occidentale e non deve superare i 250 caratteri: rinominare il file e riprovare.");
+const QString kNotKept =
+    QStringLiteral("Attenzione: il nome del file scelto non può essere conservato nella scheda del cliente.\n\r\n\r"
+                   "Il nome non deve contenere barre, deve essere scritto con le lettere e i simboli dell'alfabeto "
+                   "occidentale e non deve superare i 250 caratteri: rinominare il file e riprovare.");
 
 const QString kNotCopied = QStringLiteral(
     "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\n\r\n\r"
@@ -91,6 +91,14 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget *parent)
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
     connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Enter goes from field to field: a default button would take it, and "Sfoglia..." pressed by
+    // Enter in a description would replace the first slot's file.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    new ScreenKit::EnterChain({txtFile01, txtDesc01, txtFile02, txtDesc02, txtFile03, txtDesc03}, this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

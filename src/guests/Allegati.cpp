@@ -16,7 +16,8 @@ QString guestFolderPath(const QString &position) { return ProgramFolder::file(QS
 
 bool isBareName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
+    // ".." leads out of the folder only as a whole component: "Fattura..pdf" is a plain name.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (QChar c : name)
         if (c.unicode() < 32 || c == u'/' || c == u'\\')

@@ -14,8 +14,9 @@ QString folderPath();
 // "Cliente_" followed by the position, in the program's folder.
 QString guestFolderPath(const QString &position);
 
-// A name the card may point at: a bare file name that stays inside the attachments folder.
-// Names holding a folder separator or "..", starting with a drive, or holding control characters are not.
+// A name the card may point at: a bare file name that stays inside the attachments folder. Not
+// "." or "..", nor a name holding a folder separator or a control character or starting with a
+// drive; dots inside a name ("Fattura..pdf") are the name's own.
 bool isBareName(const QString &name);
 // The record keeps the name exactly: every character in Windows-1252 and no more than its capacity.
 bool fitsRecord(const QString &name);

@@ -7,6 +7,7 @@
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,6 +49,9 @@ TfrmCartella::TfrmCartella(QWidget *parent)
     explain(grid, this, 2, QStringLiteral("info"),
             QStringLiteral("Il nome della cartella segue il numero della scheda, non i dati del cliente: il "
                            "programma non sposta, non svuota e non cancella mai la cartella."));
+    lblCartella = new QLabel(this);
+    lblCartella->setObjectName(QStringLiteral("lblCartella"));
+    lblCartella->setTextFormat(Qt::PlainText);
     btnApriCartella = new QPushButton(QStringLiteral("Apri cartella"), this);
     btnApriCartella->setObjectName(QStringLiteral("btnApriCartella"));
     btnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
@@ -56,7 +60,7 @@ TfrmCartella::TfrmCartella(QWidget *parent)
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(lblCartella, 1);
     buttons->addWidget(btnApriCartella);
     buttons->addWidget(btnChiudi);
     auto *l = new QVBoxLayout(this);
@@ -65,7 +69,13 @@ TfrmCartella::TfrmCartella(QWidget *parent)
     l->addLayout(buttons);
 }
 
-void TfrmCartella::setPosition(const QString &position) { m_position = Text::trimmed(position); }
+void TfrmCartella::setPosition(const QString &position)
+{
+    m_position = Text::trimmed(position);
+    // The operator sees which folder the button opens before pressing it.
+    lblCartella->setText(QStringLiteral("Cartella della scheda: ")
+                         + QFileInfo(Allegati::guestFolderPath(m_position)).fileName());
+}
 
 void TfrmCartella::btnApriCartellaClick()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Screen.h"
 
+class QLabel;
 class QPushButton;
 
 // The guest folder of the current card: "Cliente_" and the card's position, beside the archive.
@@ -12,6 +13,8 @@ public:
     void setPosition(const QString &position);
     QString position() const { return m_position; }
 
+    // Which folder "Apri cartella" opens: "Cliente_" and the position.
+    QLabel *lblCartella;
     QPushButton *btnApriCartella;
     QPushButton *btnChiudi;
 

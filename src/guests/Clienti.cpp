@@ -133,8 +133,8 @@ const ScreenKit::Command<C> kCommands[] = {
     {&C::cmdCartella, "cmdCartella", "cartella", "Cartella", "Gestisci la cartella abbinata alla scheda corrente.",
      &C::cmdCartellaClick},
     {&C::cmdFile, "cmdFile", "allega", "Allega", "Allega file alla scheda corrente.", &C::cmdFileClick},
-    {&C::cmdEsporta, "cmdEsporta", "esporta", "Esporta", "Esporta le schede in archivio in un file di Microsoft Excel.",
-     &C::cmdEsportaClick},
+    {&C::cmdEsporta, "cmdEsporta", "esporta", "Esporta archivio",
+     "Esporta le schede in archivio in un file di Microsoft Excel.", &C::cmdEsportaClick},
     // clang-format on
 };
 
@@ -351,7 +351,8 @@ void TfrmClienti::cmdFileClick()
 
 void TfrmClienti::cmdStampaClick()
 {
-    openModal<TfrmStampaClienti>(this, QString(), [this](TfrmStampaClienti *d) { d->setRecord(toRecord()); });
+    openModal<TfrmStampaClienti>(
+        this, QString(), [this](TfrmStampaClienti *d) { d->setCard([this](FieldSpec f) { return fieldText(f); }); });
 }
 
 void TfrmClienti::cmdEsportaClick() { openModal<TfrmExpClienti>(this); }

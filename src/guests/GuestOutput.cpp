@@ -8,7 +8,7 @@ namespace GuestOutput {
 using namespace Report;
 using namespace FormPrint;
 
-Report::Document print(const TCliente &card, const QDateTime &when)
+Report::Document print(const FieldText &card, const QDateTime &when)
 {
     namespace F = ClienteField;
     // clang-format off
@@ -31,7 +31,7 @@ Report::Document print(const TCliente &card, const QDateTime &when)
                9, LightSteelBlue);
     for (int n = 1; n <= 30; ++n)
         fieldRow(*page, two(n), 7 + 5 * (n - 1), QString::fromUtf8(rows[n - 1].caption),
-                 Text::trimmed(card.get(rows[n - 1].field)));
+                 Text::trimmed(card(rows[n - 1].field)));
     page->addLine(QStringLiteral("Divisore"), 42, 7, 0, 149.6);
     footer(*page, 160, when);
     return doc;

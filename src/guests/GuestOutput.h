@@ -1,5 +1,6 @@
 #pragma once
 #include "guests/Cliente.h"
+#include "output/FormPrint.h"
 #include "output/RecordGrid.h"
 #include "report/Report.h"
 
@@ -10,9 +11,9 @@
 // What the guest card prints and what the guest archive export writes.
 namespace GuestOutput {
 
-// The guest card on one page: a title bar, thirty framed rows of caption and value (trimmed)
-// and the footer with the day and time of printing.
-Report::Document print(const TCliente &card, const QDateTime &when);
+// The guest card on one page: a title bar, thirty framed rows of caption and value (the card's
+// texts, trimmed) and the footer with the day and time of printing.
+Report::Document print(const FormPrint::FieldText &card, const QDateTime &when);
 
 inline QString fileName() { return QStringLiteral("Clienti.xls"); }
 inline QString worksheet() { return QStringLiteral("Anagrafica Clienti"); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "guests/Cliente.h"
+#include "output/FormPrint.h"
 #include "output/OutputDialog.h"
 
 // Prints the guest card as shown on the guest card screen, then closes (printed or cancelled).
@@ -7,10 +7,10 @@ class TfrmStampaClienti : public TOutputDialog {
     Q_OBJECT
 public:
     explicit TfrmStampaClienti(QWidget *parent = nullptr);
-    // The card to print, built from the screen's fields by the opener.
-    void setRecord(const TCliente &card) { m_card = card; }
+    // The card to print: the texts of the opener's fields, read when the form is printed.
+    void setCard(FormPrint::FieldText card) { m_card = std::move(card); }
     void btnStampaClick();
 
 private:
-    TCliente m_card;
+    FormPrint::FieldText m_card = [](FieldSpec) { return QString(); };
 };

@@ -17,7 +17,7 @@ namespace {
 using E = TArchiveExportScreen;
 const ScreenKit::Command<E> kCommands[] = {
     // clang-format off
-    {&E::cmdEsporta, "cmdEsporta", "esporta", "Esporta", "Esporta l'archivio in formato Microsoft Excel.",
+    {&E::cmdEsporta, "cmdEsporta", "esporta", "Excel", "Esporta l'archivio in formato Microsoft Excel.",
      &E::cmdEsportaClick},
     {&E::cmdGuida, "cmdGuida", "guida", "Guida", "Visualizza la pagina della guida sensibile al contesto.",
      &E::cmdGuidaClick},

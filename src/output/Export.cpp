@@ -2,6 +2,9 @@
 
 #include "base/Cp1252.h"
 #include "base/SafeFile.h"
+#include "base/Text.h"
+
+#include <QFileInfo>
 
 namespace Export {
 
@@ -10,9 +13,11 @@ namespace {
 constexpr qsizetype kBlock = 1 << 20;
 
 // x:str keeps every cell a text for Excel; LibreOffice reads the cell's own text format instead,
-// without which a postal code or a phone number loses its leading zeros and 12,50 becomes 12,5.
+// without which a postal code or a phone number loses its leading zeros and "=1+1" is worked out.
+const char kTextFormat[] = " sdnum=\"1040;0;@\">";
 const char kLeft[] = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
-const char kRight[] = "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">";
+const char kRight[] = "text-align: right;";
+const char kRightBold[] = "text-align: right; font-weight: bold;";
 const char kEnd[] = "</td>";
 
 bool isBlankCode(char16_t c) { return c <= 32; }
@@ -38,6 +43,29 @@ private:
     bool m_ok = true;
 };
 
+// An amount is a number a spreadsheet can sum, shown with two decimals: Excel reads x:num and
+// its named format, LibreOffice sdval in the language of sdnum; the cell still holds the
+// amount's own text. A text that is no amount stays a text; an empty cell keeps the format.
+void appendAmount(QByteArray &out, const char *style, const Sheet &sheet, QStringView text)
+{
+    const std::optional<QString> number = sheet.amountValue ? sheet.amountValue(text) : std::nullopt;
+    out += "<td style=\"";
+    out += style;
+    if (number || Text::isBlank(text)) {
+        out += " mso-number-format:Fixed;\"";
+        if (number) {
+            const QByteArray n = number->toLatin1();
+            out += " x:num=\"" + n + "\" sdval=\"" + n + '"';
+        }
+        out += " sdnum=\"1033;0;0.00\">";
+    } else {
+        out += '"';
+        out += kTextFormat;
+    }
+    appendValue(out, text);
+    out += kEnd;
+}
+
 bool writeAll(Blocks &w, const Sheet &sheet)
 {
     QByteArray &out = w.buf();
@@ -55,9 +83,13 @@ bool writeAll(Blocks &w, const Sheet &sheet)
     for (qsizetype r = 0; r < sheet.rowCount; ++r) {
         out += "<tr>";
         for (int c = 0; c < columns; ++c) {
-            out += sheet.columns.at(c).amount ? kRight : kLeft;
-            if (sheet.cell)
-                appendValue(out, sheet.cell(r, c));
+            const QString value = sheet.cell ? sheet.cell(r, c) : QString();
+            if (sheet.columns.at(c).amount) {
+                appendAmount(out, kRight, sheet, value);
+                continue;
+            }
+            out += kLeft;
+            appendValue(out, value);
             out += kEnd;
         }
         out += "</tr>";
@@ -66,10 +98,9 @@ bool writeAll(Blocks &w, const Sheet &sheet)
     }
     if (sheet.total) {
         out += "<tr><td style=\"text-align: left;\"> </td>"
-               "<td style=\"text-align: right; font-weight: bold;\">TOTALE:</td>"
-               "<td style=\"text-align: right; font-weight: bold;\" sdnum=\"1040;0;@\">";
-        appendValue(out, *sheet.total);
-        out += "</td></tr>";
+               "<td style=\"text-align: right; font-weight: bold;\">TOTALE:</td>";
+        appendAmount(out, kRightBold, sheet, *sheet.total);
+        out += "</tr>";
     }
     out += closing();
     return w.spill(true);
@@ -99,6 +130,13 @@ QString failureText()
 {
     return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
                           "Accertarsi che il file di Excel non sia già aperto.");
+}
+
+QString permissionText()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
+                          "programma.");
 }
 
 QByteArray opening(const QString &worksheet)
@@ -178,13 +216,24 @@ QByteArray bytes(const Sheet &sheet)
     return w.buf();
 }
 
-bool save(const QString &path, const Sheet &sheet)
+QString lockFileOf(const QString &path)
 {
+    const QFileInfo target(path);
+    return target.absolutePath() + QStringLiteral("/.~lock.") + target.fileName() + u'#';
+}
+
+Saved save(const QString &path, const Sheet &sheet)
+{
+    // Replaced under the office suite's open window, the file would be written over by its next
+    // save, or show what the operator no longer has.
+    if (QFileInfo::exists(lockFileOf(path)))
+        return Saved::Open;
     SafeFile::Writer file(path, SafeFile::Writer::Mode::Restricted);
+    file.allowWritingInPlace();
     if (!file.open())
-        return false;
+        return file.refused() ? Saved::Refused : Saved::Failed;
     Blocks w(&file);
-    return writeAll(w, sheet) && file.commit();
+    return writeAll(w, sheet) && file.commit() ? Saved::Written : Saved::Failed;
 }
 
 } // namespace Export

@@ -29,12 +29,17 @@ struct Sheet {
     qsizetype rowCount = 0;
     std::function<QString(qsizetype row, int column)> cell;
     std::optional<QString> total; // the bill's total row
+    // The number an amount cell's text stands for, with a point before the decimals ("-12.5"),
+    // or nothing for a text that is no amount: that one stays a text cell.
+    std::function<std::optional<QString>(QStringView text)> amountValue;
 };
 
 QString archiveQuestion();
 QString billQuestion();
 QString doneQuestion();
 QString failureText();
+// Nothing could be written: the program's folder (and the earlier file, if any) refuse this user.
+QString permissionText();
 
 // The pieces before the table rows and after them.
 QByteArray opening(const QString &worksheet);
@@ -45,9 +50,19 @@ void appendValue(QByteArray &out, QStringView value);
 
 // The whole file in memory.
 QByteArray bytes(const Sheet &sheet);
+
+enum class Saved {
+    Written,
+    Open,    // the office suite holds the file open (its lock file stands beside it): left as it was
+    Refused, // neither the folder nor the earlier file may be written by this user
+    Failed,  // any other failure: the earlier file stands as it was
+};
 // Replaces `path` with the file, handed to the disk a block at a time through one whole-file
-// write (SafeFile::Writer), or leaves whatever stood there untouched when any step fails. The
-// file holds guests' data: it is made 0660 even over an earlier export of another mode.
-bool save(const QString &path, const Sheet &sheet);
+// write (SafeFile::Writer), or leaves whatever stood there untouched when any step fails. A
+// folder that refuses the temporary file but holds a writable earlier export gets it written in
+// place. The file holds guests' data: it is made 0660 even over an earlier export of another mode.
+Saved save(const QString &path, const Sheet &sheet);
+// The office suite's lock file of `path`, which stands beside it while the file is open there.
+QString lockFileOf(const QString &path);
 
 } // namespace Export

@@ -12,13 +12,13 @@ Outcome run(const Sheet &sheet, QWidget *parent)
     if (!Msg::question(sheet.question == Question::Bill ? billQuestion() : archiveQuestion(), parent))
         return Outcome::Declined;
     const QString path = ProgramFolder::file(sheet.fileName);
-    bool saved = false;
+    Saved saved = Saved::Failed;
     {
         ScreenKit::Busy busy;
         saved = save(path, sheet);
     }
-    if (!saved) {
-        Msg::plain(failureText(), parent);
+    if (saved != Saved::Written) {
+        Msg::plain(saved == Saved::Refused ? permissionText() : failureText(), parent);
         return Outcome::Failed;
     }
     if (!Msg::question(doneQuestion(), parent))

@@ -1,9 +1,12 @@
 #pragma once
+#include "base/TextField.h"
 #include "report/Report.h"
 
 #include <QDateTime>
 #include <QRectF>
 #include <QString>
+
+#include <functional>
 
 // The pieces of the one-page forms printed from the cards (the guest card, the bill, the booking
 // card): a portrait A4 page with 10 mm margins, laid out in millimetres from the top-left corner
@@ -11,6 +14,10 @@
 // the day and time of printing. Every text is printed as it stands: a value holding "[DATE]" is
 // the operator's text.
 namespace FormPrint {
+
+// The text a card shows for one of its record's fields: the forms print the screen's own texts,
+// so a letter the record cannot hold prints as typed.
+using FieldText = std::function<QString(FieldSpec field)>;
 
 constexpr double RowHeight = 4.6;
 constexpr double TextInset = 0.5;

@@ -41,6 +41,12 @@ Report::Document makeTemplate(const QString &reportName)
     f.fill = SlateGrey;
     f.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     footer.items.append(f);
+
+    // A list of several pages numbers them, below the last line of each page.
+    doc.addBand(QStringLiteral("PageFooter"), BandKind::PageFooter, 5)
+        .addText(QStringLiteral("txtNumeroPagina"), QRectF(3, 1.5, 272, 3.5),
+                 QStringLiteral("Pagina [PAGE] di [PAGES]"), {QStringLiteral("Verdana"), 7, false},
+                 Qt::AlignRight | Qt::AlignVCenter);
     return doc;
 }
 

@@ -9,7 +9,8 @@
 class QWidget;
 
 // The one report every list screen prints: a title bar, the list's lines in a monospaced font
-// exactly as listed, and a bar with the print date after the last line.
+// exactly as listed, and a bar with the print date after the last line; a list of several pages
+// has "Pagina N di M" in the margin below each page.
 namespace ListReport {
 
 // The print job's title of every list but the price list.
@@ -17,8 +18,8 @@ inline QString defaultName() { return QStringLiteral("Riepilogo dati"); }
 // The height of one printed line, in the engine's pixels.
 constexpr double lineHeightPx = 12.822;
 
-// The template: A4 landscape, 10 mm margins, bands ReportTitle, MasterData, Footer and the text
-// boxes txtTitolo, txtRiepilogo, txtPagina.
+// The template: A4 landscape, 10 mm margins, bands ReportTitle, MasterData, Footer, PageFooter and
+// the text boxes txtTitolo, txtRiepilogo, txtPagina, txtNumeroPagina.
 Report::Document makeTemplate(const QString &reportName = defaultName());
 
 // Puts the title and the lines into the template (the lines box is emptied first) and sets the

@@ -34,6 +34,8 @@ QWidget *TCardScreen::control(const QString &name) const
 
 QString TCardScreen::controlText(const QString &name) const { return CardFields::text(control(name)); }
 
+QString TCardScreen::fieldText(FieldSpec field) const { return CardFields::text(m_form->boundTo(field)); }
+
 void TCardScreen::setControlText(const QString &name, const QString &text) { CardFields::setText(control(name), text); }
 
 qint64 TCardScreen::currentPosition() const

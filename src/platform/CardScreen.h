@@ -1,4 +1,5 @@
 #pragma once
+#include "base/TextField.h"
 #include "platform/CardArchive.h"
 #include "platform/Screen.h"
 #include "platform/ScreenKit.h"
@@ -63,6 +64,8 @@ public:
     // The card's controls by name (record fields, tests), any other named child too.
     QWidget *control(const QString &name) const;
     QString controlText(const QString &name) const;
+    // The text shown by the control of record field `field`, as typed (the prints take it).
+    QString fieldText(FieldSpec field) const;
     void setControlText(const QString &name, const QString &text);
     Card::Form *form() const { return m_form; }
     // The card on screen as last read from or written to the archive.

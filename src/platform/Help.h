@@ -18,6 +18,7 @@ inline QString bookingExport() { return QStringLiteral("Esportazione archivio pr
 inline QString structure() { return QStringLiteral("Dati della struttura."); }
 inline QString istat() { return QStringLiteral("Movimento dei clienti (ISTAT)."); }
 inline QString touristTax() { return QStringLiteral("Imposta di soggiorno."); }
+inline QString invoices() { return QStringLiteral("Fatture elettroniche."); }
 } // namespace HelpTopic
 
 // Shows the topic with this title over `owner`, modally, as the shell installed it.

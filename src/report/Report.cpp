@@ -177,6 +177,8 @@ void Document::prepare(const QDate &today)
     const double pageHeight = printableSize().height();
     double y = 0;
     for (const Band &band : m_bands) {
+        if (!band.flowing())
+            continue;
         double from = 0;
         for (;;) {
             const double room = pageHeight - y;
@@ -211,6 +213,22 @@ void Document::prepare(const QDate &today)
             m_pages.append(PreparedPage());
             y = 0;
         }
+    }
+    if (m_pages.size() < 2)
+        return;
+    const QString pages = QString::number(m_pages.size());
+    for (const Band &band : m_bands) {
+        if (band.flowing())
+            continue;
+        for (qsizetype n = 0; n < m_pages.size(); ++n)
+            for (const Item &i : band.items) {
+                Item placed = i;
+                placed.rect.translate(0, pageHeight);
+                placed.text = expandVariables(i.text, today)
+                                  .replace(QLatin1String("[PAGES]"), pages)
+                                  .replace(QLatin1String("[PAGE]"), QString::number(n + 1));
+                m_pages[n].items.append(placed);
+            }
     }
 }
 

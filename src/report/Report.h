@@ -61,6 +61,10 @@ enum class BandKind {
     MasterData,  // once, without a data source; split across pages when it does not fit
     Footer,      // once, right after the band before it
     Page,        // a whole-page form: once, never split
+    // In the bottom margin of every page of a report that runs to more than one page, taking no
+    // room from the bands; "[PAGE]" and "[PAGES]" in its texts become the page's number and the
+    // number of pages. Its items are placed from the bottom edge of the printable area.
+    PageFooter,
 };
 
 struct Band {
@@ -77,6 +81,7 @@ struct Band {
     Item &addText(const QString &itemName, const QRectF &mm, const QString &text, const Font &font,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop, Rgb colour = Black, Rgb fill = NoColour);
     bool splits() const { return kind == BandKind::MasterData; }
+    bool flowing() const { return kind != BandKind::PageFooter; }
 };
 
 enum class Orientation { Portrait, Landscape };
@@ -111,7 +116,7 @@ public:
     Item *item(const QString &name);
 
     // Lays the bands out on pages afresh (pages prepared before are dropped); "[DATE]" becomes
-    // `today` as dd/mm/yyyy.
+    // `today` as dd/mm/yyyy, and a page footer numbers the pages of a report of several.
     void prepare(const QDate &today);
     const QList<PreparedPage> &pages() const { return m_pages; }
 

@@ -1,10 +1,13 @@
 #include "app/Avvio.h"
 #include "app/Guida.h"
 #include "billing/Prodotti.h"
+#include "bookings/ExpVisite.h"
 #include "bookings/Registro.h"
 #include "guests/Clienti.h"
+#include "guests/ExpClienti.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -24,6 +27,7 @@ private slots:
     void generalTopicRepeatsTheApps();
     void screenShowsTheJoinedParagraphs();
     void helpButtonsOpenTheirTopic();
+    void captionsAreTheHelpWords();
     void twoButtonsTwoScreens();
     void pdfLinkQuotesTheProgramFolder();
 };
@@ -105,7 +109,7 @@ void TestGuida::generalTopicRepeatsTheApps()
              (QStringList{HelpTopic::general(), HelpTopic::guests(), HelpTopic::priceList(), HelpTopic::bookings(),
                           HelpTopic::guestExport(), HelpTopic::bookingExport()}));
     QCOMPARE(HelpTopic::titles().mid(6),
-             (QStringList{HelpTopic::structure(), HelpTopic::istat(), HelpTopic::touristTax()}));
+             (QStringList{HelpTopic::structure(), HelpTopic::istat(), HelpTopic::touristTax(), HelpTopic::invoices()}));
     QVERIFY(!HelpTopic::paragraphs(HelpTopic::structure()).isEmpty());
 }
 
@@ -172,6 +176,50 @@ void TestGuida::helpButtonsOpenTheirTopic()
         QVERIFY(!QApplication::activeModalWidget());
         c.screen->hide();
     }
+}
+
+void TestGuida::captionsAreTheHelpWords()
+{
+    // The help texts are fixed word for word: every button they name carries those words.
+    TempProgramFolder dir;
+    TfrmClienti guests;
+    TfrmProdotti prices;
+    TfrmRegistro bookings;
+    TfrmExpClienti guestExport;
+    TfrmExpVisite bookingExport;
+    const struct {
+        QString topic;
+        const char *phrase;
+        QAbstractButton *button;
+        const char *caption;
+    } cases[] = {
+        {HelpTopic::priceList(), "pulsante Aggiungi voce,", prices.cmdAggiungi, "Aggiungi voce"},
+        {HelpTopic::priceList(), "pulsante Modifica voce,", prices.cmdModifica, "Modifica voce"},
+        {HelpTopic::priceList(), "pulsante Elimina voce.", prices.cmdElimina, "Elimina voce"},
+        {HelpTopic::priceList(), "Il pulsante Stampa elenco permette", prices.cmdStampa, "Stampa elenco"},
+        {HelpTopic::priceList(), "premendo il pulsante Applica e chiudi.", prices.cmdApplica, "Applica e chiudi"},
+        {HelpTopic::guests(), "bisogna premere il pulsante Nuovo,", guests.cmdNuovo, "Nuovo"},
+        {HelpTopic::guests(), "Il pulsante Trova consente", guests.cmdTrova, "Trova"},
+        {HelpTopic::guests(), "La casella Segnala va spuntata", guests.chkSegnala, "Segnala"},
+        {HelpTopic::bookings(), "fare clic sul pulsante Nuovo,", bookings.cmdNuovo, "Nuovo"},
+        {HelpTopic::bookings(), "Il pulsante Duplica è utile", bookings.cmdDuplica, "Duplica"},
+        {HelpTopic::bookings(), "Il pulsante Invia consente", bookings.cmdInvia, "Invia"},
+        {HelpTopic::bookings(), "utilizzando il pulsante Clienti in partenza oggi e", bookings.cmdUscitiOggi,
+         "Clienti in partenza oggi"},
+        {HelpTopic::bookings(), "sulla casella Disdetta e", bookings.chkDisdetta, "Disdetta"},
+        {HelpTopic::guestExport(), "Il pulsante Esporta archivio consente", guests.cmdEsporta, "Esporta archivio"},
+        {HelpTopic::guestExport(), "fare clic sull'icona di Excel.", guestExport.cmdEsporta, "Excel"},
+        {HelpTopic::bookingExport(), "Il pulsante Esporta archivio consente", bookings.cmdExcel, "Esporta archivio"},
+        {HelpTopic::bookingExport(), "fare clic sull'icona di Excel.", bookingExport.cmdEsporta, "Excel"},
+    };
+    for (const auto &c : cases) {
+        const QString phrase = QString::fromUtf8(c.phrase);
+        QVERIFY2(HelpTopic::text(c.topic).contains(phrase), c.phrase);
+        QVERIFY2(phrase.contains(QString::fromUtf8(c.caption)), c.phrase);
+        QCOMPARE(c.button->text(), QString::fromUtf8(c.caption));
+    }
+    // The export screens' button is the Excel picture, captioned so.
+    QVERIFY(!guestExport.cmdEsporta->icon().isNull());
 }
 
 void TestGuida::twoButtonsTwoScreens()

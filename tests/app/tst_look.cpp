@@ -13,12 +13,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestLook : public QObject {
@@ -26,6 +30,7 @@ class TestLook : public QObject {
 private slots:
     void initTestCase();
     void qtTextsAreItalian();
+    void fileDialogNamesFoldersInItalian();
     void datesAreWrittenInFull();
     void fixedWindowsStandInTheMiddle();
     void loginStandsBeforeTheRestIsBuilt();
@@ -55,6 +60,25 @@ void TestLook::qtTextsAreItalian()
     QPrinter printer;
     QPrintDialog print(&printer);
     QCOMPARE(print.windowTitle(), QStringLiteral("Stampa"));
+}
+
+void TestLook::fileDialogNamesFoldersInItalian()
+{
+    // Qt's own file dialog, as "Sfoglia..." of the attachments shows it: its type column.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Cliente_12")));
+    QFile pdf(dir.filePath(QStringLiteral("Fattura.pdf")));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Selezionare il file da allegare:"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    QVERIFY(model);
+    QTRY_COMPARE(model->rowCount(model->index(dir.path())), 2);
+    const QModelIndex folder = model->index(dir.filePath(QStringLiteral("Cliente_12")));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Tipo"));
+    QTRY_COMPARE(model->index(folder.row(), 2, folder.parent()).data().toString(), QStringLiteral("Cartella"));
 }
 
 void TestLook::datesAreWrittenInFull()

@@ -38,6 +38,8 @@ private slots:
     void failedCopies();
     void shortWriteKeepsTheFormerFile();
     void folderFileChosenAgainIsKept();
+    void doubleDotsInANameAreAttached();
+    void enterMovesAlongTheFields();
     void nameTheRecordCannotHold_data();
     void nameTheRecordCannotHold();
     void storedNameOutsideTheFolderIsRefused_data();
@@ -146,7 +148,10 @@ void TestAllegati::bareNames_data()
     QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
     QTest::newRow("drive") << QStringLiteral("C:\\Windows\\win.ini") << false;
     QTest::newRow("drive relative") << QStringLiteral("C:win.ini") << false;
-    QTest::newRow("double dot inside") << QStringLiteral("a..b.pdf") << false;
+    // ".." leads elsewhere only as a whole component.
+    QTest::newRow("double dot inside") << QStringLiteral("Fattura..pdf") << true;
+    QTest::newRow("only dots") << QStringLiteral("...") << true;
+    QTest::newRow("parent, then a name") << QStringLiteral("../x") << false;
     QTest::newRow("control character") << QStringLiteral("a\nb.pdf") << false;
 }
 
@@ -397,12 +402,53 @@ void TestAllegati::folderFileChosenAgainIsKept()
     QCOMPARE(card->lblFile01->text(), QStringLiteral("già qui.pdf"));
 }
 
+void TestAllegati::doubleDotsInANameAreAttached()
+{
+    const QString doc = source(QStringLiteral("Fattura..pdf"), "fattura");
+    onAttachScreen([&](TfrmAllegaCartella *d) {
+        chosen = doc;
+        QTest::mouseClick(d->btnSfoglia02, Qt::LeftButton);
+        QCOMPARE(d->txtFile02->text(), QStringLiteral("Fattura..pdf"));
+        QTest::mouseClick(d->btnApri02, Qt::LeftButton);
+        QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+    });
+    QCOMPARE(msgs->count(), 0);
+    QCOMPARE(readFile(attached(QStringLiteral("Fattura..pdf"))), QByteArray("fattura"));
+    QCOMPARE(shell->targets, QStringList{u'"' + dir->path() + QStringLiteral("/Documenti_Allegati/Fattura..pdf\"")});
+    QCOMPARE(card->lblFile02->text(), QStringLiteral("Fattura..pdf"));
+}
+
+void TestAllegati::enterMovesAlongTheFields()
+{
+    // No button of the screen takes Enter: it goes from field to field, and no file dialog
+    // opens to replace an attachment behind the operator's back.
+    card->lblFile01->setText(QStringLiteral("contratto.pdf"));
+    onAttachScreen([&](TfrmAllegaCartella *d) {
+        QApplication::setActiveWindow(d);
+        for (QPushButton *b : d->findChildren<QPushButton *>())
+            QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
+        const QList<QLineEdit *> chain = {d->txtFile01, d->txtDesc01, d->txtFile02,
+                                          d->txtDesc02, d->txtFile03, d->txtDesc03};
+        d->txtDesc01->setFocus();
+        TestKeys::type(d->txtDesc01, QStringLiteral("Contratto firmato"));
+        for (int i = 1; i <= chain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
+            QCOMPARE(QApplication::focusWidget(), chain.at((1 + i) % chain.size()));
+        }
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->txtFile01->text(), QStringLiteral("contratto.pdf"));
+        QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+    });
+    QVERIFY(captions.isEmpty());
+    QCOMPARE(card->lblFile01->text(), QStringLiteral("contratto.pdf"));
+    QCOMPARE(card->lblDesc01->text(), QStringLiteral("Contratto firmato"));
+}
+
 void TestAllegati::nameTheRecordCannotHold_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("letters outside the code page") << QStringLiteral("Łódź.pdf");
     QTest::newRow("longer than the record keeps") << QString(247, u'a') + QStringLiteral(".pdf");
-    QTest::newRow("double dot") << QStringLiteral("verbale..pdf");
 }
 
 void TestAllegati::nameTheRecordCannotHold()
@@ -495,6 +541,8 @@ void TestAllegati::guestFolder()
             QVERIFY(seen);
             QCOMPARE(seen->windowTitle(), QStringLiteral(" Gestione cartella abbinata alla scheda corrente"));
             QCOMPARE(seen->position(), QStringLiteral("12"));
+            // The screen names the folder it opens.
+            QVERIFY(seen->lblCartella->text().endsWith(QStringLiteral(" Cliente_12")));
             QTest::mouseClick(seen->findChild<QPushButton *>(button), Qt::LeftButton);
             if (m->isVisible())
                 static_cast<QDialog *>(m)->reject();

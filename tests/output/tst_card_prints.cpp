@@ -14,6 +14,7 @@
 #include "report/ReportPrinter.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -62,6 +63,12 @@ int pdfPages(const QString &path)
     const auto m =
         QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A record's texts, as a card on screen would show them.
+template <class R> FormPrint::FieldText textsOf(const R &record)
+{
+    return [record](FieldSpec f) { return record.get(f); };
 }
 
 TCliente guest()
@@ -113,7 +120,7 @@ private slots:
 
     void guestCardLayout()
     {
-        Document doc = GuestOutput::print(guest(), kWhen);
+        Document doc = GuestOutput::print(textsOf(guest()), kWhen);
         QCOMPARE(doc.orientation(), Orientation::Portrait);
         QCOMPARE(doc.printableSize(), QSizeF(190, 277));
         const Item &title = item(doc, QStringLiteral("Titolo"));
@@ -164,7 +171,7 @@ private slots:
         QVERIFY(!texts.join(QString()).contains(QStringLiteral("4111")));
 
         // An empty card: thirty captions, thirty empty values, the note.
-        Document blank = GuestOutput::print(TCliente(), kWhen);
+        Document blank = GuestOutput::print(textsOf(TCliente()), kWhen);
         for (int n = 1; n <= 30; ++n)
             QCOMPARE(item(blank, QStringLiteral("Valore%1").arg(n, 2, 10, QLatin1Char('0'))).text, QString());
         QCOMPARE(item(blank, QStringLiteral("Piede")).text, kNote);
@@ -219,14 +226,15 @@ private slots:
 
     void bookingLayoutHasTwoIdenticalCopies()
     {
-        Document doc = BookingOutput::print(booking(QStringLiteral("15:00")), kWhen);
-        const QStringList values = BookingOutput::printValues(booking(QStringLiteral("15:00")));
+        Document doc = BookingOutput::print(textsOf(booking(QStringLiteral("15:00"))), false, kWhen);
+        const QStringList values = BookingOutput::printValues(textsOf(booking(QStringLiteral("15:00"))));
         QCOMPARE(values.at(0), QStringLiteral("Data: 01/08/2024   -   Ora: 15:00"));
         QCOMPARE(values.at(1), QStringLiteral("Data: 05/08/2024   -   Ora: 10:00"));
         QCOMPARE(values.at(2), QStringLiteral("12   -   Adulti: 2   -   Bambini: 1   -   Giorni: 4"));
         QCOMPARE(values.at(3), QStringLiteral("Bianchi Giulia   -   Sesso: F"));
         QCOMPARE(values.at(15), QStringLiteral("Culla"));
-        QCOMPARE(BookingOutput::printValues(booking(QString())).at(0), QStringLiteral("Data: 01/08/2024   -   Ora: "));
+        QCOMPARE(BookingOutput::printValues(textsOf(booking(QString()))).at(0),
+                 QStringLiteral("Data: 01/08/2024   -   Ora: "));
 
         // Every item of the guest's copy has a twin in the lodging's copy, 108 mm lower.
         int twins = 0;
@@ -243,6 +251,16 @@ private slots:
                 ++twins;
             }
         QCOMPARE(twins, 1 + 16 * 3 + 1 + 1);
+        QVERIFY(!doc.item(QStringLiteral("DisdettaCliente")) && !doc.item(QStringLiteral("DisdettaStruttura")));
+        // A cancelled booking says so on both copies, beside the copy's tag.
+        Document cancelled = BookingOutput::print(textsOf(booking(QStringLiteral("15:00"))), true, kWhen);
+        for (double top : {89.0, 197.0}) {
+            const Item &mark =
+                item(cancelled, top < 100 ? QStringLiteral("DisdettaCliente") : QStringLiteral("DisdettaStruttura"));
+            QVERIFY(near(mark.rect, QRectF(1, top, 80, 5.8)));
+            QCOMPARE(mark.text, QStringLiteral("PRENOTAZIONE DISDETTA"));
+            QVERIFY(mark.framed && mark.font.bold);
+        }
         QVERIFY(near(item(doc, QStringLiteral("TitoloCliente")).rect, QRectF(1, 1, 188, 5.8)));
         QCOMPARE(item(doc, QStringLiteral("TitoloStruttura")).text,
                  QStringLiteral("SCHEDA RIEPILOGATIVA ARRIVO E PARTENZA CLIENTE"));
@@ -279,8 +297,9 @@ private slots:
         TfrmClienti card;
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
-        TestKeys::type(card.txtCognome, QStringLiteral("  D'Angelo  "));
-        TestKeys::type(card.txtNome, QStringLiteral("Niccolò"));
+        // Letters the record cannot hold print as typed: the print reads the screen, not a record.
+        TestKeys::type(card.txtCognome, QStringLiteral("  Łukaszewicz  "));
+        TestKeys::type(card.txtNome, QStringLiteral("Niccolò Şahin"));
         TestKeys::type(card.txtNote, QStringLiteral("Allergia & intolleranze"));
         bool closed = false;
         QString caption;
@@ -302,8 +321,8 @@ private slots:
         QCOMPARE(pdfPages(pdf), 1);
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("SCHEDA ANAGRAFICA DEL CLIENTE")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Cognome: D'Angelo\n")));
-        QVERIFY(text.contains(QStringLiteral("Nome: Niccolò")));
+        QVERIFY(text.contains(QStringLiteral("Cognome: Łukaszewicz\n")));
+        QVERIFY(text.contains(QStringLiteral("Nome: Niccolò Şahin\n")));
         QVERIFY(text.contains(QStringLiteral("Note: Allergia & intolleranze")));
         QVERIFY(text.contains(QStringLiteral("Questioni in sospeso:")));
         QVERIFY(text.contains(kNote));
@@ -364,6 +383,9 @@ private slots:
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         card.fromRecord(booking(QStringLiteral("15:00")));
+        card.txtCognome->clear();
+        TestKeys::type(card.txtCognome, QStringLiteral("Łukaszewicz"));
+        card.chkDisdetta->setChecked(true);
         bool closed = false;
         whenModalOpens([&](QWidget *m) {
             auto *d = qobject_cast<TfrmStampaVisita *>(m);
@@ -381,7 +403,8 @@ private slots:
         const QString text = pdfText(pdf);
         QCOMPARE(text.count(QStringLiteral("SCHEDA RIEPILOGATIVA ARRIVO E PARTENZA CLIENTE")), 2);
         QCOMPARE(text.count(QStringLiteral("Arrivo: Data: 01/08/2024 - Ora: 15:00")), 2);
-        QCOMPARE(text.count(QStringLiteral("Cognome e nome Cliente: Bianchi Giulia - Sesso: F")), 2);
+        QCOMPARE(text.count(QStringLiteral("Cognome e nome Cliente: Łukaszewicz Giulia - Sesso: F")), 2);
+        QCOMPARE(text.count(QStringLiteral("PRENOTAZIONE DISDETTA")), 2);
         QVERIFY(text.indexOf(QStringLiteral("COPIA PER CLIENTE"))
                 < text.indexOf(QStringLiteral("COPIA PER STRUTTURA RICETTIVA")));
         QCOMPARE(text.count(kNote), 1);
@@ -399,7 +422,7 @@ private slots:
         });
         {
             TfrmStampaVisita d;
-            d.setRecord(booking(QStringLiteral("15:00")));
+            d.setCard(textsOf(booking(QStringLiteral("15:00"))), false);
             d.show();
             QTest::mouseClick(d.btnStampa, Qt::LeftButton);
             QVERIFY(!d.isVisible());

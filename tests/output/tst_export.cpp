@@ -1,3 +1,4 @@
+#include "../base/Unprivileged.h"
 #include "base/RecordFile.h"
 #include "billing/Bill.h"
 #include "bookings/BookingOutput.h"
@@ -41,9 +42,16 @@ QByteArray head(const QByteArray &title, int width)
            + "</td>";
 }
 
-// Data cells carry the text format LibreOffice reads, so "00100" and "12,50" stay as typed there too.
+// Text cells carry the text format LibreOffice reads, so "00100" and "=1+1" stay as typed there too.
 QByteArray left(const QByteArray &v) { return "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">" + v + "</td>"; }
-QByteArray right(const QByteArray &v) { return "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">" + v + "</td>"; }
+// An amount cell is a number with two decimals for both office suites, holding the amount's text.
+QByteArray amount(const QByteArray &text, const QByteArray &number, const QByteArray &style = "text-align: right;")
+{
+    QByteArray out = "<td style=\"" + style + " mso-number-format:Fixed;\"";
+    if (!number.isEmpty())
+        out += " x:num=\"" + number + "\" sdval=\"" + number + '"';
+    return out + " sdnum=\"1033;0;0.00\">" + text + "</td>";
+}
 
 QByteArray row(const QList<QByteArray> &cells)
 {
@@ -245,22 +253,34 @@ private slots:
         b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Camera matrimoniale"), QStringLiteral("180,00")};
         b.lines[1] = {QStringLiteral(" 14/08/2026 "), QStringLiteral("Caffè <doppio>"), QStringLiteral("  2,50")};
         b.lines[2] = {QString(), QStringLiteral("Omaggio"), QString()};
-        b.total = QStringLiteral("182,50");
+        b.lines[3] = {QString(), QStringLiteral("Sconto"), QStringLiteral("-0,1250")};
+        b.lines[4] = {QString(), QStringLiteral("Da vedere"), QStringLiteral("=1+1")};
+        b.total = QStringLiteral("182,38");
         QByteArray expected = opening("Conto del Cliente") + "<tr>" + head("Data", 150)
                               + head("Descrizione servizio o consumazione", 500) + head("Importo", 200) + "</tr>";
-        expected += "<tr>" + left("14/08/2026") + left("Camera matrimoniale") + right("180,00") + "</tr>";
-        expected += "<tr>" + left("14/08/2026") + left("Caff\xe8 &lt;doppio&gt;") + right("2,50") + "</tr>";
-        expected += "<tr>" + left("") + left("Omaggio") + right("") + "</tr>";
-        for (int i = 4; i <= 30; ++i)
-            expected += "<tr>" + left("") + left("") + right("") + "</tr>";
+        expected += "<tr>" + left("14/08/2026") + left("Camera matrimoniale") + amount("180,00", "180") + "</tr>";
+        expected += "<tr>" + left("14/08/2026") + left("Caff\xe8 &lt;doppio&gt;") + amount("2,50", "2.5") + "</tr>";
+        // An empty amount keeps the number format for what the operator adds in the sheet.
+        expected += "<tr>" + left("") + left("Omaggio") + amount("", "") + "</tr>";
+        expected += "<tr>" + left("") + left("Sconto") + amount("-0,1250", "-0.125") + "</tr>";
+        // A text that is no amount (only pasting makes one) stays a text, never a formula.
+        expected += "<tr>" + left("") + left("Da vedere")
+                    + "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">=1+1</td></tr>";
+        for (int i = 6; i <= 30; ++i)
+            expected += "<tr>" + left("") + left("") + amount("", "") + "</tr>";
         expected += "<tr><td style=\"text-align: left;\"> </td>"
                     "<td style=\"text-align: right; font-weight: bold;\">TOTALE:</td>"
-                    "<td style=\"text-align: right; font-weight: bold;\" sdnum=\"1040;0;@\">182,50</td></tr>";
+                    + amount("182,38", "182.38", "text-align: right; font-weight: bold;") + "</tr>";
         expected += kClosing;
         const Export::Sheet s = BillOutput::sheet(b);
         QCOMPARE(s.fileName, QStringLiteral("Conto.xls"));
         QCOMPARE(s.question, Export::Question::Bill);
         QCOMPARE(Export::bytes(s), expected);
+        // A total not worked out yet is the label's text.
+        b.total = QStringLiteral("---");
+        QVERIFY(Export::bytes(BillOutput::sheet(b))
+                    .endsWith("<td style=\"text-align: right; font-weight: bold;\" sdnum=\"1040;0;@\">---</td></tr>"
+                              + kClosing));
     }
 
     void gridKeepsEditsApartFromTheArchive()
@@ -341,8 +361,8 @@ private slots:
     {
         TempProgramFolder dir;
         const QString path = dir.file(QStringLiteral("Clienti.xls"));
-        QVERIFY(Export::save(path, bigSheet(50)));
-        QVERIFY(Export::save(path, bigSheet(2)));
+        QCOMPARE(Export::save(path, bigSheet(50)), Export::Saved::Written);
+        QCOMPARE(Export::save(path, bigSheet(2)), Export::Saved::Written);
         QCOMPARE(dir.read(QStringLiteral("Clienti.xls")), Export::bytes(bigSheet(2)));
         QVERIFY(!(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)));
     }
@@ -361,7 +381,7 @@ private slots:
         dir.write(QStringLiteral("Clienti.xls"), "earlier export");
         {
             FileSizeLimit limit(2000);
-            QVERIFY(!Export::save(path, bigSheet(rows)));
+            QCOMPARE(Export::save(path, bigSheet(rows)), Export::Saved::Failed);
         }
         QCOMPARE(dir.read(QStringLiteral("Clienti.xls")), QByteArray("earlier export"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Clienti.xls")});
@@ -372,12 +392,55 @@ private slots:
         TempProgramFolder dir;
         // A folder standing where the file should be, and a program folder that is a file.
         QDir(dir.path()).mkdir(QStringLiteral("Clienti.xls"));
-        QVERIFY(!Export::save(dir.file(QStringLiteral("Clienti.xls")), bigSheet(1)));
+        QCOMPARE(Export::save(dir.file(QStringLiteral("Clienti.xls")), bigSheet(1)), Export::Saved::Failed);
         QVERIFY(QFileInfo(dir.file(QStringLiteral("Clienti.xls"))).isDir());
         dir.write(QStringLiteral("file"), "x");
-        QVERIFY(!Export::save(dir.file(QStringLiteral("file/Conto.xls")), bigSheet(1)));
+        QCOMPARE(Export::save(dir.file(QStringLiteral("file/Conto.xls")), bigSheet(1)), Export::Saved::Failed);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  (QStringList{QStringLiteral("Clienti.xls"), QStringLiteral("file")}));
+    }
+
+    void fileOpenInTheOfficeSuiteIsLeftAlone()
+    {
+        // LibreOffice keeps ".~lock.<name>#" beside a file it has open: the export is refused and
+        // the open file stays as it was; once the suite lets it go, the export goes through.
+        TempProgramFolder dir;
+        const QString path = dir.file(QStringLiteral("Clienti.xls"));
+        dir.write(QStringLiteral("Clienti.xls"), "open in the office suite");
+        dir.write(QStringLiteral(".~lock.Clienti.xls#"), ",Rossi,ricevimento,05.03.2025 09:30,file:///home/rossi;");
+        QCOMPARE(Export::lockFileOf(path), dir.file(QStringLiteral(".~lock.Clienti.xls#")));
+        QCOMPARE(Export::save(path, bigSheet(1)), Export::Saved::Open);
+        QCOMPARE(dir.read(QStringLiteral("Clienti.xls")), QByteArray("open in the office suite"));
+        // Another file's lock is no concern of this one.
+        QCOMPARE(Export::save(dir.file(QStringLiteral("Conto.xls")), bigSheet(1)), Export::Saved::Written);
+        QFile::remove(dir.file(QStringLiteral(".~lock.Clienti.xls#")));
+        QCOMPARE(Export::save(path, bigSheet(1)), Export::Saved::Written);
+        QCOMPARE(dir.read(QStringLiteral("Clienti.xls")), Export::bytes(bigSheet(1)));
+    }
+
+    void readOnlyFolder()
+    {
+        // A folder the user may not write: an earlier export that may be written is written in
+        // place; with nothing writable the export is refused as a matter of permission.
+        TempProgramFolder dir;
+        dir.write(QStringLiteral("Clienti.xls"), "earlier export, long enough to be cut by the new one");
+        dir.write(QStringLiteral("Conto.xls"), "earlier bill");
+        QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("Clienti.xls")), 0666));
+        QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("Conto.xls")), 0644));
+        QVERIFY(Unprivileged::chmod(dir.path(), 0555));
+        const QString clienti = dir.file(QStringLiteral("Clienti.xls"));
+        const bool asExpected = Unprivileged::run([&] {
+            return Export::save(clienti, bigSheet(3)) == Export::Saved::Written
+                   && Export::save(dir.file(QStringLiteral("Conto.xls")), bigSheet(1)) == Export::Saved::Refused
+                   && Export::save(dir.file(QStringLiteral("Registro_Prenotazioni.xls")), bigSheet(1))
+                          == Export::Saved::Refused;
+        });
+        QVERIFY(Unprivileged::chmod(dir.path(), 0700));
+        QVERIFY(asExpected);
+        QCOMPARE(dir.read(QStringLiteral("Clienti.xls")), Export::bytes(bigSheet(3)));
+        QCOMPARE(dir.read(QStringLiteral("Conto.xls")), QByteArray("earlier bill"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Clienti.xls"), QStringLiteral("Conto.xls")}));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "../base/Unprivileged.h"
 #include "app/Guida.h"
 #include "base/RecordFile.h"
 #include "billing/BillPanel.h"
@@ -163,6 +164,44 @@ private slots:
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Registro.pro")});
     }
 
+    void fileOpenInTheOfficeSuiteIsNotReplaced()
+    {
+        writeGuests({QStringLiteral("Rossi")});
+        dir->write(QStringLiteral("Clienti.xls"), "open in LibreOffice");
+        dir->write(QStringLiteral(".~lock.Clienti.xls#"), ",Rossi,ricevimento,05.03.2025 09:30,file:///home/rossi;");
+        TfrmExpClienti screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTest::mouseClick(screen.cmdEsporta, Qt::LeftButton);
+        QCOMPARE(msgs->count(), 2);
+        QCOMPARE(msgs->lastKind(), Msg::Kind::Plain);
+        QCOMPARE(msgs->lastText(), Export::failureText());
+        QCOMPARE(dir->read(QStringLiteral("Clienti.xls")), QByteArray("open in LibreOffice"));
+        QVERIFY(shell->targets.isEmpty());
+    }
+
+    void readOnlyFolderNamesThePermission()
+    {
+        // A workstation user who may not write the program's folder: with no earlier export to
+        // write in place, the message speaks of the folder's permission, not of an open file.
+        writeGuests({QStringLiteral("Rossi")});
+        QVERIFY(Unprivileged::chmod(dir->file(QStringLiteral("Clienti.pro")), 0644));
+        QVERIFY(Unprivileged::chmod(dir->path(), 0555));
+        TfrmExpClienti screen;
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const bool told = Unprivileged::run([&] {
+            QTest::mouseClick(screen.cmdEsporta, Qt::LeftButton);
+            return msgs->count() == 2 && msgs->lastText() == Export::permissionText() && screen.isVisible();
+        });
+        QVERIFY(Unprivileged::chmod(dir->path(), 0700));
+        QVERIFY(told);
+        QCOMPARE(Export::permissionText(),
+                 QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\rAccertarsi di "
+                                "possedere i privilegi di scrittura nella cartella di installazione del programma."));
+        QVERIFY(!QFile::exists(dir->file(QStringLiteral("Clienti.xls"))));
+    }
+
     void unreadableArchiveIsReported()
     {
         QDir(dir->path()).mkdir(QStringLiteral("Clienti.pro"));
@@ -304,9 +343,12 @@ private slots:
         QCOMPARE(shell->targets.size(), 1);
         const QByteArray file = dir->read(QStringLiteral("Conto.xls"));
         QVERIFY(file.contains("<x:Name>Conto del Cliente</x:Name>"));
+        // The amounts and the total as numbers, the text as the panel shows it.
         QVERIFY(file.contains("<tr>" + cell("14/08/2026") + cell("Caff\xe8 &amp; brioche")
-                              + "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">3,50</td></tr>"));
-        QVERIFY(file.endsWith("<td style=\"text-align: right; font-weight: bold;\" sdnum=\"1040;0;@\">12,50</td></tr>"
+                              + "<td style=\"text-align: right; mso-number-format:Fixed;\" x:num=\"3.5\" sdval=\"3.5\" "
+                                "sdnum=\"1033;0;0.00\">3,50</td></tr>"));
+        QVERIFY(file.endsWith("<td style=\"text-align: right; font-weight: bold; mso-number-format:Fixed;\" "
+                              "x:num=\"12.5\" sdval=\"12.5\" sdnum=\"1033;0;0.00\">12,50</td></tr>"
                               "</table></body></html>"));
         QCOMPARE(file.count("<tr>"), 1 + 30 + 1);
 

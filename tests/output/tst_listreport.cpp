@@ -98,11 +98,26 @@ private slots:
         for (int p = 1; p < r.pages().size(); ++p)
             QVERIFY(!r.pages().at(p).texts().contains(QStringLiteral("Tabella Codici per Stato")));
         const QStringList last = r.pages().last().texts();
-        QCOMPARE(last.last(), QStringLiteral("Stampa eseguita in data 05/03/2025"));
+        const qsizetype pages = r.pages().size();
+        QCOMPARE(last.at(last.size() - (pages > 1 ? 2 : 1)), QStringLiteral("Stampa eseguita in data 05/03/2025"));
         int footers = 0;
         for (const Report::PreparedPage &page : r.pages())
             footers += int(page.texts().count(QStringLiteral("Stampa eseguita in data 05/03/2025")));
         QCOMPARE(footers, 1);
+
+        // Several pages are numbered in the margin below each, taking no line from the list; a
+        // list on one page has no number.
+        for (qsizetype p = 0; p < pages; ++p) {
+            QStringList numbers;
+            for (const Report::Item &i : r.pages().at(p).items)
+                if (i.name == QLatin1String("txtNumeroPagina")) {
+                    numbers << i.text;
+                    QVERIFY(i.rect.top() >= r.printableSize().height());
+                    QVERIFY(i.rect.bottom() <= r.printableSize().height() + r.margin());
+                }
+            QCOMPARE(numbers,
+                     pages > 1 ? QStringList{QStringLiteral("Pagina %1 di %2").arg(p + 1).arg(pages)} : QStringList());
+        }
     }
 
     void datebarMovesToANewPageWhenTheLastPageIsFull()
@@ -112,7 +127,8 @@ private slots:
         ListReport::fill(r, QStringLiteral("T"), numberedLines(53 + 56));
         r.prepare(Clock::today());
         QCOMPARE(r.pages().size(), 3);
-        QCOMPARE(r.pages().last().texts(), QStringList{QStringLiteral("Stampa eseguita in data 05/03/2025")});
+        QCOMPARE(r.pages().last().texts(),
+                 (QStringList{QStringLiteral("Stampa eseguita in data 05/03/2025"), QStringLiteral("Pagina 3 di 3")}));
     }
 
     void fillingTwiceGivesTheSameReport()
@@ -172,6 +188,8 @@ private slots:
         QVERIFY(pages.at(2).contains(QStringLiteral("RIGA 0120")));
         QVERIFY(pages.at(2).contains(QStringLiteral("Stampa eseguita in data 05/03/2025")));
         QVERIFY(!pages.at(1).contains(QStringLiteral("Stampa eseguita")));
+        for (int p = 0; p < 3; ++p)
+            QVERIFY(pages.at(p).contains(QStringLiteral("Pagina %1 di 3").arg(p + 1)));
         QVERIFY(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Title:\\s+Riepilogo dati"))));
         QVERIFY(pdfInfo(pdf).contains(QRegularExpression(QStringLiteral("Page size:\\s+842 x 595"))));
         // Courier New comes out as its metric twin, so the columns of the lines stay aligned.

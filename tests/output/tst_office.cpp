@@ -100,6 +100,9 @@ private slots:
         f.append(c.bytes.data());
         TCliente second;
         second.set(F::Cognome, QStringLiteral("Müller"));
+        second.set(F::Iva, QStringLiteral("01234567890"));
+        second.set(F::TelUff, QStringLiteral("1E5"));
+        second.set(F::Note, QStringLiteral("=1+1"));
         second.set(F::Questioni, QStringLiteral("Deve 12,50 €; \"urgente\""));
         f.append(second.bytes.data());
         f.close();
@@ -119,6 +122,10 @@ private slots:
         QCOMPARE(rows.at(1).at(13), QStringLiteral("0612345678"));
         QCOMPARE(rows.at(1).at(23), QStringLiteral("<b>Caffè & cornetto</b> 2,50 €"));
         QCOMPARE(rows.at(2).at(0), QStringLiteral("Müller"));
+        // Texts that look like numbers or a formula stay the field's text.
+        QCOMPARE(rows.at(2).at(12), QStringLiteral("01234567890"));
+        QCOMPARE(rows.at(2).at(14), QStringLiteral("1E5"));
+        QCOMPARE(rows.at(2).at(23), QStringLiteral("=1+1"));
         QCOMPARE(rows.at(2).at(24), QStringLiteral("Deve 12,50 €; \"urgente\""));
     }
 
@@ -152,34 +159,67 @@ private slots:
         QCOMPARE(rows.at(1).at(24), QStringLiteral("Sì"));
     }
 
+    void bill_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QChar>("point");
+        QTest::newRow("Italian desk") << QStringLiteral("it_IT.UTF-8") << QChar(u',');
+        QTest::newRow("English desk") << QStringLiteral("en_US.UTF-8") << QChar(u'.');
+    }
     void bill()
     {
+        QFETCH(QString, profile);
+        QFETCH(QChar, point);
         Bill b;
         b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Caffè & brioche"), QStringLiteral("12,50")};
-        b.lines[1] = {QStringLiteral("15/08/2026"), QStringLiteral("Cena <Ferragosto>"), QStringLiteral("95,00")};
-        b.total = QStringLiteral("107,50");
-        const QList<QStringList> rows = convert(BillOutput::sheet(b));
+        b.lines[1] = {QStringLiteral("15/08/2026"), QStringLiteral("Cena <Ferragosto>"), QStringLiteral("95")};
+        b.lines[2] = {QStringLiteral("15/08/2026"), QStringLiteral("Acqua"), QStringLiteral("1,5")};
+        b.lines[3] = {QStringLiteral("16/08/2026"), QStringLiteral("Sconto"), QStringLiteral("-0,1250")};
+        b.total = QStringLiteral("108,88");
+        const QList<QStringList> rows = convert(BillOutput::sheet(b), profile);
         QCOMPARE(rows.size(), 1 + 30 + 1);
         QCOMPARE(rows.at(0), (QStringList{"Data", "Descrizione servizio o consumazione", "Importo"}));
-        QCOMPARE(rows.at(1), (QStringList{"14/08/2026", "Caffè & brioche", "12,50"}));
-        QCOMPARE(rows.at(2), (QStringList{"15/08/2026", "Cena <Ferragosto>", "95,00"}));
-        QCOMPARE(rows.at(3), (QStringList{"", "", ""}));
+        // Amounts shown with two decimals, in the desk's own way of writing them.
+        auto shown = [point](const char *amount) { return QString::fromLatin1(amount).replace(u',', point); };
+        QCOMPARE(rows.at(1), (QStringList{"14/08/2026", "Caffè & brioche", shown("12,50")}));
+        QCOMPARE(rows.at(2), (QStringList{"15/08/2026", "Cena <Ferragosto>", shown("95,00")}));
+        QCOMPARE(rows.at(3).at(2), shown("1,50"));
+        QCOMPARE(rows.at(4).at(2), shown("-0,13"));
+        QCOMPARE(rows.at(5), (QStringList{"", "", ""}));
         // The cell of one space before the total is read as an empty cell.
-        QCOMPARE(rows.at(31), (QStringList{"", "TOTALE:", "107,50"}));
+        QCOMPARE(rows.at(31), (QStringList{"", "TOTALE:", shown("108,88")}));
+
+        // The amounts are numbers there: the sheet sums them to the bill's total.
+        const QList<QStringList> summed = convert(BillOutput::sheet(b), profile, QStringLiteral("=SUM(C2:C31)"));
+        QCOMPARE(summed.size(), 1 + 30 + 1 + 1);
+        QCOMPARE(summed.last().at(0), shown("108,875"));
     }
 
 private:
-    // Writes the sheet as the program does and reads it back through LibreOffice.
-    QList<QStringList> convert(const Export::Sheet &sheet)
+    // Writes the sheet as the program does and reads it back through LibreOffice on a desk of
+    // the given language, as CSV. A formula given is put below the sheet first, in a row of its
+    // own, so that the office suite works it out over the cells it read.
+    QList<QStringList> convert(const Export::Sheet &sheet, const QString &profile = QStringLiteral("it_IT.UTF-8"),
+                               const QString &formula = QString())
     {
         const QString xls = m_dir.filePath(sheet.fileName);
-        if (!Export::save(xls, sheet))
+        if (Export::save(xls, sheet) != Export::Saved::Written)
             return {};
+        if (!formula.isEmpty()) {
+            QFile f(xls);
+            if (!f.open(QIODevice::ReadWrite))
+                return {};
+            QByteArray bytes = f.readAll();
+            bytes.replace("</table>", "<tr><td>" + formula.toLatin1() + "</td></tr></table>");
+            f.resize(0);
+            f.write(bytes);
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        // An Italian desk: there 12,50 is a number unless the cell says it is a text.
-        env.insert(QStringLiteral("LANG"), QStringLiteral("it_IT.UTF-8"));
+        // An Italian desk reads 12,50 as a number unless the cell says it is a text; an English
+        // one reads it as a text unless the cell says it is a number.
+        env.insert(QStringLiteral("LANG"), profile);
         env.remove(QStringLiteral("LC_ALL"));
         p.setProcessEnvironment(env);
         p.start(office(), {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
@@ -192,7 +232,9 @@ private:
             qWarning("%s", p.readAllStandardError().constData());
             return {};
         }
-        return parseCsv(QString::fromUtf8(csv.readAll()));
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll()));
+        csv.remove();
+        return rows;
     }
 
     QTemporaryDir m_dir;
