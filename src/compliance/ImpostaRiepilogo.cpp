@@ -1,5 +1,7 @@
 #include "compliance/ImpostaRiepilogo.h"
 
+#include "compliance/SheetNumbers.h"
+
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
@@ -406,8 +408,10 @@ void TfrmRiepilogoImposta::btnEsportaClick()
                          .arg(m_summary.first.toString(QStringLiteral("yyyyMMdd")),
                               m_summary.last.toString(QStringLiteral("yyyyMMdd")));
     sheet.worksheet = QStringLiteral("Imposta");
+    // Nights are counts, the tax amounts: both numbers a spreadsheet can sum.
     for (int c = 0; c < kBookingColumns.size(); ++c)
-        sheet.columns.append({kBookingColumns[c], c == 1 || c == 6 ? 200 : 90, c >= 3 && c != 6});
+        sheet.columns.append({kBookingColumns[c], c == 1 || c == 6 ? 200 : 90, c >= 3 && c != 6, c >= 3 && c <= 5});
+    sheet.amountValue = sheetNumber;
     QList<QStringList> rows;
     for (const TouristTax::Line &l : m_summary.lines)
         rows << bookingCells(l);

@@ -10,6 +10,7 @@
 #include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
 #include "compliance/Ross1000.h"
+#include "compliance/SheetNumbers.h"
 #include "output/Export.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
@@ -322,8 +323,10 @@ void TfrmIstat::btnEsportaClick()
     sheet.worksheet = QStringLiteral("ISTAT");
     const QStringList titles{QStringLiteral("Provenienza"), QStringLiteral("Codice"), QStringLiteral("Arrivi"),
                              QStringLiteral("Presenze")};
+    // Arrivals, nights and the days' counts are numbers a spreadsheet can sum.
     for (int c = 0; c < kDayColumns.size(); ++c)
-        sheet.columns.append({c < titles.size() ? titles[c] : QString(), c == 0 ? 240 : 110, c >= 2});
+        sheet.columns.append({c < titles.size() ? titles[c] : QString(), c == 0 ? 240 : 110, c >= 2, true});
+    sheet.amountValue = sheetNumber;
     sheet.rowCount = rows.size();
     sheet.cell = [rows](qsizetype r, int c) { return rows[r].value(c); };
     const QString path = ProgramFolder::file(sheet.fileName);

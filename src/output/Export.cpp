@@ -46,18 +46,19 @@ private:
 // An amount is a number a spreadsheet can sum, shown with two decimals: Excel reads x:num and
 // its named format, LibreOffice sdval in the language of sdnum; the cell still holds the
 // amount's own text. A text that is no amount stays a text; an empty cell keeps the format.
-void appendAmount(QByteArray &out, const char *style, const Sheet &sheet, QStringView text)
+// Counts are numbers too, shown without decimals.
+void appendAmount(QByteArray &out, const char *style, const Sheet &sheet, QStringView text, bool whole = false)
 {
     const std::optional<QString> number = sheet.amountValue ? sheet.amountValue(text) : std::nullopt;
     out += "<td style=\"";
     out += style;
     if (number || Text::isBlank(text)) {
-        out += " mso-number-format:Fixed;\"";
+        out += whole ? " mso-number-format:0;\"" : " mso-number-format:Fixed;\"";
         if (number) {
             const QByteArray n = number->toLatin1();
             out += " x:num=\"" + n + "\" sdval=\"" + n + '"';
         }
-        out += " sdnum=\"1033;0;0.00\">";
+        out += whole ? " sdnum=\"1033;0;0\">" : " sdnum=\"1033;0;0.00\">";
     } else {
         out += '"';
         out += kTextFormat;
@@ -85,7 +86,7 @@ bool writeAll(Blocks &w, const Sheet &sheet)
         for (int c = 0; c < columns; ++c) {
             const QString value = sheet.cell ? sheet.cell(r, c) : QString();
             if (sheet.columns.at(c).amount) {
-                appendAmount(out, kRight, sheet, value);
+                appendAmount(out, kRight, sheet, value, sheet.columns.at(c).whole);
                 continue;
             }
             out += kLeft;

@@ -16,6 +16,7 @@ struct Column {
     QString title;
     int width = 0;
     bool amount = false; // right-aligned cells
+    bool whole = false;  // an amount column of counts: numbers shown without decimals
 };
 
 enum class Question { Archive, Bill };

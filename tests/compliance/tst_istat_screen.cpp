@@ -126,6 +126,8 @@ void TestIstatScreen::printExportAndRegionFile()
     const QByteArray xls = m_dir->read(QStringLiteral("ISTAT_202612.xls"));
     QVERIFY(xls.contains("LAZIO - ROMA"));
     QVERIFY(xls.contains("Camere occupate"));
+    // The counts are whole numbers a spreadsheet sums.
+    QVERIFY(xls.contains("mso-number-format:0;\" x:num=\"20\" sdval=\"20\" sdnum=\"1033;0;0\">20<"));
 
     QTest::mouseClick(s.btnXml, Qt::LeftButton);
     QCOMPARE(m_msgs->lastKind(), Msg::Kind::Information);
