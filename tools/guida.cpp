@@ -176,7 +176,9 @@ int main(int argc, char *argv[])
     pdf.setCreator(QStringLiteral("Lunaresca"));
     const QRectF paper = pdf.pageLayout().paintRectPixels(kDpi);
     const qreal footer = pt(28);
-    const QSizeF page(paper.width(), paper.height() - footer);
+    // Whole pixels: the layout keeps its page height in 1/64 pixel steps, so a fractional height
+    // would put its page breaks a little above the edges the drawing cuts at.
+    const QSizeF page(paper.width(), std::floor(paper.height() - footer));
 
     QTextDocument doc;
     doc.documentLayout()->setPaintDevice(&pdf);
@@ -277,7 +279,7 @@ int main(int argc, char *argv[])
     auto pageAt = [&page](qreal y) { return int((y + kEdge) / page.height()); };
     // A second-level heading left at the foot of a page goes over to the next one with its text,
     // and a picture goes over with its caption.
-    for (int pass = 0; pass < 40; ++pass) {
+    for (int pass = 0; pass < 400; ++pass) {
         layOut();
         bool moved = false;
         for (const Heading &h : headings) {
@@ -287,6 +289,19 @@ int main(int argc, char *argv[])
                 breakBefore(h.block);
                 moved = true;
                 break;
+            }
+        }
+        // A paragraph goes over a page break whole: the drawing of a page also draws, clipped away
+        // but present in the PDF's text, the last line of a paragraph begun on the page before.
+        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
+            const QTextLayout *l = b.layout();
+            if (l->lineCount() < 2 || QTextCursor(b).currentTable())
+                continue;
+            const qreal top = doc.documentLayout()->blockBoundingRect(b).top();
+            if (pageAt(top + l->lineAt(0).y()) != pageAt(top + l->lineAt(l->lineCount() - 1).y())) {
+                // A heading right above goes over with it.
+                breakBefore(b.previous().blockFormat().headingLevel() > 0 ? b.previous() : b);
+                moved = true;
             }
         }
         for (const Picture &p : pictures) {
