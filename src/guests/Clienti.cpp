@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 using C = TfrmClienti;
@@ -49,7 +51,8 @@ const char *const kRoomTypes[] = {
 const char *const kPlans[] = {"Pernottamento e colazione", "Mezza pensione", "Pensione completa"};
 
 // The card's fields, section by section (0 personal data, 1 residence, 2 document, 3 contacts,
-// 4 payment, 5 stay), in Enter and Tab order; then the check box and the hidden fields.
+// 4 payment and 6 the invoice's buyer, 5 stay), in Enter and Tab order; then the check box and the
+// hidden fields.
 const Card::Row<C> kFields[] = {
     // clang-format off
     {&C::txtCognome, "txtCognome", F::Cognome, "Cognome:", 0, "", Place{0, 0}},
@@ -91,6 +94,18 @@ const Card::Row<C> kFields[] = {
     {&C::txtScadeCarta, "txtScadeCarta", F::ScadeCarta, "Scadenza:", 0, "", Place{4, 1}},
     {&C::txtIban, "txtIban", F::Iban, "IBAN:", Card::Upper, "", Place{4, 2}, {&C::btnIban}},
     {&C::txtIntestatario, "txtIntestatario", F::Intestatario, "Intestatario C/C:", 0, "", Place{4, 3}},
+    {&C::txtDenominazione, "txtDenominazione", Card::Companion{X::Denominazione}, "Ragione sociale:", 0,
+     "La società a cui intestare la fattura; vuota per un privato, a cui si intesta con cognome e nome.", Place{6, 0}},
+    {&C::txtIdPaese, "txtIdPaese", Card::Companion{X::IdPaese}, "Paese IVA:", Card::UpperOnKey,
+     "Il codice di due lettere del paese della partita IVA (IT per l'Italia).", Place{6, 1, 0, 1, 36}},
+    {&C::txtIdCodice, "txtIdCodice", Card::Companion{X::IdCodice}, "Partita IVA:", Card::UpperOnKey,
+     "La partita IVA dell'intestatario della fattura; vuota: quella della residenza.", Place{6, 2}},
+    {&C::txtCodiceDestinatario, "txtCodiceDestinatario", Card::Companion{X::CodiceDestinatario},
+     "Codice destinatario:", Card::UpperOnKey,
+     "Il codice di sette caratteri con cui il cliente riceve le fatture elettroniche; vuoto per un privato.",
+     Place{6, 3, 0, 1, 80}},
+    {&C::txtPec, "txtPec", Card::Companion{X::Pec}, "PEC:", Card::TrimOnKey,
+     "L'indirizzo di posta certificata a cui recapitare le fatture, se manca il codice destinatario.", Place{6, 4}},
     {&C::txtTariffa, "txtTariffa", F::Tariffa, "Tariffa applicata:", 0, "", Place{5, 0}},
     {&C::txtTipologia, "txtTipologia", F::Tipologia, "Tipologia camera:", Card::Unmarked, "", Place{5, 1}, {},
      kRoomTypes},
@@ -123,8 +138,8 @@ const Card::PickRow<C> kResidencePicks[] = {
     // clang-format on
 };
 
-const char *const kSections[] = {"Dati anagrafici", "Residenza",         "Documento di riconoscimento",
-                                 "Recapiti",        "Dati di pagamento", "Soggiorno"};
+const char *const kSections[] = {"Dati anagrafici",   "Residenza", "Documento di riconoscimento", "Recapiti",
+                                 "Dati di pagamento", "Soggiorno", "Dati per la fattura"};
 
 const ScreenKit::Command<C> kCommands[] = {
     // clang-format off
@@ -149,6 +164,27 @@ const ScreenKit::Command<C> kFieldButtons[] = {
      "Spunta la casella per aggiungere la scheda al riepilogo dei clienti segnalati.", nullptr},
     // clang-format on
 };
+
+// What an invoice's buyer may not be saved with: the field and the message.
+struct BuyerRefusal {
+    QLineEdit *field;
+    QString text;
+};
+
+std::optional<BuyerRefusal> buyerRefusal(const TfrmClienti &c)
+{
+    const QString vat = Text::trimmed(c.txtIdCodice->text());
+    if (!vat.isEmpty() && Text::trimmed(c.txtIdPaese->text()) == QLatin1String("IT") && !PartitaIvaCheck::isValid(vat))
+        return BuyerRefusal{c.txtIdCodice,
+                            QStringLiteral("Attenzione: la partita IVA per la fattura non è valida: controllare il "
+                                           "numero o il paese IVA.")};
+    static const QRegularExpression recipient(QStringLiteral("^[A-Z0-9]{7}$"));
+    const QString code = Text::trimmed(c.txtCodiceDestinatario->text());
+    if (!code.isEmpty() && !recipient.match(code).hasMatch())
+        return BuyerRefusal{c.txtCodiceDestinatario,
+                            QStringLiteral("Attenzione: il codice destinatario è di sette lettere o cifre.")};
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -189,6 +225,11 @@ TfrmClienti::TfrmClienti()
     setTabOrder(chkSegnala, btnConto);
     connect(btnConto, &QPushButton::clicked, this, &TfrmClienti::btnContoClick);
     connect(icoSegnala, &QToolButton::clicked, chkSegnala, &QCheckBox::toggle);
+    // An Italian VAT number is the usual case: its country is filled in when none was typed.
+    connect(txtIdCodice, &QLineEdit::textEdited, this, [this] {
+        if (!Text::isBlank(txtIdCodice->text()) && Text::isBlank(txtIdPaese->text()))
+            txtIdPaese->setText(QStringLiteral("IT"));
+    });
 }
 
 void TfrmClienti::buildLayout()
@@ -209,8 +250,8 @@ void TfrmClienti::buildLayout()
     auto *cols = new QGridLayout(m_page);
     cols->setHorizontalSpacing(12);
     cols->setVerticalSpacing(8);
-    QGroupBox *boxes[6];
-    for (int i = 0; i < 6; ++i) {
+    QGroupBox *boxes[7];
+    for (int i = 0; i < 7; ++i) {
         boxes[i] = new QGroupBox(QString::fromUtf8(kSections[i]));
         auto *g = new QGridLayout(boxes[i]);
         g->setVerticalSpacing(7);
@@ -231,7 +272,8 @@ void TfrmClienti::buildLayout()
     cols->addWidget(boxes[2], 1, 1);
     cols->addWidget(boxes[3], 0, 2);
     cols->addWidget(boxes[4], 1, 2);
-    cols->addWidget(boxes[5], 2, 0, 1, 3);
+    cols->addWidget(boxes[5], 2, 0, 1, 2);
+    cols->addWidget(boxes[6], 2, 2);
     cols->setRowStretch(3, 1);
     for (int c = 0; c < 3; ++c)
         cols->setColumnStretch(c, 1);
@@ -303,6 +345,11 @@ bool TfrmClienti::save()
     m_form->finishTyping();
     if (!datesMayBeSaved())
         return false;
+    if (const auto refused = buyerRefusal(*this)) {
+        Msg::warning(refused->text, this);
+        refused->field->setFocus();
+        return false;
+    }
     // An amount that is not one is refused on the bill where it stands, before anything is written.
     if (!conto->amountsReadable() && !conto->isOpen())
         btnContoClick();

@@ -32,6 +32,8 @@ public:
     QLineEdit *txtStatoRes;
     QLabel *txtCodStatoRes, *txtCodComuneRes;
     QToolButton *impStatoRes, *impComuneRes;
+    // The guest as the buyer of an electronic invoice, kept in the companion too.
+    QLineEdit *txtDenominazione, *txtIdPaese, *txtIdCodice, *txtCodiceDestinatario, *txtPec;
     QCheckBox *chkSegnala;
     QToolButton *icoSegnala;
     QPushButton *btnConto;

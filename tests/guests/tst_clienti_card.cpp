@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +48,9 @@ private slots:
     void unsavedChangesAsk_data();
     void unsavedChangesAsk();
     void datesCheckedOnSave();
+    void buyerSavedBesideTheCard();
+    void buyerRefused_data();
+    void buyerRefused();
 
 private:
     void fill(const QString &surname, const QString &name);
@@ -357,7 +361,8 @@ void TestClientiCard::enterChainAndTabOrder()
         "txtCognome", "txtNome", "txtSesso", "txtCodFisc", "txtTipo", "txtDataNasc", "txtComuneNasc", "txtProvNasc",
         "txtStatoNasc", "txtCittadinanza", "txtVia", "txtCap", "txtComuneRes", "txtProvRes", "txtStatoRes", "txtIva", "txtTipoDoc",
         "txtNumDoc", "txtLuogoRil", "txtDataRil", "txtDataSca", "txtTelCasa", "txtTelUff", "txtCellulare", "txtFax",
-        "txtEmail", "txtCarta", "txtScadeCarta", "txtIban", "txtIntestatario", "txtTariffa", "txtTipologia",
+        "txtEmail", "txtCarta", "txtScadeCarta", "txtIban", "txtIntestatario", "txtDenominazione", "txtIdPaese",
+        "txtIdCodice", "txtCodiceDestinatario", "txtPec", "txtTariffa", "txtTipologia",
         // clang-format on
         "txtFormula", "txtSupplementi", "txtServizi", "txtNote", "txtQuestioni", "txtCognome"};
     card->activateWindow();
@@ -597,3 +602,108 @@ void TestClientiCard::datesCheckedOnSave()
 
 QTEST_MAIN(TestClientiCard)
 #include "tst_clienti_card.moc"
+
+void TestClientiCard::buyerSavedBesideTheCard()
+{
+    fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    TestKeys::type(card->txtDenominazione, QStringLiteral("Congressi Città S.p.A."));
+    // The VAT number's country comes with it.
+    TestKeys::type(card->txtIdCodice, QStringLiteral(" 12345678903"));
+    QCOMPARE(card->txtIdPaese->text(), QStringLiteral("IT"));
+    TestKeys::type(card->txtCodiceDestinatario, QStringLiteral("abc1234"));
+    QCOMPARE(card->txtCodiceDestinatario->text(), QStringLiteral("ABC1234"));
+    TestKeys::type(card->txtPec, QStringLiteral(" fatture@pec.esempio.it"));
+    QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+    const QByteArray x = dir->read(QStringLiteral("Clienti_Extra.pro"));
+    QCOMPARE(x.size(), 1024);
+    QCOMPARE(x.mid(61, 24), QByteArray("\x16"
+                                       "Congressi Citt\xE0 S.p.A.\0",
+                                       24));
+    QCOMPARE(x.mid(142, 3), QByteArray("\x02IT"));
+    QCOMPARE(x.mid(145, 12), QByteArray("\x0B"
+                                        "12345678903"));
+    QCOMPARE(x.mid(174, 8), QByteArray("\x07"
+                                       "ABC1234"));
+    QCOMPARE(x.mid(182, 24), QByteArray("\x16"
+                                        "fatture@pec.esempio.it\0",
+                                        24));
+    // Nothing else in the record: the residence and the lines' VAT are empty.
+    QCOMPARE(x.left(61), QByteArray(61, '\0'));
+    QCOMPARE(x.mid(263), QByteArray(1024 - 263, '\0'));
+
+    // A foreign VAT number keeps its own country and is not read as an Italian one.
+    card->txtIdPaese->clear();
+    TestKeys::type(card->txtIdPaese, QStringLiteral("de"));
+    card->txtIdCodice->clear();
+    TestKeys::type(card->txtIdCodice, QStringLiteral("123456789"));
+    QCOMPARE(card->txtIdPaese->text(), QStringLiteral("DE"));
+    QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(dir->read(QStringLiteral("Clienti_Extra.pro")).mid(142, 13), QByteArray("\x02"
+                                                                                     "DE\x09"
+                                                                                     "123456789"));
+
+    TfrmClienti other;
+    QVERIFY(other.ShowGuestAt(1));
+    QCOMPARE(other.txtDenominazione->text(), QStringLiteral("Congressi Città S.p.A."));
+    QCOMPARE(other.txtIdPaese->text(), QStringLiteral("DE"));
+    QCOMPARE(other.txtIdCodice->text(), QStringLiteral("123456789"));
+    QCOMPARE(other.txtCodiceDestinatario->text(), QStringLiteral("ABC1234"));
+    QCOMPARE(other.txtPec->text(), QStringLiteral("fatture@pec.esempio.it"));
+    QVERIFY(!other.hasUnsavedChanges());
+}
+
+void TestClientiCard::buyerRefused_data()
+{
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QString>("refused"); // the field that takes the focus; empty: saved
+    QTest::newRow("wrong check digit") << "IT"
+                                       << "12345678901"
+                                       << ""
+                                       << "txtIdCodice";
+    QTest::newRow("italian, too short") << "IT"
+                                        << "1234567890"
+                                        << ""
+                                        << "txtIdCodice";
+    QTest::newRow("recipient code too short") << ""
+                                              << ""
+                                              << "ABC123"
+                                              << "txtCodiceDestinatario";
+    QTest::newRow("recipient code with a sign") << ""
+                                                << ""
+                                                << "ABC-123"
+                                                << "txtCodiceDestinatario";
+    QTest::newRow("private person") << ""
+                                    << ""
+                                    << "0000000"
+                                    << "";
+    QTest::newRow("foreign number unchecked") << "FR"
+                                              << "XX123"
+                                              << "XXXXXXX"
+                                              << "";
+}
+
+void TestClientiCard::buyerRefused()
+{
+    QFETCH(QString, country);
+    QFETCH(QString, vat);
+    QFETCH(QString, recipient);
+    QFETCH(QString, refused);
+    card->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(card));
+    fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    card->txtIdPaese->setText(country);
+    card->txtIdCodice->setText(vat);
+    card->txtCodiceDestinatario->setText(recipient);
+    QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+    if (refused.isEmpty()) {
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(msgs->lastKind(), Msg::Kind::Warning);
+    QVERIFY(msgs->lastText().startsWith(QStringLiteral("Attenzione: ")));
+    QCOMPARE(QApplication::focusWidget()->objectName(), refused);
+    QVERIFY(!QFileInfo::exists(dir->file(QStringLiteral("Clienti.pro"))));
+}
