@@ -6,6 +6,7 @@
 #include "bookings/GuestReport.h"
 #include "compliance/Invoice.h"
 #include "compliance/Invoicing.h"
+#include "guests/GuestDuties.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
@@ -164,6 +165,18 @@ void TfrmFatture::install()
 {
     DutyScreens::install(DutyScreens::Kind::Invoices,
                          [](QWidget *parent, const QDate &day, ShowRecord) { return new TfrmFatture(parent, day); });
+    GuestDuties::installInvoice([](qint64 card, const QDate &date, const QDate &today) {
+        const Invoicing::Outcome o = Invoicing::issue(card, date, today);
+        GuestDuties::InvoiceOutcome out;
+        out.kind = o.kind == Invoicing::Outcome::Kind::Issued    ? GuestDuties::InvoiceOutcome::Kind::Issued
+                   : o.kind == Invoicing::Outcome::Kind::Refused ? GuestDuties::InvoiceOutcome::Kind::Refused
+                                                                 : GuestDuties::InvoiceOutcome::Kind::Failed;
+        out.reasons = o.reasons;
+        out.error = o.error;
+        out.number = o.document.number;
+        out.file = o.file;
+        return out;
+    });
 }
 
 void TfrmFatture::refresh()

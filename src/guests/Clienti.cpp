@@ -12,11 +12,13 @@
 #include "guests/Cliente.h"
 #include "guests/ClienteExtra.h"
 #include "guests/ExpClienti.h"
+#include "guests/GuestDuties.h"
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
 #include "output/ListReport.h"
 #include "platform/CardForm.h"
+#include "platform/Clock.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
@@ -150,6 +152,8 @@ const ScreenKit::Command<C> kCommands[] = {
     {&C::cmdFile, "cmdFile", "allega", "Allega", "Allega file alla scheda corrente.", &C::cmdFileClick},
     {&C::cmdEsporta, "cmdEsporta", "esporta", "Esporta archivio",
      "Esporta le schede in archivio in un file di Microsoft Excel.", &C::cmdEsportaClick},
+    {&C::cmdFattura, "cmdFattura", "fattura", "Fattura",
+     "Emetti la fattura elettronica del conto della scheda corrente.", &C::cmdFatturaClick},
     // clang-format on
 };
 
@@ -237,7 +241,7 @@ void TfrmClienti::buildLayout()
     auto *bar = new QHBoxLayout;
     bar->setSpacing(2);
     for (QToolButton *b : {cmdNuovo, cmdSalva, cmdPrimo, cmdIndietro, cmdAvanti, cmdUltimo, cmdTrova, cmdSegnalati,
-                           cmdCartella, cmdFile, cmdStampa, cmdEsporta, cmdGuida})
+                           cmdCartella, cmdFile, cmdStampa, cmdEsporta, cmdFattura, cmdGuida})
         bar->addWidget(b);
     bar->addStretch();
     bar->addWidget(new QLabel(QStringLiteral("Scheda n."), this));
@@ -403,6 +407,58 @@ void TfrmClienti::cmdStampaClick()
 }
 
 void TfrmClienti::cmdEsportaClick() { openModal<TfrmExpClienti>(this); }
+
+void TfrmClienti::cmdFatturaClick()
+{
+    // The invoice is made from the archive, so what the screen shows is what is invoiced: typed
+    // work is saved first, or dropped.
+    if (hasUnsavedChanges()) {
+        const qint64 before = currentPosition();
+        if (!mayLeaveCard())
+            return;
+        if (hasUnsavedChanges()) {
+            if (before > 0)
+                ShowGuestAt(before);
+            else
+                Reset();
+        }
+    }
+    const qint64 n = currentPosition();
+    if (n < 1) {
+        Msg::warning(QStringLiteral("Attenzione: la fattura si emette dal conto di una scheda inserita in archivio."),
+                     this);
+        return;
+    }
+    const QDate today = Clock::today();
+    if (!Msg::question(QStringLiteral("Emettere la fattura elettronica del conto della scheda n. %1 con data %2? "
+                                      "Una fattura emessa non si cancella: si storna con una nota di credito.")
+                           .arg(n)
+                           .arg(today.toString(QStringLiteral("dd/MM/yyyy"))),
+                       this))
+        return;
+    const auto outcome = GuestDuties::issueInvoice(n, today, today);
+    if (!outcome) {
+        Msg::error(QStringLiteral("Le fatture elettroniche si emettono soltanto dal programma Lunaresca."), this);
+        return;
+    }
+    using Kind = GuestDuties::InvoiceOutcome::Kind;
+    switch (outcome->kind) {
+    case Kind::Issued:
+        Msg::information(QStringLiteral("È stata emessa la fattura n. %1: il file %2 è nella cartella "
+                                        "Fatture_Elettroniche.")
+                             .arg(outcome->number, outcome->file),
+                         this);
+        break;
+    case Kind::Refused:
+        Msg::warning(QStringLiteral("Attenzione: la fattura non è stata emessa.\n\n- ")
+                         + outcome->reasons.join(QStringLiteral("\n- ")),
+                     this);
+        break;
+    case Kind::Failed:
+        Msg::error(outcome->error, this);
+        break;
+    }
+}
 
 void TfrmClienti::cmdGuidaClick() { ShowHelpTopic(this, HelpTopic::guests()); }
 

@@ -40,7 +40,7 @@ public:
     BillPanel *conto;
 
     QToolButton *cmdNuovo, *cmdSalva, *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdTrova, *cmdSegnalati,
-        *cmdCartella, *cmdFile, *cmdStampa, *cmdEsporta, *cmdGuida, *cmdEsci;
+        *cmdCartella, *cmdFile, *cmdStampa, *cmdEsporta, *cmdFattura, *cmdGuida, *cmdEsci;
     QToolButton *impTipo, *impComuneNasc, *impStatoNasc, *impCittadinanza, *impTipoDoc, *impComuneLuogoRil,
         *impStatoLuogoRil, *btnCodFisc, *btnIva, *btnIban, *btnCarta, *btnEmail;
 
@@ -59,6 +59,8 @@ public:
     void cmdFileClick();
     void cmdStampaClick();
     void cmdEsportaClick();
+    // Issues the electronic invoice of the card's bill as archived, after saving what was typed.
+    void cmdFatturaClick();
     void cmdGuidaClick();
     void cmdEsciClick();
     void btnCodFiscClick();
