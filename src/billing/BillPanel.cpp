@@ -5,6 +5,7 @@
 #include "billing/ExpConto.h"
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
+#include "billing/VatCombo.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
 #include "platform/ScreenKit.h"
@@ -60,12 +61,13 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
     for (int col = 0; col < 2; ++col) {
-        const int c0 = col * 5;
+        const int c0 = col * 6;
         grid->addWidget(new QLabel(QStringLiteral("Data:"), panConto), 0, c0);
         grid->addWidget(new QLabel(QStringLiteral("Descrizione servizio o consumazione:"), panConto), 0, c0 + 1);
         grid->addWidget(new QLabel(QStringLiteral("Importo:"), panConto), 0, c0 + 2);
+        grid->addWidget(new QLabel(QStringLiteral("IVA:"), panConto), 0, c0 + 3);
     }
-    grid->setColumnMinimumWidth(4, 16);
+    grid->setColumnMinimumWidth(5, 16);
     for (int n = 1; n <= 30; ++n) {
         auto *d = new QLineEdit(panConto);
         d->setObjectName(QStringLiteral("txtData") + two(n));
@@ -80,19 +82,27 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         p->setMaxLength(10);
         p->setAlignment(Qt::AlignRight);
         p->setFixedWidth(86);
+        auto *vat = new VatCombo(panConto);
+        vat->setObjectName(QStringLiteral("cmbIva") + two(n));
+        vat->setFixedWidth(66);
         QToolButton *imp =
             ScreenKit::picture(panConto, QStringLiteral("impVoce") + two(n), QStringLiteral("importa"), QString(), 18);
         txtData.append(d);
         txtDesc.append(s);
         txtPrezzo.append(p);
+        cmbIva.append(vat);
         impVoce.append(imp);
-        const int row = 1 + (n - 1) % 15, c0 = n <= 15 ? 0 : 5;
+        const int row = 1 + (n - 1) % 15, c0 = n <= 15 ? 0 : 6;
         grid->addWidget(d, row, c0);
         grid->addWidget(s, row, c0 + 1);
         grid->addWidget(p, row, c0 + 2);
-        grid->addWidget(imp, row, c0 + 3);
-        if (hints)
+        grid->addWidget(vat, row, c0 + 3);
+        grid->addWidget(imp, row, c0 + 4);
+        if (hints) {
             hints->add(imp, QStringLiteral("Importa i dati dal tariffario dei prodotti e servizi."));
+            hints->add(vat, QStringLiteral("L'aliquota IVA della riga, o la natura per una voce fuori campo IVA "
+                                           "(N1 per l'imposta di soggiorno); vuota: 10%."));
+        }
     }
 
     auto *bottom = new QHBoxLayout;
@@ -151,8 +161,11 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         p->installEventFilter(this);
     card->installEventFilter(this);
 
-    // Tab follows the Enter chain, with CANCELLA CONTO before the deposit.
+    // Tab follows the Enter chain, each line's VAT after its amount (Enter passes it by: a typed
+    // line takes the default), CANCELLA CONTO before the deposit.
     QList<QWidget *> tabs = enterChain();
+    for (int n = 30; n >= 1; --n)
+        tabs.insert(tabs.indexOf(txtPrezzo[n - 1]) + 1, cmbIva[n - 1]);
     tabs.insert(tabs.size() - 1, btnCancellaConto);
     for (int i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
@@ -193,6 +206,7 @@ void BillPanel::reset()
         txtData[i]->clear();
         txtDesc[i]->clear();
         txtPrezzo[i]->clear();
+        cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
     panConto->hide();
@@ -217,6 +231,7 @@ void BillPanel::btnCancellaContoClick()
         txtData[i]->clear();
         txtDesc[i]->clear();
         txtPrezzo[i]->clear();
+        cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
     Msg::information(
@@ -239,6 +254,7 @@ void BillPanel::placeItem(int n, const BillItem &item)
     txtData[n - 1]->setText(item.date);
     txtDesc[n - 1]->setText(item.description);
     txtPrezzo[n - 1]->setText(item.amount);
+    cmbIva[n - 1]->setCode(item.vat);
 }
 
 void BillPanel::cmdStampaContoClick()

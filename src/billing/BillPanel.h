@@ -9,12 +9,13 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class VatCombo;
 struct BillItem;
 namespace ScreenKit {
 class Hints;
 }
 
-// The guest bill on the guest card: 30 lines of date, description and amount, the deposit,
+// The guest bill on the guest card: 30 lines of date, description, amount and VAT, the deposit,
 // the total. Its fields are saved and loaded with the card; the panel itself writes no file.
 class BillPanel : public QObject {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     QLabel *txtCliente, *txtTotale;
     QVector<QLineEdit *> txtData, txtDesc, txtPrezzo; // index 0 is line 01
     QVector<QToolButton *> impVoce;
+    // The VAT of each line, beside its amount: kept in the card's companion record.
+    QVector<VatCombo *> cmbIva;
     QLineEdit *txtAcconto;
     QPushButton *btnCalcola, *btnCancellaConto;
     QToolButton *btnChiudiConto, *cmdStampaConto, *cmdExpConto;
@@ -52,7 +55,7 @@ public:
     void btnCancellaContoClick();
     // Opens the price list import for line n (1..30).
     void impVoceClick(int n);
-    // An imported price list item into line n (1..30).
+    // An imported price list item into line n (1..30), with the item's VAT.
     void placeItem(int n, const BillItem &item);
     void cmdStampaContoClick();
     void cmdExpContoClick();

@@ -3,12 +3,14 @@
 #include "billing/Aggiungi_Voce.h"
 #include "billing/Modifica_Voce.h"
 #include "billing/PriceList.h"
+#include "billing/VatCombo.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,13 +116,31 @@ void TfrmProdotti::showEvent(QShowEvent *e)
     // A file that cannot be read leaves the list as it was when the screen was last left.
     if (const auto lines = PriceList::load(PriceList::path()))
         fill(*lines);
+    const auto vat = BillVat::load(BillVat::path());
+    m_vatUnreadable = !vat;
+    if (vat)
+        m_vat = *vat;
+    else
+        Msg::warning(QStringLiteral("Attenzione: il file dell'IVA delle voci (Prodotti_e_Servizi_Iva.ini) non si può "
+                                    "leggere: le modifiche all'IVA delle voci non saranno salvate."),
+                     this);
+}
+
+void TfrmProdotti::setVat(const QString &name, const QString &code)
+{
+    if (code.isEmpty())
+        m_vat.remove(BillVat::key(name));
+    else
+        m_vat.insert(BillVat::key(name), code);
 }
 
 void TfrmProdotti::cmdAggiungiClick()
 {
     runModal(new TfrmAggiungi_Voce(this), QString(), [this](TfrmAggiungi_Voce *d) {
-        if (const auto line = d->applied())
+        if (const auto line = d->applied()) {
             appendItem(*line);
+            setVat(PriceList::nameOf(*line), d->appliedVat());
+        }
     });
 }
 
@@ -141,9 +161,12 @@ void TfrmProdotti::cmdModificaClick()
     auto *d = new TfrmModifica_Voce(this);
     d->txtNomeVoce->setText(PriceList::nameOf(line));
     d->txtPrezzo->setText(PriceList::priceOf(line, PriceList::EditPriceChars));
+    d->cmbIva->setCode(vatOf(PriceList::nameOf(line)));
     runModal(d, QString(), [this](TfrmModifica_Voce *m) {
-        if (const auto applied = m->applied())
+        if (const auto applied = m->applied()) {
             replaceSelected(*applied);
+            setVat(PriceList::nameOf(*applied), m->appliedVat());
+        }
     });
 }
 
@@ -180,7 +203,15 @@ void TfrmProdotti::btnGuidaClick() { ShowHelpTopic(this, HelpTopic::priceList())
 
 void TfrmProdotti::closeEvent(QCloseEvent *e)
 {
-    if (!PriceList::save(PriceList::path(), items())) {
+    QStringList names;
+    bool anyVat = false;
+    for (const QString &item : items()) {
+        names << PriceList::nameOf(item);
+        anyVat = anyVat || !vatOf(names.last()).isEmpty();
+    }
+    // No VAT file is made while no item has a VAT of its own.
+    const bool writeVat = !m_vatUnreadable && (anyVat || QFile::exists(BillVat::path()));
+    if (!PriceList::save(PriceList::path(), items()) || (writeVat && !BillVat::save(BillVat::path(), names, m_vat))) {
         Msg::plain(QStringLiteral("Attenzione: il sistema non permette di salvare i dati.\n\r\n\r"
                                   "Accertarsi che il file non sia già aperto."),
                    this);

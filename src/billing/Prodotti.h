@@ -1,4 +1,5 @@
 #pragma once
+#include "billing/BillVat.h"
 #include "platform/Screen.h"
 
 class QLabel;
@@ -10,7 +11,7 @@ class Hints;
 }
 
 // The price list app: the items of Prodotti_e_Servizi.lst in a list, edited on screen and
-// written back to the file when the screen is left.
+// written back to the file when the screen is left, their VAT to the file beside it.
 class TfrmProdotti : public TAppScreen {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
     void appendItem(const QString &line);
     // Puts `line` in place of the selected item (same position).
     void replaceSelected(const QString &line);
+    // The VAT of the item named `name`; blank: the default.
+    QString vatOf(const QString &name) const { return m_vat.value(BillVat::key(name)); }
+    void setVat(const QString &name, const QString &code);
 
     void cmdAggiungiClick();
     void cmdModificaClick();
@@ -43,4 +47,7 @@ private:
     ScreenKit::Hints *m_hints;
     // A write failed when the operator last tried to leave.
     bool m_writeFailed = false;
+    BillVat::Items m_vat;
+    // The VAT file could not be read: it is not written over.
+    bool m_vatUnreadable = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Dates.h"
 #include "base/Text.h"
+#include "billing/BillVat.h"
 #include "billing/PriceList.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -103,6 +104,9 @@ void TfrmTrovaServizi::showEvent(QShowEvent *e)
         auto *item = new QListWidgetItem(line, lstRecords);
         item->setSizeHint(QSize(1, height));
     }
+    const auto vat = BillVat::load(BillVat::path());
+    m_vatUnreadable = !vat;
+    m_vat = vat.value_or(BillVat::Items());
     TDialog::showEvent(e);
 }
 
@@ -154,9 +158,14 @@ void TfrmTrovaServizi::btnImportaClick()
     if (m.hasMatch()) {
         const int n = m.captured(1).toInt();
         if (n >= 1 && n <= 30)
-            m_imported = Imported{
-                n,
-                {Dates::format(Clock::today()), Text::trimmed(txtNome->text()), Text::trimmed(txtPrezzoUni->text())}};
+            m_imported = Imported{n,
+                                  {Dates::format(Clock::today()), Text::trimmed(txtNome->text()),
+                                   Text::trimmed(txtPrezzoUni->text()), m_vat.value(BillVat::key(txtNome->text()))}};
+        // The line still comes, with the default VAT, which the operator can change beside it.
+        if (m_vatUnreadable)
+            Msg::warning(QStringLiteral("Attenzione: il file dell'IVA delle voci (Prodotti_e_Servizi_Iva.ini) non "
+                                        "si può leggere: la riga importata ha l'IVA predefinita."),
+                         this);
     }
     accept();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/Screen.h"
 
+#include <QHash>
+
 #include <optional>
 
 class QLineEdit;
@@ -8,11 +10,12 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-// What an imported price list item puts into a bill line: today's date, name and price.
+// What an imported price list item puts into a bill line: today's date, name, price and VAT.
 struct BillItem {
     QString date;
     QString description;
     QString amount;
+    QString vat; // the item's VAT; blank: the default
 };
 
 // Import of a price list item into one bill line of the guest card. The caller writes
@@ -54,4 +57,6 @@ private:
     void takeItem(const QString &line);
     bool m_clicked = false;
     std::optional<Imported> m_imported;
+    QHash<QString, QString> m_vat; // the items' VAT, read with the list
+    bool m_vatUnreadable = false;
 };

@@ -3,7 +3,9 @@
 #include "base/Text.h"
 #include "billing/Amount.h"
 #include "billing/AmountField.h"
+#include "billing/BillVat.h"
 #include "billing/PriceList.h"
+#include "billing/VatCombo.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 
@@ -21,7 +23,7 @@ constexpr int kTypedPrice = 7;
 } // namespace
 
 TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString &applyText)
-    : TDialog(parent, caption, QSize(520, 190))
+    : TDialog(parent, caption, QSize(520, 220))
 {
     txtNomeVoce = new QLineEdit(this);
     txtNomeVoce->setObjectName(QStringLiteral("txtNomeVoce"));
@@ -33,6 +35,9 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     txtPrezzo->setFixedWidth(110);
     m_price = new AmountField(txtPrezzo, Amount::normalisePrice, QStringLiteral("nel prezzo unitario"));
     m_price->setTypedLimit(kTypedPrice);
+    cmbIva = new VatCombo(this);
+    cmbIva->setObjectName(QStringLiteral("cmbIva"));
+    cmbIva->setFixedWidth(80);
     imgEuro = new QLabel(this);
     imgEuro->setObjectName(QStringLiteral("imgEuro"));
     imgEuro->setPixmap(QIcon(QStringLiteral(":/icons/euro.svg")).pixmap(22, 22));
@@ -52,6 +57,8 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     g->addWidget(new QLabel(QStringLiteral("Prezzo unitario:"), this), 2, 0);
     g->addWidget(imgEuro, 2, 1);
     g->addWidget(txtPrezzo, 2, 2, Qt::AlignLeft);
+    g->addWidget(new QLabel(QStringLiteral("IVA:"), this), 3, 0);
+    g->addWidget(cmbIva, 3, 2, Qt::AlignLeft);
     g->setColumnStretch(2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -65,7 +72,8 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     auto *chain = new ScreenKit::EnterChain({txtNomeVoce, txtPrezzo, btnApplica}, this, false);
     Q_UNUSED(chain);
     setTabOrder(txtNomeVoce, txtPrezzo);
-    setTabOrder(txtPrezzo, btnApplica);
+    setTabOrder(txtPrezzo, cmbIva);
+    setTabOrder(cmbIva, btnApplica);
     setTabOrder(btnApplica, btnAnnulla);
 
     connect(btnApplica, &QPushButton::clicked, this, &TVoceDialog::btnApplicaClick);
@@ -77,13 +85,14 @@ void TVoceDialog::showEvent(QShowEvent *e)
     TDialog::showEvent(e);
     m_openedName = Text::trimmed(txtNomeVoce->text());
     m_openedPrice = Text::trimmed(txtPrezzo->text());
+    m_openedVat = cmbIva->code();
     txtNomeVoce->setFocus();
 }
 
 void TVoceDialog::reject()
 {
-    const bool changed =
-        Text::trimmed(txtNomeVoce->text()) != m_openedName || Text::trimmed(txtPrezzo->text()) != m_openedPrice;
+    const bool changed = Text::trimmed(txtNomeVoce->text()) != m_openedName
+                         || Text::trimmed(txtPrezzo->text()) != m_openedPrice || cmbIva->code() != m_openedVat;
     if (changed) {
         switch (Msg::yesNoCancel(QStringLiteral("Salvare le modifiche alla voce?"), this)) {
         case Msg::Answer::Yes:
@@ -107,9 +116,18 @@ void TVoceDialog::btnApplicaClick()
         txtNomeVoce->setFocus();
         return;
     }
+    // The VAT is kept under the item's name in an INI file, whose keys cannot hold every name.
+    if (!cmbIva->code().isEmpty() && !BillVat::keyable(txtNomeVoce->text())) {
+        Msg::warning(QStringLiteral("Attenzione: il nome di una voce con l'IVA indicata non può contenere il segno = "
+                                    "né cominciare con ; # o [."),
+                     this);
+        txtNomeVoce->setFocus();
+        return;
+    }
     // The price is checked on leaving its field; applying without leaving it gets the same.
     if (!m_price->finish())
         return;
     m_applied = PriceList::makeLine(txtNomeVoce->text(), txtPrezzo->text());
+    m_appliedVat = cmbIva->code();
     accept();
 }

@@ -6,20 +6,24 @@
 class AmountField;
 class QLineEdit;
 class QPushButton;
+class VatCombo;
 
-// One price list item being added or modified: name, price and the apply button. The applied
-// item line goes back to the price list screen, which places it.
+// One price list item being added or modified: name, price, VAT and the apply button. The applied
+// item line and its VAT go back to the price list screen, which places them.
 class TVoceDialog : public TDialog {
     Q_OBJECT
 public:
     TVoceDialog(QWidget *parent, const QString &caption, const QString &applyText);
 
     QLineEdit *txtNomeVoce, *txtPrezzo;
+    VatCombo *cmbIva;
     QLabel *imgEuro;
     QPushButton *btnApplica, *btnAnnulla;
 
     // The item line applied; nothing when the dialog closed otherwise.
     std::optional<QString> applied() const { return m_applied; }
+    // The VAT applied with it; blank: the default.
+    QString appliedVat() const { return m_appliedVat; }
     // Checks the name and the price, keeps the line and closes.
     void btnApplicaClick();
     // Annulla, Escape or the window's close: an item typed or changed is not dropped without asking.
@@ -31,6 +35,7 @@ protected:
 private:
     AmountField *m_price;
     std::optional<QString> m_applied;
-    // Name and price as the dialog opened with them.
-    QString m_openedName, m_openedPrice;
+    QString m_appliedVat;
+    // Name, price and VAT as the dialog opened with them.
+    QString m_openedName, m_openedPrice, m_openedVat;
 };

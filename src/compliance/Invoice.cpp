@@ -3,6 +3,7 @@
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "base/Translit.h"
+#include "billing/BillVat.h"
 #include "checks/CheckRules.h"
 #include "codes/CodeTables.h"
 #include "guests/Cliente.h"
@@ -69,11 +70,7 @@ std::optional<Vat> Vat::parse(const QString &code)
     return std::nullopt;
 }
 
-QStringList vatCodes()
-{
-    return {"22", "10", "5",    "4",    "N1",   "N2.1", "N2.2", "N3.1", "N3.2", "N3.3", "N3.4", "N3.5", "N3.6",
-            "N4", "N5", "N6.1", "N6.2", "N6.3", "N6.4", "N6.5", "N6.6", "N6.7", "N6.8", "N6.9", "N7"};
-}
+QStringList vatCodes() { return BillVat::codes(); }
 
 QString natureReference(const QString &nature)
 {

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "billing/BillPanel.h"
+#include "billing/VatCombo.h"
 #include "checks/Carta.h"
 #include "checks/CodFisc.h"
 #include "checks/Iban.h"
@@ -221,6 +222,7 @@ TfrmClienti::TfrmClienti()
         m_form->bind(F::Data(n), conto->txtData[n - 1]);
         m_form->bind(F::Desc(n), conto->txtDesc[n - 1]);
         m_form->bind(F::Prezzo(n), conto->txtPrezzo[n - 1]);
+        m_form->bind(X::Iva(n), conto->cmbIva[n - 1], true);
     }
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });

@@ -126,9 +126,9 @@ QToolButton *Form::addPick(const char *name, const char *icon, const char *hint,
 
 void Form::pick(const Pick &p) { m_picks.push_back(p); }
 
-void Form::bind(FieldSpec field, QWidget *w)
+void Form::bind(FieldSpec field, QWidget *w, bool companion)
 {
-    m_bindings.push_back({field, w});
+    m_bindings.push_back({field, w, companion});
     m_named.insert(w->objectName(), w);
 }
 

@@ -166,8 +166,9 @@ public:
     // Makes a pick button of `size` pixels.
     QToolButton *addPick(const char *name, const char *icon, const char *hint, int size);
     void pick(const Pick &p);
-    // A record field kept by a control outside the rows (the bill lines).
-    void bind(FieldSpec field, QWidget *w);
+    // A record field kept by a control outside the rows (the bill lines), of the companion record
+    // when asked (the lines' VAT).
+    void bind(FieldSpec field, QWidget *w, bool companion = false);
     // Places the rows of `section` into its grid; a cell's controls stand `spacing` apart.
     void layOut(int section, QGridLayout *grid, int spacing);
 

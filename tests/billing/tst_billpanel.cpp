@@ -4,6 +4,7 @@
 #include "billing/PriceList.h"
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
+#include "billing/VatCombo.h"
 #include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "support/TestSupport.h"
@@ -37,6 +38,7 @@ private slots:
     void printAndExportSeeAFreshTotal();
     void panelFollowsTheCardSize();
     void totalCoversNothingAtTheStartingSize();
+    void lineVatSavedBesideTheCard();
 
 private:
     void totalCoversNothing() const;
@@ -168,9 +170,9 @@ void TestBillPanel::keysThatMoveAndSelect()
     QTest::keyClick(p, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(p, QStringLiteral("12.50"));
     QCOMPARE(p->text(), QStringLiteral("12,50"));
-    // Tab goes on, and leaving puts the amount in shape.
+    // Tab goes on to the line's VAT, and leaving puts the amount in shape.
     QTest::keyClick(p, Qt::Key_Tab);
-    QTRY_VERIFY(m_bill->txtData[1]->hasFocus());
+    QTRY_VERIFY(m_bill->cmbIva[0]->hasFocus());
     QCOMPARE(p->text(), QStringLiteral("12,50"));
 
     // Clicked into, "0,00" is selected, so 8,50 typed is 8,50 and not 8,50,00.
@@ -320,12 +322,19 @@ void TestBillPanel::enterChainAndTabOrder()
         w = QApplication::focusWidget();
         QCOMPARE(w ? w->objectName() : QString(), expected[i]->objectName());
     }
-    // Tab from a description reaches the amount; after the last amount comes CANCELLA CONTO, then the deposit.
+    // Tab from a description reaches the amount, then the line's VAT, then the next line; after the
+    // last VAT comes CANCELLA CONTO, then the deposit.
     m_bill->txtDesc[29]->setFocus();
     QTRY_VERIFY(m_bill->txtDesc[29]->hasFocus());
     QTest::keyClick(m_bill->txtDesc[29], Qt::Key_Tab);
     QTRY_VERIFY(m_bill->txtPrezzo[29]->hasFocus());
-    QCOMPARE(m_bill->txtPrezzo[29]->nextInFocusChain(), m_bill->btnCancellaConto);
+    QTest::keyClick(m_bill->txtPrezzo[29], Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->cmbIva[29]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->btnCancellaConto->hasFocus());
+    m_bill->cmbIva[4]->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->txtData[5]->hasFocus());
     m_bill->btnCancellaConto->setFocus();
     QTest::keyClick(m_bill->btnCancellaConto, Qt::Key_Tab);
     QTRY_VERIFY(m_bill->txtAcconto->hasFocus());
@@ -534,6 +543,44 @@ void TestBillPanel::totalCoversNothingAtTheStartingSize()
     QTest::mouseClick(m_card->btnConto, Qt::LeftButton);
     QVERIFY(m_bill->panCalcola->isVisible());
     totalCoversNothing();
+}
+
+void TestBillPanel::lineVatSavedBesideTheCard()
+{
+    m_card->txtCognome->setText(QStringLiteral("Verdi"));
+    m_card->txtNome->setText(QStringLiteral("Luca"));
+    QTest::mouseClick(m_card->btnConto, Qt::LeftButton);
+    for (int n : {1, 3, 30})
+        m_bill->txtPrezzo[n - 1]->setText(QStringLiteral("10,00"));
+    // Only the list's codes get in: typed keys are dropped.
+    m_bill->cmbIva[0]->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(m_bill->cmbIva[0]->code(), QString());
+    QCOMPARE(m_bill->cmbIva[0]->lineEdit()->placeholderText(), QStringLiteral("10"));
+    m_bill->cmbIva[2]->setCurrentIndex(m_bill->cmbIva[2]->findText(QStringLiteral("N1")));
+    m_bill->cmbIva[29]->setCurrentIndex(m_bill->cmbIva[29]->findText(QStringLiteral("4")));
+    QTest::mouseClick(m_card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(m_card->lblPosizione->text(), QStringLiteral("1"));
+    QByteArray expected(1024, '\0');
+    expected.replace(263 + 6 * 2, 3, "\x02N1");
+    expected.replace(263 + 6 * 29, 2,
+                     "\x01"
+                     "4");
+    QCOMPARE(m_folder->read(QStringLiteral("Clienti_Extra.pro")), expected);
+
+    TfrmClienti other;
+    QVERIFY(other.ShowGuestAt(1));
+    QCOMPARE(other.conto->cmbIva[2]->code(), QStringLiteral("N1"));
+    QCOMPARE(other.conto->cmbIva[29]->code(), QStringLiteral("4"));
+    QCOMPARE(other.conto->cmbIva[0]->code(), QString());
+
+    // Cancella conto takes the lines' VAT with them.
+    m_msgs->answers = {true};
+    QTest::mouseClick(m_bill->btnCancellaConto, Qt::LeftButton);
+    for (VatCombo *c : m_bill->cmbIva)
+        QVERIFY(c->code().isEmpty());
+    QTest::mouseClick(m_card->cmdSalva, Qt::LeftButton);
+    QCOMPARE(m_folder->read(QStringLiteral("Clienti_Extra.pro")), QByteArray(1024, '\0'));
 }
 
 QTEST_MAIN(TestBillPanel)

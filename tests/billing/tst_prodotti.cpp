@@ -5,6 +5,7 @@
 #include "billing/PriceList.h"
 #include "billing/Prodotti.h"
 #include "billing/TrovaServizi.h"
+#include "billing/VatCombo.h"
 #include "guests/Clienti.h"
 #include "platform/PrintDialog.h"
 #include "support/TestSupport.h"
@@ -78,6 +79,8 @@ private slots:
     void importTakesTheClickedItem();
     void importFromAMessyFile();
     void importDialogKeepsThePriceInView();
+    void itemVatKeptBesideTheList();
+    void importCarriesTheItemsVat();
 
 private:
     void show();
@@ -252,8 +255,10 @@ void TestProdotti::itemDialogKeys()
     QTest::keyClick(d.txtPrezzo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(d.txtPrezzo, QStringLiteral("12345,5"));
     QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12345,5"));
-    // Tab goes on to the apply button and leaves a normalised price, longer than typed.
+    // Tab goes on to the VAT, then the apply button, and leaves a normalised price, longer than typed.
     QTest::keyClick(d.txtPrezzo, Qt::Key_Tab);
+    QTRY_VERIFY(d.cmbIva->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTRY_VERIFY(d.btnApplica->hasFocus());
     QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12345,50"));
     d.txtPrezzo->setText(QStringLiteral("9999999"));
@@ -742,6 +747,91 @@ void TestProdotti::importDialogKeepsThePriceInView()
     QTRY_COMPARE(d.lstRecords->width() > 1000, true);
     QCOMPARE(d.shownText(0), line(longName, QStringLiteral("180,00")));
     QVERIFY(d.btnImporta->geometry().right() > 1000);
+}
+
+void TestProdotti::itemVatKeptBesideTheList()
+{
+    const QByteArray before = PriceList::encode({line(QStringLiteral("Colazione"), QStringLiteral("7,50")),
+                                                 line(QStringLiteral("Caffè"), QStringLiteral("1,20"))});
+    m_folder->write(kFile, before);
+    show();
+    // Only a VAT chosen: the list's file keeps its bytes, and no VAT file is made while no item has one.
+    clickItem(m_screen->lstRecords, 1);
+    QString shown = QStringLiteral("unset");
+    withDialog(m_screen->cmdModifica, [&](QWidget *w) {
+        if (auto *d = qobject_cast<TfrmModifica_Voce *>(w)) {
+            shown = d->cmbIva->code();
+            d->cmbIva->setCurrentIndex(d->cmbIva->findText(QStringLiteral("22")));
+            QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+        }
+    });
+    QCOMPARE(shown, QString());
+    withDialog(m_screen->cmdAggiungi, [](QWidget *w) {
+        if (auto *d = qobject_cast<TfrmAggiungi_Voce *>(w)) {
+            d->txtNomeVoce->setText(QStringLiteral("Imposta di soggiorno"));
+            d->txtPrezzo->setText(QStringLiteral("2,5"));
+            d->cmbIva->setCurrentIndex(d->cmbIva->findText(QStringLiteral("N1")));
+            QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+        }
+    });
+    leave();
+    QCOMPARE(m_folder->read(kFile),
+             before + PriceList::encode({line(QStringLiteral("Imposta di soggiorno"), QStringLiteral("2,50"))}));
+    QCOMPARE(m_folder->read(QStringLiteral("Prodotti_e_Servizi_Iva.ini")),
+             QByteArray("[Iva]\r\nCaff\xC3\xA8=22\r\nImposta di soggiorno=N1\r\n"));
+
+    // Read again: the dialog shows the item's VAT; set back to nothing, its line goes.
+    show();
+    clickItem(m_screen->lstRecords, 2);
+    withDialog(m_screen->cmdModifica, [&](QWidget *w) {
+        if (auto *d = qobject_cast<TfrmModifica_Voce *>(w)) {
+            shown = d->cmbIva->code();
+            d->cmbIva->setCode(QString());
+            QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+        }
+    });
+    QCOMPARE(shown, QStringLiteral("N1"));
+    leave();
+    QCOMPARE(m_folder->read(QStringLiteral("Prodotti_e_Servizi_Iva.ini")), QByteArray("[Iva]\r\nCaff\xC3\xA8=22\r\n"));
+
+    // A name the INI form cannot hold as a key is refused only with a VAT.
+    show();
+    bool refusedOpen = false;
+    withDialog(m_screen->cmdAggiungi, [&](QWidget *w) {
+        if (auto *d = qobject_cast<TfrmAggiungi_Voce *>(w)) {
+            d->txtNomeVoce->setText(QStringLiteral("Sconto = 10%"));
+            d->cmbIva->setCurrentIndex(d->cmbIva->findText(QStringLiteral("10")));
+            QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+            refusedOpen = d->isVisible() && !d->applied() && d->focusWidget() == d->txtNomeVoce;
+            d->cmbIva->setCode(QString());
+            QTest::mouseClick(d->btnApplica, Qt::LeftButton);
+        }
+    });
+    QVERIFY(refusedOpen);
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
+    QCOMPARE(m_screen->items().last(), line(QStringLiteral("Sconto = 10%"), QStringLiteral("0,00")));
+}
+
+void TestProdotti::importCarriesTheItemsVat()
+{
+    m_folder->write(kFile, PriceList::encode({line(QStringLiteral("Sala riunioni"), QStringLiteral("244,00")),
+                                              line(QStringLiteral("Minibar"), QStringLiteral("5,00"))}));
+    m_folder->write(QStringLiteral("Prodotti_e_Servizi_Iva.ini"), QByteArray("[Iva]\r\nSala riunioni=22\r\n"));
+    TfrmClienti card;
+    card.conto->cmbIva[1]->setCode(QStringLiteral("N1"));
+    for (int row : {0, 1}) {
+        ImportInto d(card);
+        d.setMemory(QStringLiteral("clienti_%1").arg(row + 1, 2, 10, QLatin1Char('0')));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        clickItem(d.lstRecords, row);
+        QTest::mouseClick(d.btnImporta, Qt::LeftButton);
+    }
+    QCOMPARE(card.conto->cmbIva[0]->code(), QStringLiteral("22"));
+    // An item without a VAT of its own takes the default, whatever the line held.
+    QCOMPARE(card.conto->cmbIva[1]->code(), QString());
+    QCOMPARE(card.conto->cmbIva[1]->lineEdit()->placeholderText(), QStringLiteral("10"));
+    QCOMPARE(m_msgs->count(), 0);
 }
 
 QTEST_MAIN(TestProdotti)
