@@ -51,8 +51,13 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     txtAcconto->setAlignment(Qt::AlignRight);
     txtAcconto->setFixedWidth(90);
 
+    cmdImposta = new QPushButton(QStringLiteral("Imposta di soggiorno"), panConto);
+    cmdImposta->setObjectName(QStringLiteral("cmdImposta"));
+
     auto *top = new QHBoxLayout;
     top->addWidget(txtCliente, 1);
+    top->addWidget(cmdImposta);
+    top->addSpacing(12);
     top->addWidget(cmdStampaConto);
     top->addWidget(cmdExpConto);
     top->addWidget(btnChiudiConto);
@@ -136,6 +141,8 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         hints->add(btnCalcola, QStringLiteral("Calcola il totale del conto allo stato attuale."));
         hints->add(btnCancellaConto, QStringLiteral("Cancella tutte le voci del conto."));
         hints->add(cmdStampaConto, QStringLiteral("Stampa il conto del cliente."));
+        hints->add(cmdImposta, QStringLiteral("Aggiungi al conto, nella prima riga libera, l'imposta di soggiorno "
+                                              "delle prenotazioni importate da questa scheda."));
         hints->add(cmdExpConto, QStringLiteral("Esporta il conto del cliente in un file di Microsoft Excel."));
         hints->blank(panConto);
         hints->blank(panCalcola);
@@ -146,6 +153,7 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     connect(btnCancellaConto, &QPushButton::clicked, this, &BillPanel::btnCancellaContoClick);
     connect(cmdStampaConto, &QToolButton::clicked, this, &BillPanel::cmdStampaContoClick);
     connect(cmdExpConto, &QToolButton::clicked, this, &BillPanel::cmdExpContoClick);
+    connect(cmdImposta, &QPushButton::clicked, this, &BillPanel::taxLineAsked);
     for (int n = 1; n <= 30; ++n)
         connect(impVoce[n - 1], &QToolButton::clicked, this, [this, n] { impVoceClick(n); });
     // A total on screen always belongs to the amounts on screen.
@@ -247,6 +255,15 @@ void BillPanel::impVoceClick(int n)
         if (const auto imported = d->imported())
             placeItem(imported->line, imported->item);
     });
+}
+
+int BillPanel::firstEmptyLine() const
+{
+    for (int i = 0; i < 30; ++i)
+        if (txtData[i]->text().trimmed().isEmpty() && txtDesc[i]->text().trimmed().isEmpty()
+            && txtPrezzo[i]->text().trimmed().isEmpty())
+            return i + 1;
+    return 0;
 }
 
 void BillPanel::placeItem(int n, const BillItem &item)

@@ -30,7 +30,7 @@ public:
     // The VAT of each line, beside its amount: kept in the card's companion record.
     QVector<VatCombo *> cmbIva;
     QLineEdit *txtAcconto;
-    QPushButton *btnCalcola, *btnCancellaConto;
+    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta;
     QToolButton *btnChiudiConto, *cmdStampaConto, *cmdExpConto;
 
     bool isOpen() const;
@@ -55,6 +55,8 @@ public:
     void btnCancellaContoClick();
     // Opens the price list import for line n (1..30).
     void impVoceClick(int n);
+    // The first line with no date, description or amount (1..30); 0 when every line holds something.
+    int firstEmptyLine() const;
     // An imported price list item into line n (1..30), with the item's VAT.
     void placeItem(int n, const BillItem &item);
     void cmdStampaContoClick();
@@ -63,6 +65,8 @@ public:
 signals:
     // The card's focus goes back to the surname when the panel closes.
     void closed();
+    // "Imposta di soggiorno": the card, which knows its stays, adds their tax as a line.
+    void taxLineAsked();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

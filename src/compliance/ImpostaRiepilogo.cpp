@@ -9,6 +9,7 @@
 #include "bookings/GuestReport.h"
 #include "bookings/Visita.h"
 #include "bookings/VisitaExtra.h"
+#include "guests/GuestDuties.h"
 #include "output/Export.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
@@ -17,6 +18,7 @@
 #include "platform/ScreenKit.h"
 #include "structure/Struttura.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -242,6 +244,45 @@ void TfrmRiepilogoImposta::install()
 {
     DutyScreens::install(DutyScreens::Kind::TouristTax, [](QWidget *parent, const QDate &day, ShowRecord show) {
         return new TfrmRiepilogoImposta(parent, day, std::move(show));
+    });
+    GuestDuties::installTouristTaxLine([](qint64 card) {
+        using Kind = GuestDuties::TaxLine::Kind;
+        GuestDuties::TaxLine out;
+        // Without the comune's rules every stay would come to nothing: that is not a tax of 0,00.
+        if (!QFileInfo::exists(TouristTax::path())) {
+            out.kind = Kind::NoRules;
+            return out;
+        }
+        QStringList unreadable;
+        const auto rules = TouristTax::load(TouristTax::path(), &unreadable);
+        if (!rules) {
+            out.error = QStringLiteral("Attenzione: il file delle regole dell'imposta (Imposta_Soggiorno.ini) non si "
+                                       "può leggere.");
+            return out;
+        }
+        if (!unreadable.isEmpty() || !TouristTax::problems(*rules).isEmpty()) {
+            out.error = QStringLiteral("Attenzione: le regole dell'imposta vanno corrette (Dati della struttura, "
+                                       "Imposta di soggiorno).");
+            return out;
+        }
+        const auto structure = Structure::load(Structure::path());
+        TouristTax::CardTax tax;
+        try {
+            tax = TouristTax::ofCard(registroPath(), registroExtraPath(), card, *rules,
+                                     structure ? structure->codComune : QString());
+        } catch (const ArchiveError &) {
+            out.error = Msg::accessText();
+            return out;
+        }
+        if (tax.stays == 0) {
+            out.kind = Kind::NoStays;
+            return out;
+        }
+        out.kind = Kind::Line;
+        out.description = TouristTax::billLine(tax.tax);
+        out.amount = TouristTax::money(tax.tax.amount);
+        out.warnings = tax.warnings;
+        return out;
     });
 }
 

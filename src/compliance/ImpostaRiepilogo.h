@@ -17,6 +17,7 @@ class TfrmRiepilogoImposta : public TDialog {
 public:
     // The month before `today`'s is shown first; `show` brings a booking onto the booking card.
     TfrmRiepilogoImposta(QWidget *parent, const QDate &today, ShowRecord show = {});
+    // Opened from the menu through the duty screens; the guest card's tax line of its stays too.
     static void install();
 
     QLineEdit *txtDal, *txtAl;

@@ -141,6 +141,53 @@ QString billLine(const Result &r)
                           : QStringLiteral("Imposta di soggiorno, %1 notti").arg(r.taxable);
 }
 
+CardTax ofCard(const QString &registro, const QString &companion, qint64 card, const Rules &rules,
+               const QString &structureMunicipality)
+{
+    CardTax total;
+    if (card < 1 || !QFileInfo::exists(registro))
+        return total;
+    const QByteArray number = QByteArray::number(card);
+    RecordFile file(registro, TVisita::Size, companion, TVisitaExtra::Size);
+    file.openForReading();
+    file.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
+        if (TextField::trimmedBytes(extra, X::PosCliente) != number || !RecordList::fieldEquals(rec, F::Disdetta, "No"))
+            return true;
+        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
+        const qint64 leaving = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
+        if (in == 0 || leaving == 0 || leaving < in)
+            return true;
+        Stay stay;
+        stay.arrival = QDate::fromJulianDay(in);
+        stay.departure = QDate::fromJulianDay(leaving);
+        const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
+        stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
+        if (TextField::rawLength(extra, X::CodComuneRes) > 0)
+            stay.residence = TextField::read(extra, X::CodComuneRes);
+        if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
+            stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+        const Result r = compute(stay, rules, structureMunicipality);
+        ++total.stays;
+        total.tax.nights += r.nights;
+        total.tax.taxable += r.taxable;
+        total.tax.exempt += r.exempt;
+        for (auto it = r.exemptBy.cbegin(); it != r.exemptBy.cend(); ++it)
+            total.tax.exemptBy[it.key()] += it.value();
+        total.tax.amount += r.amount;
+        if (r.adultAssumed) {
+            total.tax.adultAssumed = true;
+            total.warnings << QStringLiteral("Attenzione: %1, camera %2 (prenotazione %3): data di nascita mancante o "
+                                             "non valida, imposta calcolata come per un adulto.")
+                                  .arg(Text::trimmed(TextField::read(rec, F::Cognome) + u' '
+                                                     + TextField::read(rec, F::Nome)),
+                                       TextField::read(rec, F::Camera))
+                                  .arg(pos);
+        }
+        return true;
+    });
+    return total;
+}
+
 Summary summarize(const QString &registro, const QString &companion, const Rules &rules,
                   const QString &structureMunicipality, const QDate &first, const QDate &last)
 {

@@ -48,6 +48,17 @@ QString describe(const Result &r);
 // The bill line: "Imposta di soggiorno, 4 notti"
 QString billLine(const Result &r);
 
+// The tax of the stays booked from guest card `card` (the bookings imported from it, which carry
+// its number), as one bill line shows it: the nights, exemptions and amounts of every booking not
+// cancelled and with readable dates, added up. Throws ArchiveError when the register cannot be read.
+struct CardTax {
+    Result tax;
+    int stays = 0;        // bookings counted
+    QStringList warnings; // "Attenzione: ..." for a booking taxed as an adult for want of a birth date
+};
+CardTax ofCard(const QString &registro, const QString &companion, qint64 card, const Rules &rules,
+               const QString &structureMunicipality);
+
 // One booking of a summary.
 struct Line {
     qint64 position = 0;

@@ -1,7 +1,9 @@
 #include "guests/Clienti.h"
 
+#include "base/Dates.h"
 #include "base/Text.h"
 #include "billing/BillPanel.h"
+#include "billing/TrovaServizi.h"
 #include "billing/VatCombo.h"
 #include "checks/Carta.h"
 #include "checks/CodFisc.h"
@@ -226,6 +228,7 @@ TfrmClienti::TfrmClienti()
     }
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });
+    connect(conto, &BillPanel::taxLineAsked, this, &TfrmClienti::cmdImpostaClick);
     m_form->wire(this, {});
     new ScreenKit::EnterChain(conto->enterChain(), this);
     setTabOrder(chkSegnala, btnConto);
@@ -505,6 +508,50 @@ void TfrmClienti::btnContoClick()
         conto->close();
     else
         conto->open(Text::trimmed(txtNome->text()), Text::trimmed(txtCognome->text()));
+}
+
+void TfrmClienti::cmdImpostaClick()
+{
+    const qint64 n = currentPosition();
+    if (n < 1) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di soggiorno si calcola sulle prenotazioni importate da una "
+                                    "scheda inserita in archivio."),
+                     this);
+        return;
+    }
+    const int line = conto->firstEmptyLine();
+    if (line == 0) {
+        Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di soggiorno."), this);
+        return;
+    }
+    const auto tax = GuestDuties::touristTaxLine(n);
+    if (!tax) {
+        Msg::error(QStringLiteral("L'imposta di soggiorno si calcola soltanto dal programma Lunaresca."), this);
+        return;
+    }
+    using Kind = GuestDuties::TaxLine::Kind;
+    switch (tax->kind) {
+    case Kind::NoRules:
+        Msg::warning(QStringLiteral("Attenzione: mancano le regole dell'imposta di soggiorno del comune: indicarle nei "
+                                    "Dati della struttura, Imposta di soggiorno."),
+                     this);
+        return;
+    case Kind::NoStays:
+        Msg::warning(QStringLiteral("Attenzione: nessuna prenotazione valida è stata importata da questa scheda nel "
+                                    "registro arrivi e partenze: non c'è imposta di soggiorno da aggiungere."),
+                     this);
+        return;
+    case Kind::Failed:
+        Msg::error(tax->error, this);
+        return;
+    case Kind::Line:
+        break;
+    }
+    // Outside VAT: the invoice writes it with nature N1.
+    conto->placeItem(line,
+                     BillItem{Dates::format(Clock::today()), tax->description, tax->amount, QStringLiteral("N1")});
+    if (!tax->warnings.isEmpty())
+        Msg::warning(tax->warnings.join(u'\n'), this);
 }
 
 void TfrmClienti::showEvent(QShowEvent *e)

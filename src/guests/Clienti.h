@@ -69,6 +69,8 @@ public:
     void btnCartaClick();
     void btnEmailClick();
     void btnContoClick();
+    // The tourist tax of the bookings imported from this card, as a bill line outside VAT.
+    void cmdImpostaClick();
 
     // The record built from the screen, and the screen filled from a record: both through the table.
     TCliente toRecord() const;
