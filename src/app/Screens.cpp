@@ -39,6 +39,7 @@
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
 #include "platform/ScreenKit.h"
+#include "structure/Struttura.h"
 
 #include <QEvent>
 #include <QList>
@@ -90,6 +91,7 @@ void installSeams()
     TfrmSchedine::install();
     TfrmIstat::install();
     TfrmRiepilogoImposta::install();
+    Structure::installBillHeader();
 }
 
 } // namespace

@@ -11,14 +11,36 @@ namespace BillOutput {
 using namespace Report;
 using namespace FormPrint;
 
+namespace {
+HeaderSource &headerSource()
+{
+    static HeaderSource source;
+    return source;
+}
+} // namespace
+
+void setHeaderSource(HeaderSource source) { headerSource() = std::move(source); }
+
+QStringList header() { return headerSource() ? headerSource()() : QStringList(); }
+
 Report::Document print(const Bill &bill, const QDateTime &when)
 {
     Band *page = nullptr;
     Document doc = portraitPage(QStringLiteral("Conto del cliente"), page);
-    centredBar(*page, QStringLiteral("Titolo"), QRectF(1, 1, 188, 5.8), Text::trimmed(bill.title), 9, LightSteelBlue);
+    // The structure's lines go above the bill, which moves down by as much.
+    double y = 0;
+    for (int i = 0; i < bill.header.size(); ++i) {
+        const double size = i == 0 ? 5.2 : 4.2;
+        text(*page, QStringLiteral("Struttura") + two(i + 1), QRectF(1, 1 + y, 188, size), bill.header[i],
+             i == 0 ? 11 : 8, Qt::AlignLeft);
+        y += size;
+    }
+    const double dy = bill.header.isEmpty() ? 0 : y + 3;
+    centredBar(*page, QStringLiteral("Titolo"), QRectF(1, 1 + dy, 188, 5.8), Text::trimmed(bill.title), 9,
+               LightSteelBlue);
 
-    page->addBox(QStringLiteral("Intestazione"), QRectF(1, 10, 188, RowHeight), NoColour, true);
-    const double headTop = 10 + TextInset;
+    page->addBox(QStringLiteral("Intestazione"), QRectF(1, 10 + dy, 188, RowHeight), NoColour, true);
+    const double headTop = 10 + dy + TextInset;
     text(*page, QStringLiteral("IntestazioneData"), QRectF(2, headTop, 22, TextHeight), QStringLiteral("DATA"), 7,
          Qt::AlignHCenter);
     text(*page, QStringLiteral("IntestazioneDescrizione"), QRectF(27, headTop, 134.4, TextHeight),
@@ -28,7 +50,7 @@ Report::Document print(const Bill &bill, const QDateTime &when)
 
     for (int n = 1; n <= 30; ++n) {
         const BillLine &line = bill.lines.at(size_t(n - 1));
-        const double top = 15 + 5 * (n - 1);
+        const double top = 15 + dy + 5 * (n - 1);
         const QString s = two(n);
         page->addBox(QStringLiteral("Riga") + s, QRectF(1, top, 188, RowHeight), NoColour, true);
         text(*page, QStringLiteral("Data") + s, QRectF(2, top + TextInset, 22, TextHeight), Text::trimmed(line.date), 7,
@@ -38,16 +60,16 @@ Report::Document print(const Bill &bill, const QDateTime &when)
         text(*page, QStringLiteral("Importo") + s, QRectF(165, top + TextInset, 22, TextHeight),
              Text::trimmed(line.amount), 7, Qt::AlignRight);
     }
-    page->addLine(QStringLiteral("DivisoreData"), 25.5, 10, 0, 154.6);
-    page->addLine(QStringLiteral("DivisoreImporto"), 163, 10, 0, 154.6);
+    page->addLine(QStringLiteral("DivisoreData"), 25.5, 10 + dy, 0, 154.6);
+    page->addLine(QStringLiteral("DivisoreImporto"), 163, 10 + dy, 0, 154.6);
 
-    text(*page, QStringLiteral("DidascaliaTotale"), QRectF(138, 168.5, 22, 4), QStringLiteral("TOTALE: "), 9,
+    text(*page, QStringLiteral("DidascaliaTotale"), QRectF(138, 168.5 + dy, 22, 4), QStringLiteral("TOTALE: "), 9,
          Qt::AlignRight);
-    page->addBox(QStringLiteral("RiquadroTotale"), QRectF(163, 168, 26, 5), NoColour, true);
-    Item &total = page->addText(QStringLiteral("Totale"), QRectF(164, 168, 23.8, 5), Text::trimmed(bill.total),
+    page->addBox(QStringLiteral("RiquadroTotale"), QRectF(163, 168 + dy, 26, 5), NoColour, true);
+    Item &total = page->addText(QStringLiteral("Totale"), QRectF(164, 168 + dy, 23.8, 5), Text::trimmed(bill.total),
                                 arial(9), Qt::AlignRight | Qt::AlignVCenter);
     total.expands = false;
-    footer(*page, 179, when);
+    footer(*page, 179 + dy, when);
     return doc;
 }
 

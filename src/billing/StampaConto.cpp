@@ -11,6 +11,7 @@
 Bill billOnScreen(const BillPanel &panel)
 {
     Bill b;
+    b.header = BillOutput::header();
     b.title = panel.txtCliente->text();
     for (int i = 0; i < 30; ++i)
         b.lines[size_t(i)] = {panel.txtData[i]->text(), panel.txtDesc[i]->text(), panel.txtPrezzo[i]->text()};

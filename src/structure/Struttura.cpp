@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
+#include "billing/Bill.h"
 
 #include <QFile>
 #include <QSet>
@@ -240,6 +241,28 @@ QStringList problems(const Data &d)
             out << QStringLiteral("Il periodo di chiusura dal %1 al %2 finisce prima di cominciare.")
                        .arg(Dates::format(c.from), Dates::format(c.to));
     return out;
+}
+
+QStringList headerLines(const Data &d)
+{
+    QStringList out;
+    const QString place = Text::trimmed(
+        QStringLiteral("%1 %2 %3")
+            .arg(d.cap, d.comune, d.provincia.isEmpty() ? QString() : QStringLiteral("(%1)").arg(d.provincia)));
+    for (const QString &l : {d.denominazione, d.indirizzo, place,
+                             d.partitaIva.isEmpty() ? QString() : QStringLiteral("P.IVA ") + d.partitaIva})
+        if (!Text::isBlank(l))
+            out << Text::trimmed(l);
+    return out;
+}
+
+void installBillHeader()
+{
+    BillOutput::setHeaderSource([] {
+        // An unreadable file prints the bill without its header rather than no bill at all.
+        const auto d = load(path());
+        return d ? headerLines(*d) : QStringList();
+    });
 }
 
 } // namespace Structure

@@ -59,6 +59,12 @@ std::optional<Data> load(const QString &path);
 // Written whole (the old file stays whole on failure), 0660 for a new file; false on failure.
 bool save(const QString &path, const Data &data);
 
+// The structure as the top of a printed bill shows it: name, address, "CAP Comune (Provincia)"
+// and "P.IVA ...", each line only when it has something; none when nothing is known.
+QStringList headerLines(const Data &data);
+// The bills' prints take their header from Struttura.ini, read at each print.
+void installBillHeader();
+
 Data fromIni(const IniDocument &ini);
 // The data into `ini`, keeping what else it holds.
 void toIni(const Data &data, IniDocument &ini);

@@ -12,6 +12,7 @@
 #include "output/FormPrint.h"
 #include "platform/PrintDialog.h"
 #include "report/ReportPrinter.h"
+#include "structure/Struttura.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -368,6 +369,70 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Cena di Ferragosto 1")));
         QVERIFY(text.contains(QStringLiteral("TOTALE: 13,50"))); // computed when the button was pressed
         QVERIFY(text.contains(kNote));
+    }
+
+    void billHeaderFromTheStructure()
+    {
+        // Only what the structure's data holds is printed.
+        Structure::Data s;
+        QCOMPARE(Structure::headerLines(s), QStringList());
+        s.denominazione = QStringLiteral("B&B Il Faro");
+        s.comune = QStringLiteral("Camogli");
+        QCOMPARE(Structure::headerLines(s), (QStringList{QStringLiteral("B&B Il Faro"), QStringLiteral("Camogli")}));
+        s.indirizzo = QStringLiteral("Via al Porto 3");
+        s.cap = QStringLiteral("16032");
+        s.provincia = QStringLiteral("GE");
+        s.partitaIva = QStringLiteral("01234567897");
+        const QStringList header{QStringLiteral("B&B Il Faro"), QStringLiteral("Via al Porto 3"),
+                                 QStringLiteral("16032 Camogli (GE)"), QStringLiteral("P.IVA 01234567897")};
+        QCOMPARE(Structure::headerLines(s), header);
+
+        // Above the bill, which moves down by as much and still ends on its page.
+        Bill b;
+        b.header = header;
+        b.total = QStringLiteral("0,00");
+        Document doc = BillOutput::print(b, kWhen);
+        QCOMPARE(item(doc, QStringLiteral("Struttura01")).text, QStringLiteral("B&B Il Faro"));
+        QCOMPARE(item(doc, QStringLiteral("Struttura04")).text, QStringLiteral("P.IVA 01234567897"));
+        const double dy = item(doc, QStringLiteral("Titolo")).rect.top() - 1;
+        QVERIFY(item(doc, QStringLiteral("Struttura04")).rect.bottom()
+                < item(doc, QStringLiteral("Titolo")).rect.top());
+        QVERIFY(near(item(doc, QStringLiteral("Riga01")).rect, QRectF(1, 15 + dy, 188, 4.6)));
+        QVERIFY(near(item(doc, QStringLiteral("Piede")).rect, QRectF(1, 179 + dy, 188, 5.8)));
+        QVERIFY(item(doc, QStringLiteral("Piede")).rect.bottom() <= doc.printableSize().height());
+
+        // Printed from the bill panel: read from Struttura.ini at the print; none without it.
+        TempProgramFolder dir;
+        Structure::installBillHeader();
+        QCOMPARE(BillOutput::header(), QStringList());
+        QVERIFY(Structure::save(dir.file(QStringLiteral("Struttura.ini")), s));
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("conto.pdf"));
+        PrintDialog::setHook([&](QPrinter &p) {
+            p.setOutputFileName(pdf);
+            return true;
+        });
+        TfrmClienti card;
+        card.show();
+        TestKeys::type(card.txtCognome, QStringLiteral("Bianchi"));
+        QTest::mouseClick(card.btnConto, Qt::LeftButton);
+        card.conto->txtDesc[0]->setText(QStringLiteral("Camera"));
+        card.conto->txtPrezzo[0]->setText(QStringLiteral("90"));
+        whenModalOpens([](QWidget *m) {
+            if (auto *d = qobject_cast<TfrmStampaConto *>(m))
+                QTest::mouseClick(d->btnStampa, Qt::LeftButton);
+            if (m->isVisible())
+                m->close();
+        });
+        QTest::mouseClick(card.conto->cmdStampaConto, Qt::LeftButton);
+        BillOutput::setHeaderSource(nullptr);
+        PrintDialog::setHook(nullptr);
+        QCOMPARE(pdfPages(pdf), 1);
+        const QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("B&B Il Faro\nVia al Porto 3\n16032 Camogli (GE)\nP.IVA 01234567897\n")),
+                 qPrintable(text));
+        QVERIFY(text.indexOf(QStringLiteral("P.IVA")) < text.indexOf(QStringLiteral("Conto del cliente")));
+        QVERIFY(text.contains(QStringLiteral("Camera 90")));
     }
 
     void bookingPrintsTwoCopies()
