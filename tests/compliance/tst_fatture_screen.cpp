@@ -5,13 +5,11 @@
 #include "compliance/FattureScreen.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
-#include "platform/PrintDialog.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -121,14 +119,8 @@ void TestFattureScreen::courtesyCopyAndFolder()
 {
     TfrmFatture s(nullptr, QDate(2026, 3, 6));
     s.grdFatture->selectRow(1);
-    const QString pdf = m_dir->file(QStringLiteral("cortesia.pdf"));
-    PrintDialog::setHook([&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    QTest::mouseClick(s.btnCortesia, Qt::LeftButton);
-    PrintDialog::setHook(nullptr);
-    const QString text = pdfText(pdf);
+    const QString text = printedText(m_dir->file(QStringLiteral("cortesia.pdf")),
+                                     [&] { QTest::mouseClick(s.btnCortesia, Qt::LeftButton); });
     for (const char *part :
          {"Albergo Esempio S.r.l.", "Congressi Milano S.p.A.", "Partita IVA IT12345678903",
           "Sala congressi mezza giornata", "Totale documento: 609,00 euro",
