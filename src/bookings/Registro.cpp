@@ -4,6 +4,7 @@
 #include "base/Formats.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
+#include "billing/Amount.h"
 #include "bookings/ArriviFuturi.h"
 #include "bookings/BookingRules.h"
 #include "bookings/Calendario.h"
@@ -15,6 +16,7 @@
 #include "bookings/GuestReport.h"
 #include "bookings/Occupancy.h"
 #include "bookings/StampaVisita.h"
+#include "bookings/StayTax.h"
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
@@ -32,6 +34,7 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "structure/TaxRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +45,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +60,8 @@ const char *const kCoded = "Servirsi del pulsante a lato per compilare il campo.
 const char *const kDate =
     "Digitare la data nel formato gg/mm/aaaa, oppure premere F4 o fare doppio clic per sceglierla dal calendario.";
 const char *const kSexes[] = {"1) M", "2) F"};
+// The tourist tax's collection: none yet, collected, refused by the guest.
+const char *const kCollection[] = {"", "riscossa", "rifiutata"};
 
 // The card's fields, group by group (0 arrival, 1 stay, 2 guest, 3 departure, 4 rate), in Enter
 // and Tab order; then the check box and the hidden codes.
@@ -102,14 +108,22 @@ const Card::Row<R> kFields[] = {
     {&R::txtDataUsc, "txtDataUsc", V::DataUsc, "Data:", 0, kDate, Place{3, 0, 0, 1, 100},
      {&R::impCalUsc, &R::impDataUsc}, {}, {"partenza", "datausc"}},
     {&R::txtOraUsc, "txtOraUsc", V::OraUsc, "Ora:", 0, "", Place{3, 0, 2, 1, 60}, {&R::impOraUscita}},
-    {&R::txtTariffa, "txtTariffa", V::Tariffa, "Tariffa applicata:", 0, "", Place{4, 0, 0}},
-    {&R::txtSupplementi, "txtSupplementi", V::Supplementi, "Supplementi:", 0, "", Place{4, 1, 0}},
+    {&R::txtTariffa, "txtTariffa", V::Tariffa, "Tariffa applicata:", 0, "", Place{4, 0, 0, 5}},
+    {&R::txtSupplementi, "txtSupplementi", V::Supplementi, "Supplementi:", 0, "", Place{4, 1, 0, 5}},
+    {&R::txtRiscossione, "txtRiscossione", Card::Companion{X::RiscossioneImposta}, "Imposta:", Card::ListOnly,
+     "Riscossa: il cliente ha pagato l'imposta di soggiorno; rifiutata: il cliente si è rifiutato di pagarla.",
+     Place{4, 3, 0, 1, 110}, {}, kCollection},
+    {&R::txtImportoRiscosso, "txtImportoRiscosso", Card::Companion{X::ImportoRiscosso}, "Importo riscosso:", 0,
+     "L'importo dell'imposta di soggiorno riscosso dal cliente.", Place{4, 3, 2, 1, 80}},
+    {&R::txtDataRiscossione, "txtDataRiscossione", Card::Companion{X::DataRiscossione}, "Data:", 0,
+     "Digitare la data della riscossione nel formato gg/mm/aaaa.", Place{4, 3, 4, 1, 100}, {}, {}, {"riscossione"}},
     {&R::chkDisdetta, "chkDisdetta", V::Disdetta, "Disdetta", 0,
      "Spunta la casella in caso di disdetta della prenotazione."},
     {&R::txtCodSesso, "txtCodSesso", V::CodSesso},
     {&R::txtCodStatoRes, "txtCodStatoRes", Card::Companion{X::CodStatoRes}},
     {&R::txtCodComuneRes, "txtCodComuneRes", Card::Companion{X::CodComuneRes}},
     {&R::txtPosCliente, "txtPosCliente", Card::Companion{X::PosCliente}},
+    {&R::txtEsenzione, "txtEsenzione", Card::Companion{X::EsenzioneImposta}},
     // clang-format on
 };
 
@@ -195,6 +209,10 @@ TfrmRegistro::TfrmRegistro()
     ScreenKit::commands<R>(this, this, m_hints, kCommands, 26, Qt::ToolButtonTextBesideIcon);
     ScreenKit::commands<R>(this, this, m_hints, kFieldButtons, 20);
     icoDisdetta->setIconSize(QSize(28, 28));
+    cmbEsenzione = new QComboBox(this);
+    cmbEsenzione->setObjectName(QStringLiteral("cmbEsenzione"));
+    lblImposta = new QLabel(this);
+    lblImposta->setObjectName(QStringLiteral("lblImposta"));
     buildLayout();
 
     Card::Form::Wiring wiring;
@@ -209,6 +227,10 @@ TfrmRegistro::TfrmRegistro()
     wiring.dateEntered = [this](QLineEdit *field) { dateEntered(field); };
     wiring.erasingEmptiesCodes = true;
     m_form->wire(this, wiring);
+    // The exemption reason, chosen from its list, takes its place in the Tab order above the
+    // collection.
+    QWidget::setTabOrder(txtSupplementi, cmbEsenzione);
+    QWidget::setTabOrder(cmbEsenzione, txtRiscossione);
 
     for (QLineEdit *date : {txtDataEnt, txtDataUsc})
         connect(date == txtDataEnt ? impDataEnt : impDataUsc, &QToolButton::clicked, this, [this, date] {
@@ -221,6 +243,15 @@ TfrmRegistro::TfrmRegistro()
     connect(impOraEnt, &QToolButton::clicked, this, [this] { txtOraEnt->setText(Dates::formatTime(Clock::now())); });
     connect(impOraUscita, &QToolButton::clicked, this, [this] { txtOraUsc->setText(Dates::formatTime(Clock::now())); });
     connect(icoDisdetta, &QToolButton::clicked, chkDisdetta, &QCheckBox::toggle);
+
+    connect(cmbEsenzione, &QComboBox::currentIndexChanged, this, [this] {
+        txtEsenzione->setText(cmbEsenzione->currentData().toString());
+        refreshTax();
+    });
+    for (QLineEdit *e : {txtDataEnt, txtDataUsc, txtDataNasc, txtComuneRes})
+        connect(e, &QLineEdit::textChanged, this, &TfrmRegistro::refreshTax);
+    connect(chkDisdetta, &QCheckBox::toggled, this, &TfrmRegistro::refreshTax);
+    connect(txtRiscossione, &QComboBox::activated, this, &TfrmRegistro::collectionChosen);
 }
 
 void TfrmRegistro::buildLayout()
@@ -265,6 +296,13 @@ void TfrmRegistro::buildLayout()
         for (const auto &[col, stretch] : kGroups[i].stretch)
             g->setColumnStretch(col, stretch);
         m_form->layOut(i, g, 4);
+        if (i == 4) {
+            auto *caption = new QLabel(QStringLiteral("Esenzione imposta:"));
+            caption->setBuddy(cmbEsenzione);
+            g->addWidget(caption, 2, 0);
+            g->addWidget(cmbEsenzione, 2, 1, 1, 2);
+            g->addWidget(lblImposta, 2, 3, 1, 3);
+        }
         right->addWidget(box);
         m_hints->blank(box);
     }
@@ -342,7 +380,7 @@ bool TfrmRegistro::save()
         return false;
     }
     m_form->finishTyping();
-    if (!datesMayBeSaved() || !nightsAgree() || !roomFree())
+    if (!datesMayBeSaved() || !collectedAmountReadable() || !nightsAgree() || !roomFree())
         return false;
     if (!Text::isBlank(txtSesso->currentText()))
         txtCodSesso->setText(BookingRules::sexCode(txtSesso->currentText()));
@@ -618,6 +656,81 @@ void TfrmRegistro::impCapoClick()
 void TfrmRegistro::showEvent(QShowEvent *e)
 {
     TCardScreen::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
+        // The comune's reasons may have changed since the card was last open.
+        loadExemptions();
         Clear();
+    }
+}
+
+void TfrmRegistro::fieldsSettled()
+{
+    showExemption();
+    refreshTax();
+}
+
+void TfrmRegistro::loadExemptions()
+{
+    {
+        const QSignalBlocker quiet(cmbEsenzione);
+        cmbEsenzione->clear();
+        cmbEsenzione->addItem(QString(), QString());
+        if (const auto rules = TouristTax::load(TouristTax::path()))
+            for (const TouristTax::Exemption &e : rules->exemptions)
+                cmbEsenzione->addItem(QStringLiteral("%1 - %2").arg(e.code, e.reason), e.code);
+    }
+    showExemption();
+}
+
+void TfrmRegistro::showExemption()
+{
+    const QString code = Text::trimmed(txtEsenzione->text());
+    const QSignalBlocker quiet(cmbEsenzione);
+    int at = cmbEsenzione->findData(code);
+    if (at < 0) {
+        // A reason the comune's list no longer has still shows, and stays as it was stored.
+        cmbEsenzione->addItem(QStringLiteral("%1 - (motivo non più nell'elenco del comune)").arg(code), code);
+        at = cmbEsenzione->count() - 1;
+    }
+    cmbEsenzione->setCurrentIndex(at);
+}
+
+void TfrmRegistro::refreshTax()
+{
+    const StayTax::Tax tax = StayTax::of({txtDataEnt->text(), txtDataUsc->text(), txtDataNasc->text(),
+                                          Text::trimmed(txtCodComuneRes->text()), Text::trimmed(txtEsenzione->text()),
+                                          chkDisdetta->isChecked()});
+    lblImposta->setText(tax.text);
+    m_taxAmount = tax.amount;
+}
+
+void TfrmRegistro::collectionChosen()
+{
+    const QString chosen = txtRiscossione->currentText();
+    if (chosen == QLatin1String("riscossa")) {
+        if (Text::isBlank(txtImportoRiscosso->text()))
+            txtImportoRiscosso->setText(m_taxAmount);
+        if (Text::isBlank(txtDataRiscossione->text()))
+            txtDataRiscossione->setText(Dates::format(Clock::today()));
+    } else {
+        // Nothing was collected from a guest who refused, nor while nothing happened.
+        txtImportoRiscosso->clear();
+        txtDataRiscossione->clear();
+    }
+}
+
+bool TfrmRegistro::collectedAmountReadable()
+{
+    const QString paid = Text::trimmed(txtImportoRiscosso->text());
+    if (paid.isEmpty())
+        return true;
+    if (!Amount::parse(paid)) {
+        Msg::warning(Amount::refusalText(QStringLiteral("nell'importo riscosso dell'imposta di soggiorno"), paid),
+                     this);
+        txtImportoRiscosso->setFocus();
+        txtImportoRiscosso->selectAll();
+        return false;
+    }
+    txtImportoRiscosso->setText(Amount::normalisePrice(paid));
+    return true;
 }

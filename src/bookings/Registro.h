@@ -33,6 +33,12 @@ public:
     QLineEdit *txtStatoRes, *txtComuneRes, *txtProvRes, *txtPosCapo;
     QLabel *txtCodStatoRes, *txtCodComuneRes, *txtPosCliente;
     QToolButton *impStatoRes, *impComuneRes, *impCapo;
+    // The tourist tax, kept in the companion too: the comune's exemption reason, chosen in
+    // cmbEsenzione and kept as its code in txtEsenzione; the tax of the stay as the rules give it;
+    // its collection ("riscossa" with amount and date, or "rifiutata").
+    QComboBox *cmbEsenzione, *txtRiscossione;
+    QLabel *txtEsenzione, *lblImposta;
+    QLineEdit *txtImportoRiscosso, *txtDataRiscossione;
     QCheckBox *chkDisdetta;
     QToolButton *icoDisdetta;
 
@@ -77,6 +83,7 @@ public:
 protected:
     bool showAt(qint64 n) override { return ShowBookingAt(n); }
     void showEvent(QShowEvent *e) override;
+    void fieldsSettled() override;
 
     void closeEvent(QCloseEvent *e) override;
 
@@ -91,6 +98,16 @@ private:
     // already taken. False when the operator called the save off.
     bool nightsAgree();
     bool roomFree();
+    // The exemption reasons of the comune's rules, the one of the card chosen.
+    void loadExemptions();
+    void showExemption();
+    // The tax line follows the dates, the birth, the residence, the reason and the flag.
+    void refreshTax();
+    // "riscossa" chosen with no amount yet: the tax computed, collected today.
+    void collectionChosen();
+    // A collected amount that is no amount is refused by the save.
+    bool collectedAmountReadable();
+    QString m_taxAmount;
     // The departure on the card was written from the days, not by the operator.
     bool m_departureFromDays = false;
     // Where a list or search opened here sends a double-clicked booking: onto this card.

@@ -77,7 +77,11 @@ bool TCardScreen::datesMayBeSaved()
     return false;
 }
 
-void TCardScreen::markClean() { m_clean = m_form->snapshot(); }
+void TCardScreen::markClean()
+{
+    m_clean = m_form->snapshot();
+    fieldsSettled();
+}
 
 bool TCardScreen::hasUnsavedChanges() const { return m_form->snapshot() != m_clean; }
 

@@ -98,8 +98,12 @@ protected:
     qint64 currentPosition() const;
     // Whether every date of the card may be saved; if not, the message and the focus on it.
     bool datesMayBeSaved();
-    // The fields as they stand become what a later change is measured against.
+    // The fields as they stand become what a later change is measured against; the card's
+    // fieldsSettled() follows.
     void markClean();
+    // The fields were loaded, emptied or saved: what the card shows beside them (not kept in the
+    // records) follows them.
+    virtual void fieldsSettled() {}
     // Hands a card chosen in a list or search to `show`, once the card on screen may go.
     std::function<void(qint64)> afterLeaving(std::function<bool(qint64)> show);
     void closeEvent(QCloseEvent *e) override;

@@ -688,19 +688,22 @@ void TestRegistro::enterChainAndTabOrder()
 {
     auto &c = card();
     // The dates are typed now: Enter goes on from them like from every other field.
-    const QList<QWidget *> enter = {c.txtDataEnt,  c.txtOraEnt,    c.txtCamera,      c.txtAdulti,       c.txtBambini,
-                                    c.txtGiorni,   c.txtCellulare, c.txtCognome,     c.txtNome,         c.txtTipo,
-                                    c.txtSesso,    c.txtDataNasc,  c.txtComuneNasc,  c.txtProvNasc,     c.txtStatoNasc,
-                                    c.txtTipoDoc,  c.txtNumDoc,    c.txtLuogoRil,    c.txtCittadinanza, c.txtEmail,
-                                    c.txtStatoRes, c.txtComuneRes, c.txtProvRes,     c.txtPosCapo,      c.txtDataUsc,
-                                    c.txtOraUsc,   c.txtTariffa,   c.txtSupplementi, c.txtDataEnt};
+    const QList<QWidget *> enter = {
+        c.txtDataEnt,         c.txtOraEnt,   c.txtCamera,    c.txtAdulti,      c.txtBambini,     c.txtGiorni,
+        c.txtCellulare,       c.txtCognome,  c.txtNome,      c.txtTipo,        c.txtSesso,       c.txtDataNasc,
+        c.txtComuneNasc,      c.txtProvNasc, c.txtStatoNasc, c.txtTipoDoc,     c.txtNumDoc,      c.txtLuogoRil,
+        c.txtCittadinanza,    c.txtEmail,    c.txtStatoRes,  c.txtComuneRes,   c.txtProvRes,     c.txtPosCapo,
+        c.txtDataUsc,         c.txtOraUsc,   c.txtTariffa,   c.txtSupplementi, c.txtRiscossione, c.txtImportoRiscosso,
+        c.txtDataRiscossione, c.txtDataEnt};
     enter.first()->setFocus();
     for (int i = 1; i < enter.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
         QCOMPARE(QApplication::focusWidget(), enter[i]);
     }
 
-    const QList<QWidget *> tabs = enter.mid(0, enter.size() - 1) + QList<QWidget *>{c.chkDisdetta};
+    // The exemption reason, chosen from its list, is reached by Tab in its place on the card.
+    QList<QWidget *> tabs = enter.mid(0, enter.size() - 1) + QList<QWidget *>{c.chkDisdetta};
+    tabs.insert(tabs.indexOf(c.txtRiscossione), c.cmbEsenzione);
     c.txtDataEnt->setFocus();
     for (int i = 1; i < tabs.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -3,13 +3,11 @@
 // booking opened on the card, Stampa to PDF.
 #include "TaxRecords.h"
 #include "compliance/ImpostaRiepilogo.h"
-#include "platform/PrintDialog.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -117,14 +115,8 @@ void TestImpostaRiepilogo::bookingOpensOnTheCardAndPrints()
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(shown, 6);
-    const QString pdf = m_dir->file(QStringLiteral("imposta.pdf"));
-    PrintDialog::setHook([&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    QTest::mouseClick(s.btnStampa, Qt::LeftButton);
-    PrintDialog::setHook(nullptr);
-    const QString text = pdfText(pdf);
+    const QString text = printedText(m_dir->file(QStringLiteral("imposta.pdf")),
+                                     [&] { QTest::mouseClick(s.btnStampa, Qt::LeftButton); });
     QVERIFY2(text.contains(QStringLiteral("Imposta di soggiorno dal 01/11/2026 al 30/11/2026")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("6 | Galli Pia | 12 | 15 | 10 | 5")));
 }

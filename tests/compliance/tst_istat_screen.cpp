@@ -3,7 +3,6 @@
 // Esporta and the region's file.
 #include "IstatRecords.h"
 #include "compliance/IstatScreen.h"
-#include "platform/PrintDialog.h"
 #include "structure/Struttura.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -107,14 +105,8 @@ void TestIstatScreen::bookingsToPutRightOpenOnTheCard()
 void TestIstatScreen::printExportAndRegionFile()
 {
     TfrmIstat s(nullptr, QDate(2027, 1, 15));
-    const QString pdf = m_dir->file(QStringLiteral("istat.pdf"));
-    PrintDialog::setHook([&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    QTest::mouseClick(s.btnStampa, Qt::LeftButton);
-    PrintDialog::setHook(nullptr);
-    const QString text = pdfText(pdf);
+    const QString text =
+        printedText(m_dir->file(QStringLiteral("istat.pdf")), [&] { QTest::mouseClick(s.btnStampa, Qt::LeftButton); });
     QVERIFY2(text.contains(QStringLiteral("Movimento dei clienti di dicembre 2026")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("LOMBARDIA - MILANO MI 2 3")));
     QVERIFY(text.contains(QStringLiteral("TOTALE 7 20")));
