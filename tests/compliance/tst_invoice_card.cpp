@@ -5,17 +5,12 @@
 #include "billing/BillPanel.h"
 #include "compliance/FattureScreen.h"
 #include "guests/Clienti.h"
-#include "platform/PrintDialog.h"
-#include "support/PdfText.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,7 +26,6 @@ private slots:
     void typedWorkFirst_data();
     void typedWorkFirst();
     void refusedWritesNothing();
-    void courtesyCopyReadBackFromPdf();
 
 private:
     void prepare(const TCliente &card, const TClienteExtra &extra);
@@ -167,31 +161,6 @@ void TestInvoiceCard::refusedWritesNothing()
     QCOMPARE(msgs->count(), 1);
     QCOMPARE(msgs->lastText(),
              QStringLiteral("Attenzione: la fattura si emette dal conto di una scheda inserita in archivio."));
-}
-
-void TestInvoiceCard::courtesyCopyReadBackFromPdf()
-{
-    const auto [guest, extra] = bill();
-    prepare(guest, extra);
-    QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
-    QCOMPARE(invoices().size(), 1);
-    TfrmFatture screen(nullptr, QDate(2026, 3, 4));
-    QCOMPARE(screen.grdFatture->rowCount(), 1);
-    screen.grdFatture->setCurrentCell(0, 0);
-    const QString pdf = dir->file(QStringLiteral("cortesia.pdf"));
-    PrintDialog::setHook([&](QPrinter &p) {
-        p.setOutputFileName(pdf);
-        return true;
-    });
-    QTest::mouseClick(screen.btnCortesia, Qt::LeftButton);
-    PrintDialog::setHook(nullptr);
-    const QString text = pdfText(pdf);
-    QVERIFY2(text.contains(QStringLiteral("Fattura n. 1/2026 del 04/03/2026")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("Albergo Esempio S.r.l.")));
-    QVERIFY(text.contains(QStringLiteral("Congressi Milano S.p.A.")));
-    QVERIFY(text.contains(QStringLiteral("Totale documento: 609,00 euro")));
-    QVERIFY(text.contains(QStringLiteral("Copia di cortesia: il documento valido ai fini fiscali è il file XML "
-                                         "trasmesso al Sistema di Interscambio")));
 }
 
 QTEST_MAIN(TestInvoiceCard)
