@@ -4,6 +4,7 @@
 #include "base/RecordFile.h"
 #include "base/Text.h"
 #include "bookings/GuestReport.h"
+#include "compliance/DutyLayout.h"
 #include "compliance/Invoice.h"
 #include "compliance/Invoicing.h"
 #include "guests/GuestDuties.h"
@@ -136,20 +137,8 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
     top->addWidget(new QLabel(QStringLiteral("Cerca:"), this));
     top->addWidget(txtTrova, 1);
     top->addWidget(lblTotale);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnNotaCredito, btnCortesia, btnCartella, btnGuida})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnChiudi);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(panInfo);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addLayout(top);
-    body->addWidget(grdFatture, 1);
-    body->addLayout(buttons);
-    v->addLayout(body, 1);
+    DutyLayout::arrange(this, panInfo, top, {grdFatture}, {btnNotaCredito, btnCortesia, btnCartella, btnGuida},
+                        btnChiudi);
     hints->blank(this);
 
     connect(txtTrova, &QLineEdit::textChanged, this, &TfrmFatture::applySearch);

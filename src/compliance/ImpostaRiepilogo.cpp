@@ -1,5 +1,6 @@
 #include "compliance/ImpostaRiepilogo.h"
 
+#include "compliance/DutyLayout.h"
 #include "compliance/SheetNumbers.h"
 
 #include "base/Dates.h"
@@ -184,22 +185,8 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
     for (QPushButton *b : {btnMese, btnTrimestre, btnAnno})
         top->addWidget(b);
     top->addStretch();
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnStampa, btnEsporta, btnGuida})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnChiudi);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(panInfo);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addLayout(top);
-    body->addWidget(tabRiepilogo, 1);
-    body->addWidget(lblTotali);
-    body->addWidget(lblAvvisi);
-    body->addLayout(buttons);
-    v->addLayout(body, 1);
+    DutyLayout::arrange(this, panInfo, top, {tabRiepilogo, lblTotali, lblAvvisi}, {btnStampa, btnEsporta, btnGuida},
+                        btnChiudi);
     hints->blank(this);
 
     auto periodOf = [this](int months) {

@@ -9,6 +9,7 @@
 #include "bookings/Visita.h"
 #include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
+#include "compliance/DutyLayout.h"
 #include "compliance/Ross1000.h"
 #include "compliance/SheetNumbers.h"
 #include "output/Export.h"
@@ -135,20 +136,7 @@ TfrmIstat::TfrmIstat(QWidget *parent, const QDate &today, ShowRecord show)
     top->addWidget(spnAnno);
     top->addStretch();
     top->addWidget(lblTotale);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnStampa, btnEsporta, btnXml, btnGuida})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(btnChiudi);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(panInfo);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 6, 10, 10);
-    body->addLayout(top);
-    body->addWidget(tabs, 1);
-    body->addLayout(buttons);
-    v->addLayout(body, 1);
+    DutyLayout::arrange(this, panInfo, top, {tabs}, {btnStampa, btnEsporta, btnXml, btnGuida}, btnChiudi);
     hints->blank(this);
 
     const QDate previous = today.addMonths(-1);

@@ -112,10 +112,10 @@ struct Companion {
 };
 // The record field a row keeps: the card's own, or (wrapped in Companion) its companion's.
 struct FieldRef {
-    FieldSpec spec;
+    FieldSpec slot;
     bool companion = false;
-    constexpr FieldRef(FieldSpec f) : spec(f) {}
-    constexpr FieldRef(Companion c) : spec(c.field), companion(true) {}
+    constexpr FieldRef(FieldSpec f) : slot(f) {}
+    constexpr FieldRef(Companion c) : slot(c.field), companion(true) {}
 };
 
 // The form's own description of a field, whatever card it belongs to.
@@ -295,7 +295,7 @@ constexpr Kind kindOf(QCheckBox *) { return Kind::Check; }
 template <class T> void build(T *card, Form &form, std::span<const Row<T>> rows)
 {
     for (const Row<T> &r : rows) {
-        Field f{r.name, r.field.spec, Kind::Edit, r.caption, r.rules,          r.hint,
+        Field f{r.name, r.field.slot, Kind::Edit, r.caption, r.rules,          r.hint,
                 r.at,   {},           r.items,    r.date,    r.field.companion};
         std::visit(
             [&](auto m) {

@@ -119,13 +119,13 @@ void TestSchedineUpgrades::codesOfTheWrongWidth()
     QFETCH(int, field);
     QFETCH(QString, code);
     QFETCH(QString, reason);
-    FieldSpec spec{};
+    FieldSpec coded{};
     for (const FieldSpec f :
          {F::CodComuneNasc, F::ProvNasc, F::CodStatoNasc, F::CodCittadinanza, F::CodTipoDoc, F::CodLuogoRil})
         if (f.offset == field)
-            spec = f;
+            coded = f;
     const QStringList problems =
-        Schedine::ownProblems(visita(single(QStringLiteral("Rossi"), QStringLiteral("Mario"), {{spec, code}})));
+        Schedine::ownProblems(visita(single(QStringLiteral("Rossi"), QStringLiteral("Mario"), {{coded, code}})));
     QVERIFY2(problems.contains(reason), qPrintable(problems.join(QStringLiteral(" | "))));
     // The same booking with a good code is ready.
     QVERIFY(Schedine::ownProblems(visita(single(QStringLiteral("Rossi"), QStringLiteral("Mario")))).isEmpty());
