@@ -30,6 +30,21 @@ namespace {
 namespace F = VisitaField;
 namespace X = VisitaExtraField;
 
+// What the tax needs of a booking of the register whose two dates (Julian days) were read.
+Stay stayOf(const char *rec, const char *extra, qint64 in, qint64 out)
+{
+    Stay stay;
+    stay.arrival = QDate::fromJulianDay(in);
+    stay.departure = QDate::fromJulianDay(out);
+    const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
+    stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
+    if (TextField::rawLength(extra, X::CodComuneRes) > 0)
+        stay.residence = TextField::read(extra, X::CodComuneRes);
+    if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
+        stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+    return stay;
+}
+
 // The day a guest born on `birth` turns `years` (a birth on 29 February: 1 March in other years,
 // as ageOn() counts it).
 QDate birthday(const QDate &birth, int years)
@@ -157,15 +172,7 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
         const qint64 leaving = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
         if (in == 0 || leaving == 0 || leaving < in)
             return true;
-        Stay stay;
-        stay.arrival = QDate::fromJulianDay(in);
-        stay.departure = QDate::fromJulianDay(leaving);
-        const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
-        stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
-        if (TextField::rawLength(extra, X::CodComuneRes) > 0)
-            stay.residence = TextField::read(extra, X::CodComuneRes);
-        if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
-            stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+        const Stay stay = stayOf(rec, extra, in, leaving);
         const Result r = compute(stay, rules, structureMunicipality);
         ++total.stays;
         total.tax.nights += r.nights;
@@ -235,15 +242,7 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
         // A night in the period: arrival <= last and departure - 1 >= first.
         if (in > to || out - 1 < from)
             return true;
-        Stay stay;
-        stay.arrival = QDate::fromJulianDay(in);
-        stay.departure = QDate::fromJulianDay(out);
-        const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
-        stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
-        if (TextField::rawLength(extra, X::CodComuneRes) > 0)
-            stay.residence = TextField::read(extra, X::CodComuneRes);
-        if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
-            stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+        const Stay stay = stayOf(rec, extra, in, out);
         Line l;
         l.position = pos;
         l.surname = TextField::read(rec, F::Cognome);
