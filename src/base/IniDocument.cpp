@@ -3,6 +3,7 @@
 #include "base/Cp1252.h"
 #include "base/Text.h"
 
+#include <QFile>
 #include <QStringConverter>
 
 namespace {
@@ -112,4 +113,17 @@ void IniDocument::setValue(const QString &section, const QString &key, const QSt
             return;
         }
     s.entries.append({key, value});
+}
+
+std::optional<IniDocument> IniDocument::forRewrite(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists())
+        return IniDocument();
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return parse(bytes);
 }

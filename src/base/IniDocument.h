@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // A whole INI text as sections of keys in their order: the program's own settings files (the
 // structure's data, the tourist-tax rules), which other tools read and write too.
 //
@@ -28,6 +30,9 @@ public:
 
     static IniDocument parse(const QByteArray &bytes);
     QByteArray toBytes() const;
+    // The file at `path` about to be written again, so that what other tools added to it stays:
+    // its document, an empty one when there is no file, nothing when it cannot be read.
+    static std::optional<IniDocument> forRewrite(const QString &path);
 
     // Null when the section or the key is missing.
     QString value(QStringView section, QStringView key) const;

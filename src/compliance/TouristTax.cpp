@@ -327,20 +327,16 @@ std::optional<QList<Payment>> loadPayments(const QString &path)
 
 bool savePayments(const QString &path, const QList<Payment> &payments)
 {
-    IniDocument ini;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return false;
-        ini = IniDocument::parse(old.readAll());
-    }
-    IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Versamenti"));
+    auto ini = IniDocument::forRewrite(path);
+    if (!ini)
+        return false;
+    IniDocument::Section &s = ini->sectionForWriting(QStringLiteral("Versamenti"));
     s.entries.clear();
     for (int i = 0; i < payments.size(); ++i)
         s.entries.append({QString::number(i + 1),
                           QStringLiteral("%1;%2;%3")
                               .arg(Dates::format(payments[i].date), money(payments[i].amount), payments[i].reference)});
-    return SafeFile::writeWhole(path, ini.toBytes());
+    return SafeFile::writeWhole(path, ini->toBytes());
 }
 
 int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -152,18 +152,11 @@ std::optional<Data> load(const QString &path)
 
 bool save(const QString &path, const Data &data)
 {
-    // What other tools added to the file stays.
-    IniDocument ini;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return false;
-        ini = IniDocument::parse(old.readAll());
-        if (old.error() != QFileDevice::NoError)
-            return false;
-    }
-    toIni(data, ini);
-    return SafeFile::writeWhole(path, ini.toBytes());
+    auto ini = IniDocument::forRewrite(path);
+    if (!ini)
+        return false;
+    toIni(data, *ini);
+    return SafeFile::writeWhole(path, ini->toBytes());
 }
 
 std::span<const Choice> regimes()

@@ -203,17 +203,11 @@ std::optional<Rules> load(const QString &path, QStringList *problemsFound)
 
 bool save(const QString &path, const Rules &rules)
 {
-    IniDocument ini;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return false;
-        ini = IniDocument::parse(old.readAll());
-        if (old.error() != QFileDevice::NoError)
-            return false;
-    }
-    toIni(rules, ini);
-    return SafeFile::writeWhole(path, ini.toBytes());
+    auto ini = IniDocument::forRewrite(path);
+    if (!ini)
+        return false;
+    toIni(rules, *ini);
+    return SafeFile::writeWhole(path, ini->toBytes());
 }
 
 QStringList problems(const Rules &r)
