@@ -17,13 +17,17 @@
 #include "bookings/Tableau.h"
 #include "bookings/TableauReport.h"
 #include "bookings/Visita.h"
+#include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
+#include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
+#include "structure/Struttura.h"
+#include "structure/StrutturaScreen.h"
 
 #include "billing/Bill.h"
 #include "billing/StampaConto.h"
@@ -449,6 +453,79 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
     Screens::bookings()->panInfo->setText(QStringLiteral("Salva la scheda corrente in archivio."));
     Screens::bookings()->grab().save(out + QStringLiteral("/registro.png"));
+
+    // The structure's data and November's ISTAT movement of a small hotel in Rome.
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setForTests(dir.path());
+        Clock::setFixed(QDateTime(QDate(2026, 12, 3), QTime(9, 0)));
+        Structure::Data hotel;
+        hotel.denominazione = QStringLiteral("Albergo Vista Mare S.r.l.");
+        hotel.indirizzo = QStringLiteral("Via del Porto 12");
+        hotel.cap = QStringLiteral("00184");
+        hotel.comune = QStringLiteral("ROMA");
+        hotel.codComune = QStringLiteral("412058091");
+        hotel.provincia = QStringLiteral("RM");
+        hotel.partitaIva = QStringLiteral("01234567897");
+        hotel.regimeFiscale = QStringLiteral("RF01");
+        hotel.tipo = QStringLiteral("albergo");
+        hotel.classificazione = QStringLiteral("3 stelle");
+        hotel.tipoAccount = QStringLiteral("struttura");
+        for (int i = 1; i <= 12; ++i)
+            hotel.rooms.append({QString::number(100 + i), i % 4 == 0 ? 3 : 2, {}});
+        hotel.closures.append({QDate(2026, 11, 23), QDate(2026, 11, 26)});
+        Structure::save(Structure::path(), hotel);
+        auto *structure = new TfrmStruttura(Screens::menu());
+        shootAsIs(structure, out + QStringLiteral("/struttura.png"));
+        delete structure;
+
+        // Italians by province, foreigners by state, one without residence.
+        const struct {
+            const char *surname, *name, *room, *in, *out, *state, *province;
+        } guests[] = {
+            {"Bianchi", "Giulia", "101", "02/11/2026", "05/11/2026", "ITALIA", "MI"},
+            {"Rossi", "Mario", "102", "03/11/2026", "04/11/2026", "ITALIA", "TO"},
+            {"Esposito", "Anna", "103", "06/11/2026", "09/11/2026", "ITALIA", "NA"},
+            {"Ferrari", "Luca", "104", "10/11/2026", "14/11/2026", "ITALIA", "MI"},
+            {"Müller", "Jürgen", "105", "12/11/2026", "19/11/2026", "GERMANIA", ""},
+            {"Dubois", "Hélène", "106", "15/11/2026", "17/11/2026", "FRANCIA", ""},
+            {"Smith", "John", "107", "28/11/2026", "02/12/2026", "REGNO UNITO", ""},
+            {"Conti", "Laura", "108", "20/11/2026", "22/11/2026", "", ""},
+        };
+        QByteArray reg, ext;
+        for (const auto &g : guests) {
+            TVisita v;
+            v.set(VisitaField::Cognome, QString::fromUtf8(g.surname));
+            v.set(VisitaField::Nome, QString::fromUtf8(g.name));
+            v.set(VisitaField::Camera, QString::fromLatin1(g.room));
+            v.set(VisitaField::DataEnt, QString::fromLatin1(g.in));
+            v.set(VisitaField::DataUsc, QString::fromLatin1(g.out));
+            v.set(VisitaField::Adulti, QStringLiteral("1"));
+            v.set(VisitaField::Disdetta, QStringLiteral("No"));
+            TVisitaExtra x;
+            const QString state = QString::fromLatin1(g.state);
+            for (const QString &line : Codes::lines(Codes::Table::Stati)) {
+                const Codes::PickedEntry e = Codes::splitEntry(Codes::Table::Stati, line);
+                if (!state.isEmpty() && e.description == state) {
+                    x.set(VisitaExtraField::StatoRes, e.description);
+                    x.set(VisitaExtraField::CodStatoRes, e.code);
+                }
+            }
+            x.set(VisitaExtraField::ProvRes, QString::fromLatin1(g.province));
+            reg += QByteArray(v.bytes.data(), TVisita::Size);
+            ext += QByteArray(x.bytes.data(), TVisitaExtra::Size);
+        }
+        for (const auto &[file, bytes] : {std::pair{registroPath(), reg}, std::pair{registroExtraPath(), ext}}) {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes);
+        }
+        auto *istat = new TfrmIstat(Screens::menu(), Clock::today());
+        shootAsIs(istat, out + QStringLiteral("/istat.png"));
+        delete istat;
+        Clock::reset();
+        ProgramFolder::setForTests(QString());
+    }
 
     Screens::destroyAll();
     return 0;
