@@ -16,7 +16,6 @@
 #include "bookings/GuestReport.h"
 #include "bookings/Occupancy.h"
 #include "bookings/StampaVisita.h"
-#include "bookings/StayTax.h"
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
@@ -665,6 +664,8 @@ void TfrmRegistro::showEvent(QShowEvent *e)
 
 void TfrmRegistro::fieldsSettled()
 {
+    // The rules as they are when the card is loaded, emptied or saved: read once, not at every key.
+    m_tax = StayTax::prepare();
     showExemption();
     refreshTax();
 }
@@ -697,9 +698,10 @@ void TfrmRegistro::showExemption()
 
 void TfrmRegistro::refreshTax()
 {
-    const StayTax::Tax tax = StayTax::of({txtDataEnt->text(), txtDataUsc->text(), txtDataNasc->text(),
-                                          Text::trimmed(txtCodComuneRes->text()), Text::trimmed(txtEsenzione->text()),
-                                          chkDisdetta->isChecked()});
+    const StayTax::Tax tax = m_tax ? m_tax({txtDataEnt->text(), txtDataUsc->text(), txtDataNasc->text(),
+                                            Text::trimmed(txtCodComuneRes->text()), Text::trimmed(txtEsenzione->text()),
+                                            chkDisdetta->isChecked()})
+                                   : StayTax::Tax{};
     lblImposta->setText(tax.text);
     m_taxAmount = tax.amount;
 }

@@ -3,15 +3,15 @@
 namespace StayTax {
 
 namespace {
-Compute &installed()
+Prepare &installed()
 {
-    static Compute c;
-    return c;
+    static Prepare p;
+    return p;
 }
 } // namespace
 
-void install(Compute compute) { installed() = std::move(compute); }
+void install(Prepare prepare) { installed() = std::move(prepare); }
 
-Tax of(const Booking &b) { return installed() ? installed()(b) : Tax{}; }
+Compute prepare() { return installed() ? installed()() : Compute(); }
 
 } // namespace StayTax

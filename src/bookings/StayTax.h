@@ -21,7 +21,11 @@ struct Tax {
 };
 
 using Compute = std::function<Tax(const Booking &)>;
-void install(Compute compute);
-Tax of(const Booking &b);
+// Reads what the tax needs as it is now (the comune's rules, the structure's comune) and hands
+// back the computation over it, so the card reads those files once per card, not once per key.
+using Prepare = std::function<Compute()>;
+void install(Prepare prepare);
+// Empty while none is installed.
+Compute prepare();
 
 } // namespace StayTax

@@ -231,26 +231,28 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
 void TfrmRiepilogoImposta::install()
 {
     // The booking card's tax line, from the rules and the structure's comune as they are now.
-    StayTax::install([](const StayTax::Booking &b) -> StayTax::Tax {
-        const auto arrival = Dates::parse(Text::trimmed(b.arrival));
-        const auto departure = Dates::parse(Text::trimmed(b.departure));
-        if (!arrival || !departure || *departure < *arrival)
-            return {};
-        if (b.cancelled)
-            return {QStringLiteral("Imposta di soggiorno: non dovuta (prenotazione disdetta)"), QString()};
+    StayTax::install([] {
         const auto rules = TouristTax::load(TouristTax::path());
         if (!rules || rules->periods.isEmpty())
-            return {};
+            return StayTax::Compute();
         const auto structure = Structure::load(Structure::path());
-        TouristTax::Stay stay;
-        stay.arrival = *arrival;
-        stay.departure = *departure;
-        stay.birth = Dates::parse(Text::trimmed(b.birth));
-        stay.residence = b.municipality;
-        stay.exemption = b.exemption;
-        stay.cancelled = b.cancelled;
-        const TouristTax::Result r = TouristTax::compute(stay, *rules, structure ? structure->codComune : QString());
-        return {TouristTax::describe(r), TouristTax::money(r.amount)};
+        const QString municipality = structure ? structure->codComune : QString();
+        return StayTax::Compute([rules = *rules, municipality](const StayTax::Booking &b) -> StayTax::Tax {
+            const auto arrival = Dates::parse(Text::trimmed(b.arrival));
+            const auto departure = Dates::parse(Text::trimmed(b.departure));
+            if (!arrival || !departure || *departure < *arrival)
+                return {};
+            if (b.cancelled)
+                return {QStringLiteral("Imposta di soggiorno: non dovuta (prenotazione disdetta)"), QString()};
+            TouristTax::Stay stay;
+            stay.arrival = *arrival;
+            stay.departure = *departure;
+            stay.birth = Dates::parse(Text::trimmed(b.birth));
+            stay.residence = b.municipality;
+            stay.exemption = b.exemption;
+            const TouristTax::Result r = TouristTax::compute(stay, rules, municipality);
+            return {TouristTax::describe(r), TouristTax::money(r.amount)};
+        });
     });
     DutyScreens::install(DutyScreens::Kind::TouristTax, [](QWidget *parent, const QDate &day, ShowRecord show) {
         return new TfrmRiepilogoImposta(parent, day, std::move(show));

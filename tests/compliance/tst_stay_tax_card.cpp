@@ -99,8 +99,10 @@ void TestStayTaxCard::taxFollowsTheCard()
     card.txtDataUsc->setText(QStringLiteral("09/11/2026"));
     QCOMPARE(card.lblImposta->text(), QString());
 
-    // Without rules the card shows no tax at all.
+    // The rules are read as a card is loaded or emptied: without them it shows no tax at all.
     QFile::remove(m_dir->file(QStringLiteral("Imposta_Soggiorno.ini")));
+    QTest::mouseClick(card.cmdNuovo, Qt::LeftButton);
+    card.txtDataEnt->setText(QStringLiteral("10/11/2026"));
     card.txtDataUsc->setText(QStringLiteral("14/11/2026"));
     QCOMPARE(card.lblImposta->text(), QString());
 }
