@@ -28,16 +28,6 @@ namespace {
 
 const QStringList kColumns{"Numero", "Data", "Tipo", "Scheda", "Acquirente", "Totale", "File"};
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                    ScreenKit::Hints *hints)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    hints->add(b, hint);
-    return b;
-}
-
 QString money(Amount::Units v) { return Invoice::schemaAmount(v).replace(u'.', u','); }
 
 } // namespace
@@ -123,15 +113,19 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
     grdFatture->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lblTotale = new QLabel(this);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
-    btnNotaCredito = button(this, "btnNotaCredito", QStringLiteral("Nota di credito"),
-                            QStringLiteral("Emette la nota di credito che storna la fattura selezionata."), hints);
-    btnCortesia = button(this, "btnCortesia", QStringLiteral("Stampa copia di cortesia"),
-                         QStringLiteral("Stampa la copia di cortesia del documento selezionato."), hints);
-    btnCartella = button(this, "btnCartella", QStringLiteral("Apri cartella"),
-                         QStringLiteral("Apre la cartella Fatture_Elettroniche con i file da trasmettere."), hints);
-    btnGuida =
-        button(this, "btnGuida", QStringLiteral("Guida"), QStringLiteral("Visualizza la guida in linea."), hints);
-    btnChiudi = button(this, "btnChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiude questa schermata."), hints);
+    btnNotaCredito =
+        ScreenKit::textButton(this, "btnNotaCredito", QStringLiteral("Nota di credito"),
+                              QStringLiteral("Emette la nota di credito che storna la fattura selezionata."), hints);
+    btnCortesia =
+        ScreenKit::textButton(this, "btnCortesia", QStringLiteral("Stampa copia di cortesia"),
+                              QStringLiteral("Stampa la copia di cortesia del documento selezionato."), hints);
+    btnCartella = ScreenKit::textButton(
+        this, "btnCartella", QStringLiteral("Apri cartella"),
+        QStringLiteral("Apre la cartella Fatture_Elettroniche con i file da trasmettere."), hints);
+    btnGuida = ScreenKit::textButton(this, "btnGuida", QStringLiteral("Guida"),
+                                     QStringLiteral("Visualizza la guida in linea."), hints);
+    btnChiudi = ScreenKit::textButton(this, "btnChiudi", QStringLiteral("Chiudi"),
+                                      QStringLiteral("Chiude questa schermata."), hints);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Cerca:"), this));

@@ -36,27 +36,6 @@ const QStringList kBookingColumns{
     "Scheda", "Ospite",   "Camera",   "Notti", "Imponibili", "Esenti", "Motivi di esenzione",
     "Dovuta", "Riscossa", "Rifiutata"};
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                    ScreenKit::Hints *hints)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    hints->add(b, hint);
-    return b;
-}
-
-QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(titles);
-    g->verticalHeader()->setVisible(false);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return g;
-}
-
 void fill(QTableWidget *g, int row, const QStringList &cells, int firstNumber)
 {
     for (int c = 0; c < cells.size(); ++c) {
@@ -120,30 +99,34 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
         e->setFixedWidth(100);
         hints->add(e, QStringLiteral("Le date del periodo, gg/mm/aaaa, estremi compresi."));
     }
-    btnMese = button(this, "btnMese", QStringLiteral("Mese"), QStringLiteral("Il mese della prima data."), hints);
-    btnTrimestre = button(this, "btnTrimestre", QStringLiteral("Trimestre"),
-                          QStringLiteral("Il trimestre della prima data."), hints);
-    btnAnno = button(this, "btnAnno", QStringLiteral("Anno"), QStringLiteral("L'anno della prima data."), hints);
-    btnCalcola =
-        button(this, "btnCalcola", QStringLiteral("Calcola"), QStringLiteral("Calcola il periodo indicato."), hints);
+    btnMese = ScreenKit::textButton(this, "btnMese", QStringLiteral("Mese"),
+                                    QStringLiteral("Il mese della prima data."), hints);
+    btnTrimestre = ScreenKit::textButton(this, "btnTrimestre", QStringLiteral("Trimestre"),
+                                         QStringLiteral("Il trimestre della prima data."), hints);
+    btnAnno = ScreenKit::textButton(this, "btnAnno", QStringLiteral("Anno"), QStringLiteral("L'anno della prima data."),
+                                    hints);
+    btnCalcola = ScreenKit::textButton(this, "btnCalcola", QStringLiteral("Calcola"),
+                                       QStringLiteral("Calcola il periodo indicato."), hints);
 
-    grdPrenotazioni = grid(this, "grdPrenotazioni", kBookingColumns);
+    grdPrenotazioni = ScreenKit::grid(this, "grdPrenotazioni", kBookingColumns, false);
     hints->add(grdPrenotazioni, QStringLiteral("Le prenotazioni con notti nel periodo: un doppio clic apre la "
                                                "prenotazione nel registro arrivi e partenze."));
     grdVersamenti =
-        grid(this, "grdVersamenti", {QStringLiteral("Data"), QStringLiteral("Importo"), QStringLiteral("Riferimento")});
+        ScreenKit::grid(this, "grdVersamenti",
+                        {QStringLiteral("Data"), QStringLiteral("Importo"), QStringLiteral("Riferimento")}, false);
     hints->add(grdVersamenti, QStringLiteral("I versamenti fatti al comune: data gg/mm/aaaa, importo, riferimento "
                                              "(per esempio il numero della ricevuta)."));
-    grdAnnuale = grid(this, "grdAnnuale",
-                      {QStringLiteral("Anno"), QStringLiteral("Notti imponibili"), QStringLiteral("Notti esenti"),
-                       QStringLiteral("Imposta dovuta"), QStringLiteral("Riscossa"), QStringLiteral("Rifiutata"),
-                       QStringLiteral("Versata")});
-    btnAggiungiVersamento = button(this, "btnAggiungiVersamento", QStringLiteral("Aggiungi"),
-                                   QStringLiteral("Aggiunge un versamento."), hints);
-    btnEliminaVersamento = button(this, "btnEliminaVersamento", QStringLiteral("Elimina"),
-                                  QStringLiteral("Toglie il versamento selezionato."), hints);
-    btnSalvaVersamenti = button(this, "btnSalvaVersamenti", QStringLiteral("Salva versamenti"),
-                                QStringLiteral("Salva l'elenco dei versamenti."), hints);
+    grdAnnuale = ScreenKit::grid(this, "grdAnnuale",
+                                 {QStringLiteral("Anno"), QStringLiteral("Notti imponibili"),
+                                  QStringLiteral("Notti esenti"), QStringLiteral("Imposta dovuta"),
+                                  QStringLiteral("Riscossa"), QStringLiteral("Rifiutata"), QStringLiteral("Versata")},
+                                 false);
+    btnAggiungiVersamento = ScreenKit::textButton(this, "btnAggiungiVersamento", QStringLiteral("Aggiungi"),
+                                                  QStringLiteral("Aggiunge un versamento."), hints);
+    btnEliminaVersamento = ScreenKit::textButton(this, "btnEliminaVersamento", QStringLiteral("Elimina"),
+                                                 QStringLiteral("Toglie il versamento selezionato."), hints);
+    btnSalvaVersamenti = ScreenKit::textButton(this, "btnSalvaVersamenti", QStringLiteral("Salva versamenti"),
+                                               QStringLiteral("Salva l'elenco dei versamenti."), hints);
     lblTotali = new QLabel(this);
     lblTotali->setObjectName(QStringLiteral("lblTotali"));
     lblTotali->setWordWrap(true);
@@ -167,13 +150,15 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
     tabRiepilogo->addTab(paymentsPage, QStringLiteral("Versamenti al comune"));
     tabRiepilogo->addTab(grdAnnuale, QStringLiteral("Dichiarazione annuale"));
 
-    btnStampa =
-        button(this, "btnStampa", QStringLiteral("Stampa"), QStringLiteral("Stampa il riepilogo del periodo."), hints);
-    btnEsporta = button(this, "btnEsporta", QStringLiteral("Esporta"),
-                        QStringLiteral("Esporta il riepilogo del periodo in un file di Microsoft Excel."), hints);
-    btnGuida =
-        button(this, "btnGuida", QStringLiteral("Guida"), QStringLiteral("Visualizza la guida in linea."), hints);
-    btnChiudi = button(this, "btnChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiude questa schermata."), hints);
+    btnStampa = ScreenKit::textButton(this, "btnStampa", QStringLiteral("Stampa"),
+                                      QStringLiteral("Stampa il riepilogo del periodo."), hints);
+    btnEsporta =
+        ScreenKit::textButton(this, "btnEsporta", QStringLiteral("Esporta"),
+                              QStringLiteral("Esporta il riepilogo del periodo in un file di Microsoft Excel."), hints);
+    btnGuida = ScreenKit::textButton(this, "btnGuida", QStringLiteral("Guida"),
+                                     QStringLiteral("Visualizza la guida in linea."), hints);
+    btnChiudi = ScreenKit::textButton(this, "btnChiudi", QStringLiteral("Chiudi"),
+                                      QStringLiteral("Chiude questa schermata."), hints);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Dal"), this));

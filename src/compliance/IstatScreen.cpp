@@ -51,16 +51,6 @@ const QStringList kDayColumns{"Giorno",
 
 QString monthName(int month) { return QString::fromLatin1(kMonths[qBound(1, month, 12) - 1]); }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint,
-                    ScreenKit::Hints *hints)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    hints->add(b, hint);
-    return b;
-}
-
 QStringList dayCells(const Istat::Day &d)
 {
     return {Dates::format(d.date),
@@ -119,16 +109,19 @@ TfrmIstat::TfrmIstat(QWidget *parent, const QDate &today, ShowRecord show)
     tabs->addTab(grdGiorni, QStringLiteral("Giorno per giorno"));
     tabs->addTab(lstDaVerificare, QStringLiteral("Da verificare"));
 
-    btnStampa = button(this, "btnStampa", QStringLiteral("Stampa"),
-                       QStringLiteral("Stampa il riepilogo del mese e la tabella giorno per giorno."), hints);
-    btnEsporta = button(this, "btnEsporta", QStringLiteral("Esporta"),
-                        QStringLiteral("Esporta il riepilogo e la tabella in un file di Microsoft Excel."), hints);
-    btnXml =
-        button(this, "btnXml", QStringLiteral("Genera XML"),
-               QStringLiteral("Prepara il file del mese da caricare sul portale statistico della Regione."), hints);
-    btnGuida =
-        button(this, "btnGuida", QStringLiteral("Guida"), QStringLiteral("Visualizza la guida in linea."), hints);
-    btnChiudi = button(this, "btnChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiude questa schermata."), hints);
+    btnStampa =
+        ScreenKit::textButton(this, "btnStampa", QStringLiteral("Stampa"),
+                              QStringLiteral("Stampa il riepilogo del mese e la tabella giorno per giorno."), hints);
+    btnEsporta = ScreenKit::textButton(
+        this, "btnEsporta", QStringLiteral("Esporta"),
+        QStringLiteral("Esporta il riepilogo e la tabella in un file di Microsoft Excel."), hints);
+    btnXml = ScreenKit::textButton(
+        this, "btnXml", QStringLiteral("Genera XML"),
+        QStringLiteral("Prepara il file del mese da caricare sul portale statistico della Regione."), hints);
+    btnGuida = ScreenKit::textButton(this, "btnGuida", QStringLiteral("Guida"),
+                                     QStringLiteral("Visualizza la guida in linea."), hints);
+    btnChiudi = ScreenKit::textButton(this, "btnChiudi", QStringLiteral("Chiudi"),
+                                      QStringLiteral("Chiude questa schermata."), hints);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Mese:"), this));

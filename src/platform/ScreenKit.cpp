@@ -1,14 +1,19 @@
 #include "platform/ScreenKit.h"
 
+#include "base/Text.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QToolButton>
 
 // The pictures live in the gui library's resources; a static library must register them itself.
@@ -69,6 +74,34 @@ QLabel *label(QWidget *parent, const QString &text, const QString &name)
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
+}
+
+QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QString &hint, Hints *hints)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    hints->add(b, hint);
+    return b;
+}
+
+QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles, bool oneRowAtATime)
+{
+    auto *g = new QTableWidget(0, int(titles.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(titles);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->verticalHeader()->setVisible(false);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (oneRowAtATime)
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+    return g;
+}
+
+QString cellText(const QTableWidget *g, int row, int column)
+{
+    const QTableWidgetItem *i = g->item(row, column);
+    return i ? Text::trimmed(i->text()) : QString();
 }
 
 QLabel *memoryLabel(QWidget *parent)

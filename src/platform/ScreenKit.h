@@ -15,6 +15,8 @@ class QEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 
 // Small pieces every screen uses: picture buttons, the info bar's hints,
 // focus frames and the Enter chain. Each works through one event filter.
@@ -67,6 +69,15 @@ private:
     QLabel *m_bar;
     QHash<QObject *, QString> m_hints;
 };
+
+// A text button of a settings or duty screen, named `name`, with its hint; never the default
+// button, so Enter in a field does not press it.
+QPushButton *textButton(QWidget *parent, const char *name, const QString &text, const QString &hint, Hints *hints);
+// An editable grid of a screen, named `name`: whole rows selected, no row numbers, the last column
+// taking the room left.
+QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles, bool oneRowAtATime = true);
+// The trimmed text of a grid's cell; empty where there is no item.
+QString cellText(const QTableWidget *g, int row, int column);
 
 // A highlight frame drawn round a field (or a table button) while a field has the focus.
 class FocusFrames : public QObject {

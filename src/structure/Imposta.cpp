@@ -33,24 +33,6 @@ enum PeriodColumn { Dal, Al, Tariffa, MaxNotti, EtaEsente, RiduzioneDa, Riduzion
 const QStringList kPeriodTitles{"Dal",        "Al",       "Tariffa (€)", "Notti massime",   "Esenti sotto i (anni)",
                                 "Ridotti da", "a (anni)", "Riduzione %", "Residenti esenti"};
 
-QString cell(const QTableWidget *g, int row, int column)
-{
-    const QTableWidgetItem *i = g->item(row, column);
-    return i ? Text::trimmed(i->text()) : QString();
-}
-
-QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles)
-{
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(titles);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->setVisible(false);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    return g;
-}
-
 QString number(const std::optional<int> &n) { return n ? QString::number(*n) : QString(); }
 
 } // namespace
@@ -63,12 +45,13 @@ TfrmImposta::TfrmImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imp
     m_hints = new ScreenKit::Hints(panInfo, this);
     ScreenKit::commands<I>(this, this, m_hints, kCommands, 24, Qt::ToolButtonTextBesideIcon);
 
-    grdPeriodi = grid(this, "grdPeriodi", kPeriodTitles);
+    grdPeriodi = ScreenKit::grid(this, "grdPeriodi", kPeriodTitles);
     m_hints->add(grdPeriodi,
                  QStringLiteral("I periodi delle regole del comune: date gg/mm/aaaa (Al vuoto: senza fine), "
                                 "tariffa per ospite e per notte, notti tassate per soggiorno (vuoto: senza "
                                 "limite), età di esenzione e di riduzione."));
-    grdEsenzioni = grid(this, "grdEsenzioni", {QStringLiteral("Codice"), QStringLiteral("Motivo di esenzione")});
+    grdEsenzioni =
+        ScreenKit::grid(this, "grdEsenzioni", {QStringLiteral("Codice"), QStringLiteral("Motivo di esenzione")});
     grdEsenzioni->setColumnWidth(0, 80);
     m_hints->add(grdEsenzioni, QStringLiteral("Gli altri motivi di esenzione previsti dal comune, con un codice di due "
                                               "cifre: si scelgono nella scheda della prenotazione."));
@@ -157,7 +140,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
             *unreadable << QStringLiteral("Periodo %1: %2 non valido (%3).").arg(row + 1).arg(what, text);
     };
     auto whole = [&](int row, int column, const QString &what) -> std::optional<int> {
-        const QString t = cell(grdPeriodi, row, column);
+        const QString t = ScreenKit::cellText(grdPeriodi, row, column);
         if (t.isEmpty())
             return std::nullopt;
         bool ok = false;
@@ -170,7 +153,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
     };
     for (int row = 0; row < grdPeriodi->rowCount(); ++row) {
         TouristTax::Period p;
-        const QString dal = cell(grdPeriodi, row, Dal), al = cell(grdPeriodi, row, Al);
+        const QString dal = ScreenKit::cellText(grdPeriodi, row, Dal), al = ScreenKit::cellText(grdPeriodi, row, Al);
         const auto from = Dates::parse(dal);
         if (!from)
             wrong(row, QStringLiteral("inizio"), dal);
@@ -181,7 +164,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
                 wrong(row, QStringLiteral("fine"), al);
             p.to = to.value_or(QDate());
         }
-        const QString rate = cell(grdPeriodi, row, Tariffa);
+        const QString rate = ScreenKit::cellText(grdPeriodi, row, Tariffa);
         const auto units = Amount::parse(QString(rate).replace(u'.', u','));
         if (!units || *units < 0)
             wrong(row, QStringLiteral("tariffa"), rate);
@@ -190,7 +173,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
         p.exemptUnder = whole(row, EtaEsente, QStringLiteral("età di esenzione"));
         p.reducedFrom = whole(row, RiduzioneDa, QStringLiteral("età iniziale della riduzione"));
         p.reducedTo = whole(row, RiduzioneA, QStringLiteral("età finale della riduzione"));
-        const QString percent = cell(grdPeriodi, row, Percento);
+        const QString percent = ScreenKit::cellText(grdPeriodi, row, Percento);
         if (!percent.isEmpty()) {
             const auto pct = Amount::parse(QString(percent).replace(u'.', u','));
             if (!pct || *pct < 0 || *pct > 100 * Amount::PerEuro)
@@ -202,7 +185,8 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
         r.periods.append(p);
     }
     for (int row = 0; row < grdEsenzioni->rowCount(); ++row) {
-        const QString code = cell(grdEsenzioni, row, 0), reason = cell(grdEsenzioni, row, 1);
+        const QString code = ScreenKit::cellText(grdEsenzioni, row, 0),
+                      reason = ScreenKit::cellText(grdEsenzioni, row, 1);
         if (!code.isEmpty() || !reason.isEmpty())
             r.exemptions.append({code, reason});
     }

@@ -89,24 +89,6 @@ void choose(QComboBox *c, const QString &code)
     c->setCurrentIndex(qMax(0, i));
 }
 
-QTableWidget *grid(QWidget *parent, const char *name, const QStringList &headers)
-{
-    auto *g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(headers);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->setVisible(false);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    return g;
-}
-
-QString cell(const QTableWidget *g, int row, int column)
-{
-    const QTableWidgetItem *i = g->item(row, column);
-    return i ? Text::trimmed(i->text()) : QString();
-}
-
 void setRow(QTableWidget *g, int row, const QStringList &values)
 {
     for (int c = 0; c < values.size(); ++c)
@@ -166,14 +148,14 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     cmbTipoAccount = choices(this, "cmbTipoAccount", Structure::accounts(), false,
                              QStringLiteral("Tipo di utenza sul portale Alloggiati Web della Questura."), m_hints);
 
-    grdCamere =
-        grid(this, "grdCamere",
-             {QStringLiteral("Camera"), QStringLiteral("Posti letto"), QStringLiteral("Identificativo appartamento")});
+    grdCamere = ScreenKit::grid(
+        this, "grdCamere",
+        {QStringLiteral("Camera"), QStringLiteral("Posti letto"), QStringLiteral("Identificativo appartamento")});
     m_hints->add(grdCamere,
                  QStringLiteral("Le camere della struttura, con il nome scritto come nel campo Camera delle "
                                 "prenotazioni, i posti letto e, per la gestione appartamenti, l'identificativo "
                                 "di sei cifre."));
-    grdChiusure = grid(this, "grdChiusure", {QStringLiteral("Chiusa dal"), QStringLiteral("al")});
+    grdChiusure = ScreenKit::grid(this, "grdChiusure", {QStringLiteral("Chiusa dal"), QStringLiteral("al")});
     m_hints->add(grdChiusure,
                  QStringLiteral("I periodi in cui la struttura è chiusa (date gg/mm/aaaa, estremi compresi)."));
 
@@ -278,13 +260,14 @@ Structure::Data TfrmStruttura::data() const
     d.tipoAccount = cmbTipoAccount->currentData().toString();
     d.rooms.clear();
     for (int r = 0; r < grdCamere->rowCount(); ++r) {
-        const QString name = cell(grdCamere, r, 0);
+        const QString name = ScreenKit::cellText(grdCamere, r, 0);
         if (!name.isEmpty())
-            d.rooms.append({name, cell(grdCamere, r, 1).toInt(), cell(grdCamere, r, 2)});
+            d.rooms.append({name, ScreenKit::cellText(grdCamere, r, 1).toInt(), ScreenKit::cellText(grdCamere, r, 2)});
     }
     d.closures.clear();
     for (int r = 0; r < grdChiusure->rowCount(); ++r) {
-        const auto from = Dates::parse(cell(grdChiusure, r, 0)), to = Dates::parse(cell(grdChiusure, r, 1));
+        const auto from = Dates::parse(ScreenKit::cellText(grdChiusure, r, 0)),
+                   to = Dates::parse(ScreenKit::cellText(grdChiusure, r, 1));
         d.closures.append({from.value_or(QDate()), to.value_or(QDate())});
     }
     return d;
@@ -390,16 +373,17 @@ bool TfrmStruttura::save()
     const Structure::Data d = data();
     QStringList wrong = Structure::problems(d);
     for (int r = 0; r < grdCamere->rowCount(); ++r) {
-        const QString beds = cell(grdCamere, r, 1);
+        const QString beds = ScreenKit::cellText(grdCamere, r, 1);
         bool ok = beds.isEmpty();
         if (!ok)
             beds.toInt(&ok);
         if (!ok || beds.toInt() < 0)
             wrong << QStringLiteral("I posti letto della camera \"%1\" devono essere un numero.")
-                         .arg(cell(grdCamere, r, 0));
+                         .arg(ScreenKit::cellText(grdCamere, r, 0));
     }
     for (int r = 0; r < grdChiusure->rowCount(); ++r)
-        if (!Dates::parse(cell(grdChiusure, r, 0)) || !Dates::parse(cell(grdChiusure, r, 1)))
+        if (!Dates::parse(ScreenKit::cellText(grdChiusure, r, 0))
+            || !Dates::parse(ScreenKit::cellText(grdChiusure, r, 1)))
             wrong << QStringLiteral("Il periodo di chiusura alla riga %1 non ha due date valide (gg/mm/aaaa).")
                          .arg(r + 1);
     if (!d.partitaIva.isEmpty() && !PartitaIvaCheck::isValid(d.partitaIva))
