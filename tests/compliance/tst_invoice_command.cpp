@@ -9,7 +9,7 @@
 
 using namespace InvoiceRecords;
 
-class TestInvoiceCommand : public QObject {
+class TestInvoiceCommand : public CommandFolder {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -24,38 +24,17 @@ private:
     {
         return ProgramRun::of(m_program, QStringList{QStringLiteral("--fattura")} + args);
     }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
     void prepare(const TCliente &card, const TClienteExtra &extra)
     {
         QVERIFY(Structure::save(file(QStringLiteral("Struttura.ini")), hotel()));
         write(QStringLiteral("Clienti.pro"), QByteArray(card.bytes.data(), TCliente::Size));
         write(QStringLiteral("Clienti_Extra.pro"), QByteArray(extra.bytes.data(), TClienteExtra::Size));
     }
-    QTemporaryDir m_dir;
-    QString m_program;
 };
 
-void TestInvoiceCommand::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_program = file(QStringLiteral("lunaresca"));
-    QVERIFY(QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), m_program));
-}
+void TestInvoiceCommand::initTestCase() { copyProgram(QStringLiteral(LUNARESCA_PROGRAM)); }
 
-void TestInvoiceCommand::init()
-{
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name == QStringLiteral("lunaresca"))
-            continue;
-        QFile::remove(file(name));
-        QDir(file(name)).removeRecursively();
-    }
-}
+void TestInvoiceCommand::init() { emptyFolder(); }
 
 void TestInvoiceCommand::issuedExitsZero()
 {

@@ -9,7 +9,7 @@
 
 using namespace IstatRecords;
 
-class TestIstatCommand : public QObject {
+class TestIstatCommand : public CommandFolder {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -25,17 +25,6 @@ private:
     {
         return ProgramRun::of(m_program, QStringList{QStringLiteral("--istat")} + args, workingDir);
     }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
-    QByteArray read(const QString &name) const
-    {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     void writeRegister(const QList<Booking> &bookings)
     {
         QByteArray reg, ext;
@@ -46,26 +35,11 @@ private:
         write(QStringLiteral("Registro.pro"), reg);
         write(QStringLiteral("Registro_Extra.pro"), ext);
     }
-    QTemporaryDir m_dir;
-    QString m_program;
 };
 
-void TestIstatCommand::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_program = file(QStringLiteral("lunaresca"));
-    QVERIFY(QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), m_program));
-}
+void TestIstatCommand::initTestCase() { copyProgram(QStringLiteral(LUNARESCA_PROGRAM)); }
 
-void TestIstatCommand::init()
-{
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name == QStringLiteral("lunaresca"))
-            continue;
-        QFile::remove(file(name));
-        QDir(m_dir.path()).rmdir(name);
-    }
-}
+void TestIstatCommand::init() { emptyFolder(); }
 
 void TestIstatCommand::everyoneCountedExitsZero()
 {

@@ -11,7 +11,7 @@
 
 using namespace TestSchedine;
 
-class TestSchedineCommand : public QObject {
+class TestSchedineCommand : public CommandFolder {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -25,35 +25,11 @@ private slots:
 
 private:
     ProgramRun run(const QStringList &args, const QString &workingDir = QString());
-    QString file(const QString &name) const { return m_dir.filePath(name); }
-    QByteArray read(const QString &name) const;
-
-    QTemporaryDir m_dir;
-    QString m_program;
 };
 
-void TestSchedineCommand::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_program = file(QStringLiteral("lunaresca"));
-    QVERIFY(QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), m_program));
-}
+void TestSchedineCommand::initTestCase() { copyProgram(QStringLiteral(LUNARESCA_PROGRAM)); }
 
-void TestSchedineCommand::init()
-{
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name == QStringLiteral("lunaresca"))
-            continue;
-        QFile::remove(file(name));
-        QDir(m_dir.path()).rmdir(name);
-    }
-}
-
-QByteArray TestSchedineCommand::read(const QString &name) const
-{
-    QFile f(file(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+void TestSchedineCommand::init() { emptyFolder(); }
 
 ProgramRun TestSchedineCommand::run(const QStringList &args, const QString &workingDir)
 {

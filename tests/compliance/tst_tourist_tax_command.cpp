@@ -10,7 +10,7 @@
 
 using namespace TaxRecords;
 
-class TestTouristTaxCommand : public QObject {
+class TestTouristTaxCommand : public CommandFolder {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -25,38 +25,13 @@ private:
     {
         return ProgramRun::of(m_program, QStringList{QStringLiteral("--imposta")} + args);
     }
-    QString file(const QString &name) const { return m_dir.filePath(name); }
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(file(name));
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
-    }
-    QByteArray read(const QString &name) const
-    {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QTemporaryDir m_dir;
-    QString m_program;
 };
 
-namespace {} // namespace
-
-void TestTouristTaxCommand::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    m_program = file(QStringLiteral("lunaresca"));
-    QVERIFY(QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), m_program));
-}
+void TestTouristTaxCommand::initTestCase() { copyProgram(QStringLiteral(LUNARESCA_PROGRAM)); }
 
 void TestTouristTaxCommand::init()
 {
-    for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name == QStringLiteral("lunaresca"))
-            continue;
-        QFile::remove(file(name));
-        QDir(m_dir.path()).rmdir(name);
-    }
+    emptyFolder();
     write(QStringLiteral("Imposta_Soggiorno.ini"), kRules);
     write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodComune=412058091\r\n");
 }
