@@ -19,26 +19,8 @@ namespace F = VisitaField;
 namespace {
 
 // A date field read as the card writes it (dd/mm/yyyy, a real day), straight from the bytes;
-// 0 when it is not one. Same rule as Dates::parse.
-qint64 dayOf(const char *record, FieldSpec f)
-{
-    const QByteArrayView t = TextField::trimmedBytes(record, f);
-    if (t.size() != 10 || t[2] != '/' || t[5] != '/')
-        return 0;
-    int v[3] = {0, 0, 0};
-    const int starts[3] = {0, 3, 6}, lens[3] = {2, 2, 4};
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < lens[k]; ++i) {
-            const char c = t[starts[k] + i];
-            if (c < '0' || c > '9')
-                return 0;
-            v[k] = v[k] * 10 + (c - '0');
-        }
-    if (v[2] == 0)
-        return 0;
-    const QDate d(v[2], v[1], v[0]);
-    return d.isValid() ? d.toJulianDay() : 0;
-}
+// 0 when it is not one.
+qint64 dayOf(const char *record, FieldSpec f) { return Dates::julianDayOf(TextField::trimmedBytes(record, f)); }
 
 // Adults and children: the digits of the field, nothing for anything else.
 int countOf(const char *record, FieldSpec f)
