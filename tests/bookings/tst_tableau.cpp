@@ -1,6 +1,6 @@
-#include "bookings/Calendario.h"
 #include "bookings/Tableau.h"
 #include "platform/ArchiveList.h"
+#include "platform/Calendario.h"
 #include "platform/ListScreen.h"
 #include "platform/PrintDialog.h"
 #include "support/TestSupport.h"
