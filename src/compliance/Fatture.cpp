@@ -129,7 +129,7 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
     top->addWidget(txtTrova, 1);
     top->addWidget(lblTotale);
     ScreenKit::arrangeDialog(this, panInfo, top, {grdFatture}, {btnNotaCredito, btnCortesia, btnCartella, btnGuida},
-                        btnChiudi);
+                             btnChiudi);
     hints->blank(this);
 
     connect(txtTrova, &QLineEdit::textChanged, this, &TfrmFatture::applySearch);

@@ -6,14 +6,14 @@
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
-#include "records/Visita.h"
-#include "records/VisitaExtra.h"
 #include "output/Export.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QFileInfo>
@@ -166,8 +166,8 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
     for (QPushButton *b : {btnMese, btnTrimestre, btnAnno})
         top->addWidget(b);
     top->addStretch();
-    ScreenKit::arrangeDialog(this, panInfo, top, {tabRiepilogo, lblTotali, lblAvvisi}, {btnStampa, btnEsporta, btnGuida},
-                        btnChiudi);
+    ScreenKit::arrangeDialog(this, panInfo, top, {tabRiepilogo, lblTotali, lblAvvisi},
+                             {btnStampa, btnEsporta, btnGuida}, btnChiudi);
     hints->blank(this);
 
     auto periodOf = [this](int months) {
@@ -349,8 +349,7 @@ QStringList TfrmRiepilogoImposta::printLines() const
     out << QString() << lblTotali->text() << QString() << QStringLiteral("Versamenti al comune nel periodo:");
     for (const TouristTax::Payment &p : m_payments)
         if (p.date >= m_summary.first && p.date <= m_summary.last)
-            out << QStringLiteral("%1 | %2 € | %3")
-                       .arg(Dates::format(p.date), TaxRules::money(p.amount), p.reference);
+            out << QStringLiteral("%1 | %2 € | %3").arg(Dates::format(p.date), TaxRules::money(p.amount), p.reference);
     return out;
 }
 

@@ -37,7 +37,8 @@ QString number(const std::optional<int> &n) { return n ? QString::number(*n) : Q
 
 } // namespace
 
-TfrmRegoleImposta::TfrmRegoleImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imposta di soggiorno"), QSize(1000, 560))
+TfrmRegoleImposta::TfrmRegoleImposta(QWidget *parent)
+    : TDialog(parent, QStringLiteral(" Imposta di soggiorno"), QSize(1000, 560))
 {
     setObjectName(QStringLiteral("frmImposta"));
     panInfo = new QLabel(this);
