@@ -19,7 +19,6 @@
 namespace Schedine {
 
 namespace F = VisitaField;
-namespace X = VisitaExtraField;
 
 namespace {
 
@@ -155,12 +154,12 @@ QStringList ownProblems(const TVisita &v)
 
     const QString nascita = v.get(F::DataNasc);
     const auto born = Dates::parse(nascita);
-    const auto arrival = Dates::parse(v.get(F::DataEnt));
+    const QDate arrival = Stays::read(0, v.bytes.data()).arrivalDate();
     if (nascita.isEmpty())
         p << QStringLiteral("manca la data di nascita");
     else if (!born)
         p << QStringLiteral("la data di nascita %1 non esiste").arg(nascita);
-    else if (arrival && *born > *arrival)
+    else if (arrival.isValid() && *born > arrival)
         p << QStringLiteral("la data di nascita %1 è successiva all'arrivo").arg(nascita);
 
     const QString comune = v.get(F::CodComuneNasc);
@@ -311,11 +310,12 @@ std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &ar
             continue;
         const bool family = types[i] == Type::FamilyMember;
         const Type headType = family ? Type::FamilyHead : Type::GroupHead;
-        const QString named = all[i].extra.get(X::PosCapo);
+        const qint64 named =
+            Stays::read(all[i].position, all[i].record.bytes.data(), all[i].extra.bytes.data()).namedHead();
         size_t head = n;
-        if (!named.isEmpty()) {
+        if (named != 0) {
             for (size_t h = 0; h < n && head == n; ++h)
-                if (types[h] == headType && QString::number(all[h].position) == named)
+                if (types[h] == headType && all[h].position == named)
                     head = h;
             if (head == n) {
                 all[i].problems << (family ? QStringLiteral("il capofamiglia indicato (scheda %1) non arriva in questo "
