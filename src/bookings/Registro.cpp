@@ -18,6 +18,7 @@
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
 #include "codes/CardPicks.h"
+#include "compliance/Istat.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
 #include "guests/TrovaClienti.h"
@@ -124,6 +125,8 @@ const Card::Row<R> kFields[] = {
     {&R::txtCodComuneRes, "txtCodComuneRes", Card::Companion{X::CodComuneRes}},
     {&R::txtPosCliente, "txtPosCliente", Card::Companion{X::PosCliente}},
     {&R::txtEsenzione, "txtEsenzione", Card::Companion{X::EsenzioneImposta}},
+    {&R::txtTipoTurismo, "txtTipoTurismo", Card::Companion{X::TipoTurismo}},
+    {&R::txtMezzoTrasporto, "txtMezzoTrasporto", Card::Companion{X::MezzoTrasporto}},
     // clang-format on
 };
 
@@ -213,6 +216,21 @@ TfrmRegistro::TfrmRegistro()
     cmbEsenzione->setObjectName(QStringLiteral("cmbEsenzione"));
     lblImposta = new QLabel(this);
     lblImposta->setObjectName(QStringLiteral("lblImposta"));
+    // "Non specificato" first, then the list's entries with their codes.
+    auto survey = [this](const char *name, const QStringList &list, const QString &hint) {
+        auto *c = new QComboBox(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->addItem(list.last(), QString());
+        for (int i = 0; i + 1 < list.size(); ++i)
+            c->addItem(list.at(i), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        m_hints->add(c, hint);
+        return c;
+    };
+    cmbTipoTurismo = survey("cmbTipoTurismo", Istat::tourismKinds(),
+                            QStringLiteral("Il motivo del viaggio, come lo chiede la statistica regionale."));
+    cmbMezzoTrasporto = survey("cmbMezzoTrasporto", Istat::transportMeans(),
+                               QStringLiteral("Il mezzo con cui il cliente è arrivato, come lo chiede la statistica "
+                                              "regionale."));
     buildLayout();
 
     Card::Form::Wiring wiring;
@@ -227,8 +245,10 @@ TfrmRegistro::TfrmRegistro()
     wiring.dateEntered = [this](QLineEdit *field) { dateEntered(field); };
     wiring.erasingEmptiesCodes = true;
     m_form->wire(this, wiring);
-    // The exemption reason, chosen from its list, takes its place in the Tab order above the
-    // collection.
+    // The survey's two lists follow the guest's data; the exemption reason, chosen from its list,
+    // takes its place in the Tab order above the collection.
+    QWidget::setTabOrder(txtPosCapo, cmbTipoTurismo);
+    QWidget::setTabOrder(cmbTipoTurismo, cmbMezzoTrasporto);
     QWidget::setTabOrder(txtSupplementi, cmbEsenzione);
     QWidget::setTabOrder(cmbEsenzione, txtRiscossione);
 
@@ -244,11 +264,17 @@ TfrmRegistro::TfrmRegistro()
     connect(impOraUscita, &QToolButton::clicked, this, [this] { txtOraUsc->setText(Dates::formatTime(Clock::now())); });
     connect(icoDisdetta, &QToolButton::clicked, chkDisdetta, &QCheckBox::toggle);
 
+    connect(cmbTipoTurismo, &QComboBox::currentIndexChanged, this,
+            [this] { txtTipoTurismo->setText(cmbTipoTurismo->currentData().toString()); });
+    connect(cmbMezzoTrasporto, &QComboBox::currentIndexChanged, this,
+            [this] { txtMezzoTrasporto->setText(cmbMezzoTrasporto->currentData().toString()); });
     connect(cmbEsenzione, &QComboBox::currentIndexChanged, this, [this] {
         txtEsenzione->setText(cmbEsenzione->currentData().toString());
         refreshTax();
     });
-    for (QLineEdit *e : {txtDataEnt, txtOraEnt, txtDataUsc, txtDataNasc, txtComuneRes})
+    // Whatever feeds the tax: the dates, the arrival time, the birth, the residence (typed, picked
+    // or imported with a guest).
+    for (QLineEdit *e : {txtDataEnt, txtOraEnt, txtDataUsc, txtDataNasc, txtComuneRes, txtProvRes, txtStatoRes})
         connect(e, &QLineEdit::textChanged, this, &TfrmRegistro::refreshTax);
     connect(chkDisdetta, &QCheckBox::toggled, this, &TfrmRegistro::refreshTax);
     connect(txtRiscossione, &QComboBox::activated, this, &TfrmRegistro::collectionChosen);
@@ -296,6 +322,18 @@ void TfrmRegistro::buildLayout()
         for (const auto &[col, stretch] : kGroups[i].stretch)
             g->setColumnStretch(col, stretch);
         m_form->layOut(i, g, 4);
+        if (i == 2) {
+            auto *survey = new QHBoxLayout;
+            for (auto [text, combo] : {std::pair{"Motivo del viaggio:", cmbTipoTurismo},
+                                       std::pair{"Mezzo di trasporto:", cmbMezzoTrasporto}}) {
+                auto *caption = new QLabel(QString::fromUtf8(text));
+                caption->setBuddy(combo);
+                survey->addWidget(caption);
+                survey->addWidget(combo);
+            }
+            survey->addStretch();
+            g->addLayout(survey, g->rowCount(), 0, 1, g->columnCount());
+        }
         if (i == 4) {
             auto *caption = new QLabel(QStringLiteral("Esenzione imposta:"));
             caption->setBuddy(cmbEsenzione);
@@ -380,7 +418,7 @@ bool TfrmRegistro::save()
         return false;
     }
     m_form->finishTyping();
-    if (!datesMayBeSaved() || !collectedAmountReadable() || !nightsAgree() || !roomFree())
+    if (!datesMayBeSaved() || !collectedAmountReadable() || !collectedAsDue() || !nightsAgree() || !roomFree())
         return false;
     if (!Text::isBlank(txtSesso->currentText()))
         txtCodSesso->setText(BookingRules::sexCode(txtSesso->currentText()));
@@ -619,6 +657,8 @@ void TfrmRegistro::impClienteClick()
         CardFields::setText(m_form->boundTo(r.booking, true),
                             r.guestCompanion ? extra.get(r.guest) : guest->get(r.guest));
     txtPosCliente->setText(QString::number(at));
+    // The residence's codes come with the guest, and the tax follows them.
+    refreshTax();
 }
 
 void TfrmRegistro::impCapoClick()
@@ -669,7 +709,19 @@ void TfrmRegistro::fieldsSettled()
     // The rules as they are when the card is loaded, emptied or saved: read once, not at every key.
     m_tax = TouristTax::BookingTax::prepare(currentPosition());
     showExemption();
+    showSurvey();
     refreshTax();
+}
+
+void TfrmRegistro::showSurvey()
+{
+    for (auto [combo, code] :
+         {std::pair{cmbTipoTurismo, txtTipoTurismo}, std::pair{cmbMezzoTrasporto, txtMezzoTrasporto}}) {
+        const QSignalBlocker quiet(combo);
+        const int at = combo->findData(Text::trimmed(code->text()));
+        // A code the list does not hold reads as not given, and stays as stored until changed.
+        combo->setCurrentIndex(qMax(0, at));
+    }
 }
 
 void TfrmRegistro::loadExemptions()
@@ -721,6 +773,32 @@ void TfrmRegistro::collectionChosen()
         txtImportoRiscosso->clear();
         txtDataRiscossione->clear();
     }
+}
+
+bool TfrmRegistro::collectedAsDue()
+{
+    refreshTax();
+    if (txtRiscossione->currentText() != QLatin1String("riscossa") || m_taxAmount.isEmpty())
+        return true;
+    const auto paid = Amount::parse(Text::trimmed(txtImportoRiscosso->text()));
+    const auto due = Amount::parse(m_taxAmount);
+    if (!paid || !due || *paid == *due)
+        return true;
+    switch (
+        Msg::yesNoCancel(QStringLiteral("L'importo riscosso dell'imposta di soggiorno (%1 €) è diverso dall'imposta "
+                                        "dovuta (%2 €). Registrare come riscosso l'importo dovuto?")
+                             .arg(Text::trimmed(txtImportoRiscosso->text()), m_taxAmount),
+                         this)) {
+    case Msg::Answer::Yes:
+        txtImportoRiscosso->setText(m_taxAmount);
+        return true;
+    case Msg::Answer::No:
+        return true;
+    case Msg::Answer::Cancel:
+        break;
+    }
+    txtImportoRiscosso->setFocus();
+    return false;
 }
 
 bool TfrmRegistro::collectedAmountReadable()

@@ -39,6 +39,10 @@ public:
     // its collection ("riscossa" with amount and date, or "rifiutata").
     QComboBox *cmbEsenzione, *txtRiscossione;
     QLabel *txtEsenzione, *lblImposta;
+    // The regional survey's kind of tourism and means of transport: a list each, the entry's code
+    // kept in the hidden label.
+    QComboBox *cmbTipoTurismo, *cmbMezzoTrasporto;
+    QLabel *txtTipoTurismo, *txtMezzoTrasporto;
     QLineEdit *txtImportoRiscosso, *txtDataRiscossione;
     QCheckBox *chkDisdetta;
     QToolButton *icoDisdetta;
@@ -102,12 +106,16 @@ private:
     // The exemption reasons of the comune's rules, the one of the card chosen.
     void loadExemptions();
     void showExemption();
+    // The survey's lists show the codes the card holds.
+    void showSurvey();
     // The tax line follows the dates, the birth, the residence, the reason and the flag.
     void refreshTax();
     // "riscossa" chosen with no amount yet: the tax computed, collected today.
     void collectionChosen();
     // A collected amount that is no amount is refused by the save.
     bool collectedAmountReadable();
+    // A collected amount other than the tax due: the operator says which is right.
+    bool collectedAsDue();
     QString m_taxAmount;
     TouristTax::BookingTax m_tax;
     // The departure on the card was written from the days, not by the operator.

@@ -277,6 +277,24 @@ QStringList findMunicipalities(const QString &typed, int limit)
     return (equal + begin + hold).mid(0, limit);
 }
 
+QStringList municipalityCodesNamed(const QString &name, const QString &sigla)
+{
+    const auto bare = [](const QString &s) { return s.endsWith(u'\'') ? s.chopped(1) : s; };
+    const QString key = bare(Text::foldSearch(Text::trimmed(name)));
+    const QString province = Text::trimmed(sigla).toUpper();
+    QStringList codes;
+    if (key.isEmpty())
+        return codes;
+    for (const QString &line : findMunicipalities(name, 200)) {
+        const PickedEntry e = splitEntry(Table::Comuni, line);
+        if (bare(Text::foldSearch(e.description)) != key)
+            break; // the equal names come first
+        if (province.isEmpty() || e.province == province || listOfSigla(province) == e.province)
+            codes << e.code;
+    }
+    return codes;
+}
+
 QString municipalityChoice(const QString &line)
 {
     const PickedEntry e = splitEntry(Table::Comuni, line);

@@ -28,6 +28,10 @@ QStringList municipalityLines(const QString &sigla);
 // begin with it, then the others that hold it, each group in alphabetical order; at most
 // `limit` lines, none for a text of blanks.
 QStringList findMunicipalities(const QString &typed, int limit);
+// The codes of the municipalities named `name` (folded as the searches fold it, "ROMA", "Forlì"),
+// of province `sigla` when one is given: one code when the name tells which, several when it
+// does not, none for a name the tables do not hold.
+QStringList municipalityCodesNamed(const QString &name, const QString &sigla = QString());
 // How a found municipality is offered: "ROMA (RM)".
 QString municipalityChoice(const QString &line);
 // "Agrigento (Sicilia)" for AG; empty for an unknown sigla.

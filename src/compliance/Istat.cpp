@@ -87,6 +87,63 @@ QString Named::label() const
         .arg(position);
 }
 
+const QStringList &tourismKinds()
+{
+    static const QStringList list{
+        QStringLiteral("Culturale"),
+        QStringLiteral("Balneare"),
+        QStringLiteral("Congressuale/Affari"),
+        QStringLiteral("Fieristico"),
+        QStringLiteral("Sportivo/Fitness"),
+        QStringLiteral("Scolastico"),
+        QStringLiteral("Religioso"),
+        QStringLiteral("Sociale"),
+        QStringLiteral("Parchi Tematici"),
+        QStringLiteral("Termale/Trattamenti salute"),
+        QStringLiteral("Enogastronomico"),
+        QStringLiteral("Cicloturismo"),
+        QStringLiteral("Escursionistico/Naturalistico"),
+        QStringLiteral("Altro motivo"),
+        QStringLiteral("Non specificato"),
+    };
+    return list;
+}
+
+const QStringList &transportMeans()
+{
+    static const QStringList list{
+        QStringLiteral("Auto"),
+        QStringLiteral("Aereo"),
+        QStringLiteral("Aereo+Pullman"),
+        QStringLiteral("Aereo+Navetta/Taxi/Auto"),
+        QStringLiteral("Aereo+Treno"),
+        QStringLiteral("Treno"),
+        QStringLiteral("Pullman"),
+        QStringLiteral("Caravan/Autocaravan"),
+        QStringLiteral("Barca/Nave/Traghetto"),
+        QStringLiteral("Moto"),
+        QStringLiteral("Bicicletta"),
+        QStringLiteral("A piedi"),
+        QStringLiteral("Altro mezzo"),
+        QStringLiteral("Non Specificato"),
+    };
+    return list;
+}
+
+QString listValue(const QStringList &list, const QString &code)
+{
+    bool ok = false;
+    const int n = Text::trimmed(code).toInt(&ok);
+    return ok && n >= 1 && n <= list.size() ? list.at(n - 1) : list.last();
+}
+
+QString Named::residenceLine() const
+{
+    return reason == QLatin1String("residenza non indicata")
+               ? QStringLiteral("Senza residenza: %1").arg(label())
+               : QStringLiteral("Residenza incompleta: %1: %2").arg(label(), reason);
+}
+
 Month read(const QString &registro, const QString &companion, int year, int month)
 {
     Month m;
@@ -124,11 +181,18 @@ Month read(const QString &registro, const QString &companion, int year, int mont
         g.birthState = text(rec, F::CodStatoNasc);
         g.birthMunicipality = text(rec, F::CodComuneNasc);
         g.citizenship = text(rec, F::CodCittadinanza);
+        if (stay.extra) {
+            g.tourism = text(stay.extra, VisitaExtraField::TipoTurismo);
+            g.transport = text(stay.extra, VisitaExtraField::MezzoTrasporto);
+        }
         parties.add(stay);
         provenanceOf(stay, g);
         const bool counts = (in >= first && in <= last) || (qMax(in, first) < qMin(out, last + 1));
         if (g.origin == Origin::Unknown && counts)
             m.withoutResidence.append(named(stay, QStringLiteral("residenza non indicata")));
+        // Counted under its province, but the regions want the municipality.
+        else if (g.origin == Origin::Italy && g.residenceMunicipality.isEmpty() && counts)
+            m.withoutResidence.append(named(stay, QStringLiteral("comune di residenza mancante")));
         m.guests.append(g);
         return true;
     });
@@ -284,7 +348,7 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     for (const Named &n : m.leftOut)
         out << "Escluso: " << n.label() << ": " << n.reason << "\n";
     for (const Named &n : m.withoutResidence)
-        out << "Senza residenza: " << n.label() << "\n";
+        out << n.residenceLine() << "\n";
     out << "Scritto " << QFileInfo(file).fileName() << ": " << s.total.arrivals << " arrivi, " << s.total.nights
         << " presenze.\n";
     return m.leftOut.isEmpty() && m.withoutResidence.isEmpty() ? 0 : 1;

@@ -44,7 +44,18 @@ struct Guest {
     QString guestType, sex, birthDate, birthState, birthMunicipality, citizenship, residenceState,
         residenceMunicipality;
     qint64 head = 0; // the head of family or group this member follows (0: none)
+    // The stay's kind of tourism and means of transport: their lists' two-digit codes, blank
+    // when not given.
+    QString tourism, transport;
 };
+
+// The regional survey's lists, as the regions' files spell them (Ross1000's "tracciato"). A
+// booking keeps an entry's code, its place in the list from "01"; blank is the list's own "not
+// given", the last entry.
+const QStringList &tourismKinds();
+const QStringList &transportMeans();
+// The entry a code stands for; the list's "not given" for a blank or unknown code.
+QString listValue(const QStringList &list, const QString &code);
 
 // A booking named in the report: left out, or counted without its residence.
 struct Named {
@@ -52,13 +63,17 @@ struct Named {
     QString surname, name, room, reason;
     // "Rossi Mario, camera 101 (scheda 12)", as the police report names a booking
     QString label() const;
+    // How the report lists a booking counted with its residence missing or incomplete.
+    QString residenceLine() const;
 };
 
 struct Month {
     int year = 0, month = 0;
     QList<Guest> guests;
     QList<Named> leftOut;
-    QList<Named> withoutResidence; // counted, with an arrival or a night in the month
+    // Counted, with an arrival or a night in the month, without a residence ("residenza non
+    // indicata") or an Italian one without its municipality ("comune di residenza mancante").
+    QList<Named> withoutResidence;
     QDate first() const { return QDate(year, month, 1); }
     QDate last() const { return first().addMonths(1).addDays(-1); }
 };

@@ -216,7 +216,7 @@ void TfrmIstat::refresh()
         item->setData(Qt::UserRole, n.position);
     }
     for (const Istat::Named &n : m_month.withoutResidence) {
-        auto *item = new QListWidgetItem(QStringLiteral("Senza residenza: %1").arg(n.label()), lstDaVerificare);
+        auto *item = new QListWidgetItem(n.residenceLine(), lstDaVerificare);
         item->setData(Qt::UserRole, n.position);
     }
     lblTotale->setText(m_readable ? QStringLiteral("%1 %2: %3 arrivi, %4 presenze, %5 da verificare")
@@ -323,6 +323,25 @@ void TfrmIstat::btnXmlClick()
     if (!m_readable) {
         Msg::error(Msg::accessText(), this);
         return;
+    }
+    // What the region would refuse is told before anything is written, and the operator decides.
+    const QStringList refused = RegionalUpload::refusedDays(Istat::days(m_month, *structure));
+    if (!refused.isEmpty()
+        && !Msg::question(QStringLiteral("Attenzione: la regione non accetta questi giorni:\n\n- %1\n\nCorreggere i "
+                                         "periodi di chiusura o le prenotazioni. Generare il file comunque?")
+                              .arg(refused.join(QStringLiteral("\n- "))),
+                          this))
+        return;
+    const QList<Istat::Named> missing = RegionalUpload::notReady(m_month);
+    if (!missing.isEmpty()) {
+        QStringList lines;
+        for (const Istat::Named &n : missing)
+            lines << QStringLiteral("%1: %2").arg(n.label(), n.reason);
+        if (!Msg::question(QStringLiteral("Attenzione: queste prenotazioni non hanno i dati che la regione richiede e "
+                                          "saranno escluse dal file:\n\n- %1\n\nGenerare il file senza di loro?")
+                               .arg(lines.join(QStringLiteral("\n- "))),
+                           this))
+            return;
     }
     const QString name = RegionalUpload::fileName(year(), month());
     SafeFile::Writer w(ProgramFolder::file(name));

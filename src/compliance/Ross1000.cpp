@@ -9,6 +9,7 @@
 #include "structure/Struttura.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
@@ -65,8 +66,8 @@ const GuestElement kRossArrival[] = {
     {"datanascita", [](const Istat::Guest &g) { return compactDate(g.birthDate); }},
     {"statonascita", [](const Istat::Guest &g) { return g.birthState; }},
     {"comunenascita", [](const Istat::Guest &g) { return g.birthMunicipality; }},
-    {"tipoturismo", [](const Istat::Guest &) { return QString(); }},
-    {"mezzotrasporto", [](const Istat::Guest &) { return QString(); }},
+    {"tipoturismo", [](const Istat::Guest &g) { return Istat::listValue(Istat::tourismKinds(), g.tourism); }},
+    {"mezzotrasporto", [](const Istat::Guest &g) { return Istat::listValue(Istat::transportMeans(), g.transport); }},
     {"canaleprenotazione", [](const Istat::Guest &) { return QString(); }},
     {"titolostudio", [](const Istat::Guest &) { return QString(); }},
     {"professione", [](const Istat::Guest &) { return QString(); }},
@@ -80,6 +81,57 @@ const GuestElement kRossDeparture[] = {
 };
 
 } // namespace
+
+QStringList missingData(const Istat::Guest &g)
+{
+    QStringList why;
+    if (g.guestType.isEmpty())
+        why << QStringLiteral("manca il tipo di alloggiato");
+    if (g.sex.isEmpty())
+        why << QStringLiteral("manca il sesso");
+    if (g.birthDate.isEmpty())
+        why << QStringLiteral("manca la data di nascita");
+    else if (compactDate(g.birthDate).isEmpty())
+        why << QStringLiteral("la data di nascita %1 non esiste").arg(g.birthDate);
+    if (g.citizenship.isEmpty())
+        why << QStringLiteral("manca la cittadinanza");
+    if (g.origin == Istat::Origin::Unknown)
+        why << QStringLiteral("manca la residenza");
+    else if (g.origin == Istat::Origin::Italy && g.residenceMunicipality.isEmpty())
+        why << QStringLiteral("comune di residenza mancante");
+    return why;
+}
+
+QList<Istat::Named> notReady(const Istat::Month &month)
+{
+    QList<Istat::Named> out;
+    for (const Istat::Guest &g : month.guests) {
+        // An arrival carries the guest's data; a stay that arrived in an earlier month is only a
+        // departure here, which needs none of it.
+        if (g.arrival < month.first() || g.arrival > month.last())
+            continue;
+        const QStringList why = missingData(g);
+        if (!why.isEmpty())
+            out.append({g.position, g.surname, g.name, g.room, why.join(QStringLiteral("; "))});
+    }
+    return out;
+}
+
+QStringList refusedDays(const QList<Istat::Day> &days)
+{
+    QStringList out;
+    for (const Istat::Day &d : days) {
+        const QString day = d.date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (!d.open && d.present() > 0)
+            out << QStringLiteral("%1: struttura chiusa con %2 ospiti presenti").arg(day).arg(d.present());
+        else if (d.roomsOccupied > d.roomsAvailable)
+            out << QStringLiteral("%1: %2 camere occupate su %3 disponibili")
+                       .arg(day)
+                       .arg(d.roomsOccupied)
+                       .arg(d.roomsAvailable);
+    }
+    return out;
+}
 
 const Layout &ross1000()
 {
@@ -99,11 +151,14 @@ QByteArray write(const Layout &layout, const Istat::Month &month, const Structur
     x.writeTextElement(QLatin1String(layout.structureCode), structure.codiceIstat);
     x.writeTextElement(QLatin1String(layout.product), QStringLiteral("Lunaresca"));
     const QList<Istat::Day> days = Istat::days(month, structure);
+    QSet<qint64> leftOut;
+    for (const Istat::Named &n : notReady(month))
+        leftOut.insert(n.position);
     auto guests = [&](const char *group, const char *one, std::span<const GuestElement> elements,
                       const std::function<bool(const Istat::Guest &)> &on) {
         bool any = false;
         for (const Istat::Guest &g : month.guests) {
-            if (!on(g))
+            if (!on(g) || leftOut.contains(g.position))
                 continue;
             if (!any)
                 x.writeStartElement(QLatin1String(group));
@@ -159,6 +214,14 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "Il registro non si può leggere: " << e.what() << "\n";
         return 2;
     }
+    // A day the region refuses would make it refuse the month: nothing is written.
+    const QStringList refused = refusedDays(Istat::days(m, *structure));
+    if (!refused.isEmpty()) {
+        for (const QString &day : refused)
+            out << "Giorno da correggere: " << day << "\n";
+        out << "Nessun file scritto: la regione non accetta questi giorni.\n";
+        return 1;
+    }
     SafeFile::Writer w(file);
     if (!w.open() || !w.write(write(ross1000(), m, *structure)) || !w.commit()) {
         err << "Il file " << QFileInfo(file).fileName() << " non si può scrivere: " << w.errorText() << "\n";
@@ -166,12 +229,15 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     for (const Istat::Named &n : m.leftOut)
         out << "Escluso: " << n.label() << ": " << n.reason << "\n";
+    const QList<Istat::Named> missing = notReady(m);
+    for (const Istat::Named &n : missing)
+        out << "Non inviata: " << n.label() << ": " << n.reason << "\n";
     for (const Istat::Named &n : m.withoutResidence)
-        out << "Senza residenza: " << n.label() << "\n";
+        out << n.residenceLine() << "\n";
     if (structure->codiceIstat.isEmpty())
         out << "Attenzione: manca il codice della struttura per la statistica regionale (Dati della struttura).\n";
     out << "Scritto " << QFileInfo(file).fileName() << ".\n";
-    return m.leftOut.isEmpty() && m.withoutResidence.isEmpty() ? 0 : 1;
+    return m.leftOut.isEmpty() && m.withoutResidence.isEmpty() && missing.isEmpty() ? 0 : 1;
 }
 
 } // namespace RegionalUpload

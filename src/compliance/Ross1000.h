@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,7 @@ namespace Istat {
 struct Month;
 struct Guest;
 struct Day;
+struct Named;
 } // namespace Istat
 namespace Structure {
 struct Data;
@@ -50,14 +52,24 @@ struct Layout {
 
 const Layout &ross1000();
 
-// The XML of the month, UTF-8, indented by two blanks, LF line ends.
+// What keeps a guest out of the regional file: the data the region requires of an arrival that
+// the booking lacks, in plain Italian; empty when the guest can be sent.
+QStringList missingData(const Istat::Guest &g);
+// The guests of the month the file leaves out, each with why.
+QList<Istat::Named> notReady(const Istat::Month &month);
+// The days the region refuses, each named: closed with guests in the house, more rooms occupied
+// than the structure has available.
+QStringList refusedDays(const QList<Istat::Day> &days);
+
+// The XML of the month, UTF-8, indented by two blanks, LF line ends; the guests notReady() names
+// are left out of it.
 QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure);
 // "ISTAT_yyyymm.xml".
 QString fileName(int year, int month);
 
 // "--ross1000 mm/yyyy [FILE]": 0 written with every guest's residence, 1 written with some left
-// out or without residence, 2 when the register or the structure cannot be read, the file cannot
-// be written or the arguments are wrong.
+// out or without residence, or nothing written for days the region refuses, 2 when the register
+// or the structure cannot be read, the file cannot be written or the arguments are wrong.
 int runCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 } // namespace RegionalUpload

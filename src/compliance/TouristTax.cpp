@@ -9,6 +9,7 @@
 #include "base/SafeFile.h"
 #include "base/Text.h"
 #include "base/TextField.h"
+#include "codes/CodeTables.h"
 #include "records/Stays.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
@@ -33,15 +34,39 @@ namespace {
 namespace F = VisitaField;
 namespace X = VisitaExtraField;
 
+// The municipality of an Italian residence: its code, or the one municipality its typed name (and
+// province) names, since residents are exempt by code. `doubt` tells of a name the tables do not
+// resolve to one municipality.
+QString residenceOf(const Stays::Stay &s, QString *doubt)
+{
+    const QString code = s.residenceMunicipality();
+    const QString state = s.residenceState();
+    const QString name = s.residenceMunicipalityName();
+    if (!code.isEmpty() || name.isEmpty() || (!state.isEmpty() && state != QLatin1String("100000100")))
+        return code;
+    const QString province = s.residenceProvince();
+    const QStringList codes = Codes::municipalityCodesNamed(name, province);
+    if (codes.size() == 1)
+        return codes.first();
+    if (doubt) {
+        const QString shown = province.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, province);
+        *doubt = codes.isEmpty() ? QStringLiteral("il comune di residenza %1 non è nelle tabelle dei comuni").arg(shown)
+                                 : QStringLiteral("il comune di residenza %1 indica più comuni: sceglierlo dalla "
+                                                  "tabella dei comuni")
+                                       .arg(shown);
+    }
+    return QString();
+}
+
 // What the tax needs of a counted booking of the register: its nights as they count.
-Stay stayOf(const Stays::Stay &s)
+Stay stayOf(const Stays::Stay &s, QString *doubt = nullptr)
 {
     Stay stay;
     stay.arrival = s.arrivalDate();
     stay.departure = QDate::fromJulianDay(s.nightsEnd());
     const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(s.record, F::DataNasc));
     stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
-    stay.residence = s.residenceMunicipality();
+    stay.residence = residenceOf(s, doubt);
     if (s.extra && TextField::rawLength(s.extra, X::EsenzioneImposta) > 0)
         stay.exemption = TextField::read(s.extra, X::EsenzioneImposta);
     return stay;
@@ -53,6 +78,12 @@ QString who(const Stays::Stay &s)
     return QStringLiteral("%1, camera %2 (scheda %3)")
         .arg(Text::trimmed(TextField::read(s.record, F::Cognome) + u' ' + TextField::read(s.record, F::Nome)), s.room())
         .arg(s.position);
+}
+
+// Whether a residence can change the tax: some period exempts the comune's residents.
+bool residentsExempt(const Rules &rules)
+{
+    return std::any_of(rules.periods.cbegin(), rules.periods.cend(), [](const Period &p) { return p.residentsExempt; });
 }
 
 // The most nights any period taxes per stay; 0 when none has a limit.
@@ -184,7 +215,7 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
     struct Mine {
         qint64 position;
         Stay stay;
-        QString who;
+        QString who, doubt;
     };
     QList<Mine> mine;
     Stays::Chains chains;
@@ -192,13 +223,17 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
         if (!s.overnight())
             return true;
         chains.add(s);
-        if (s.card() == card)
-            mine.append({s.position, stayOf(s),
+        if (s.card() == card) {
+            QString doubt;
+            const Stay stay = stayOf(s, &doubt);
+            mine.append({s.position, stay,
                          QStringLiteral("%1, camera %2 (prenotazione %3)")
                              .arg(Text::trimmed(TextField::read(s.record, F::Cognome) + u' '
                                                 + TextField::read(s.record, F::Nome)),
                                   s.room())
-                             .arg(s.position)});
+                             .arg(s.position),
+                         doubt});
+        }
         return true;
     });
     for (Mine &m : mine) {
@@ -211,6 +246,8 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
         for (auto it = r.exemptBy.cbegin(); it != r.exemptBy.cend(); ++it)
             total.tax.exemptBy[it.key()] += it.value();
         total.tax.amount += r.amount;
+        if (!m.doubt.isEmpty() && residentsExempt(rules))
+            total.warnings << QStringLiteral("Attenzione: %1: %2.").arg(m.who, m.doubt);
         if (r.adultAssumed) {
             total.tax.adultAssumed = true;
             total.warnings << QStringLiteral("Attenzione: %1: data di nascita mancante o non valida, imposta calcolata "
@@ -271,7 +308,10 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
             l.collected = Amount::parse(TextField::read(b.extra, X::ImportoRiscosso)).value_or(0);
             l.collectedOn = TextField::read(b.extra, X::DataRiscossione);
         }
-        pending.append({std::move(l), stayOf(b), who(b)});
+        QString doubt;
+        pending.append({std::move(l), stayOf(b, &doubt), who(b)});
+        if (!doubt.isEmpty() && residentsExempt(rules))
+            warnings.append({b.position, QStringLiteral("Attenzione: %1: %2.").arg(who(b), doubt)});
         return true;
     });
     for (Pending &p : pending) {

@@ -98,6 +98,7 @@ QByteArrayView Stay::roomBytes() const { return TextField::trimmedBytes(record, 
 QString Stay::room() const { return Cp1252::toUnicode(roomBytes()); }
 QString Stay::residenceState() const { return textOf(extra, X::CodStatoRes); }
 QString Stay::residenceMunicipality() const { return textOf(extra, X::CodComuneRes); }
+QString Stay::residenceMunicipalityName() const { return Text::trimmed(textOf(extra, X::ComuneRes)); }
 QString Stay::residenceProvince() const { return Text::trimmed(textOf(extra, X::ProvRes)).toUpper(); }
 
 bool booked(const char *record) { return equals(record, F::Disdetta, "No"); }

@@ -85,6 +85,8 @@ struct Stay {
     // The residence kept with the booking: the state's code, the municipality's code, the province.
     QString residenceState() const;
     QString residenceMunicipality() const;
+    // The municipality's name as typed, when the residence was written without its code.
+    QString residenceMunicipalityName() const;
     QString residenceProvince() const;
 };
 

@@ -702,9 +702,12 @@ void TestRegistro::enterChainAndTabOrder()
         QCOMPARE(QApplication::focusWidget(), enter[i]);
     }
 
-    // The exemption reason, chosen from its list, is reached by Tab in its place on the card.
+    // The exemption reason and the survey's two lists, chosen from their lists, are reached by Tab
+    // in their places on the card.
     QList<QWidget *> tabs = enter.mid(0, enter.size() - 1) + QList<QWidget *>{c.chkDisdetta};
     tabs.insert(tabs.indexOf(c.txtRiscossione), c.cmbEsenzione);
+    tabs.insert(tabs.indexOf(c.txtDataUsc), c.cmbTipoTurismo);
+    tabs.insert(tabs.indexOf(c.txtDataUsc), c.cmbMezzoTrasporto);
     c.txtDataEnt->setFocus();
     for (int i = 1; i < tabs.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -28,6 +28,7 @@ inline QByteArray record(const Booking &b)
     v.set(VisitaField::CodTipo, b.type);
     v.set(VisitaField::CodSesso, QStringLiteral("1"));
     v.set(VisitaField::DataNasc, QStringLiteral("01/02/1980"));
+    v.set(VisitaField::CodCittadinanza, b.state.isEmpty() ? QStringLiteral("100000100") : b.state);
     v.setDisdetta(b.cancelled);
     return QByteArray(v.bytes.data(), TVisita::Size);
 }

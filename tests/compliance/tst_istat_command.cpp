@@ -106,11 +106,24 @@ void TestIstatCommand::regionalUpload()
     const QByteArray xml = read(QStringLiteral("ISTAT_202612.xml"));
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<movimenti>\n  <codice>099123</codice>\n"));
     QCOMPARE(xml.count("<movimento>"), 31);
-    // Without residence: written, and told.
+    // Without residence: written without the guest, and told.
     writeRegister(december());
+    write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodiceIstat=099123\r\n[Camere]\r\n1=101;2;\r\n2=102;2;\r\n"
+                                           "3=103;2;\r\n4=104;2;\r\n5=105;2;\r\n6=106;2;\r\n7=107;2;\r\n8=108;4;\r\n");
     r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("12/2026")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.out.contains(QStringLiteral("Senza residenza: Conti Lia")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("Non inviata: Conti Lia, camera 107 (scheda 7): manca la residenza")),
+             qPrintable(r.out));
+    QVERIFY(!read(QStringLiteral("ISTAT_202612.xml")).contains("<cognome>Conti</cognome>"));
+    // A structure of one room with eight taken: the region would refuse those days, nothing is written.
+    QVERIFY(QFile::remove(file(QStringLiteral("ISTAT_202612.xml"))));
+    write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodiceIstat=099123\r\n[Camere]\r\n1=101;2;\r\n");
+    r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("12/2026")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains(QStringLiteral("Giorno da correggere: 24/12/2026: 2 camere occupate su 1 disponibili")),
+             qPrintable(r.out));
+    QVERIFY(!QFile::exists(file(QStringLiteral("ISTAT_202612.xml"))));
     r = ProgramRun::of(m_program, {QStringLiteral("--ross1000"), QStringLiteral("2026-12")});
     QCOMPARE(r.exitCode, 2);
 }

@@ -15,6 +15,7 @@ class TestRoss1000 : public QObject {
 private slots:
     void februaryFile();
     void sameIdentifiersWhenSentAgain();
+    void guestsWithoutRequiredDataAndRefusedDays();
 };
 
 namespace {
@@ -77,9 +78,9 @@ void TestRoss1000::sameIdentifiersWhenSentAgain()
     // More bookings appended after the first sending leave the earlier guests' identifiers alone.
     TempProgramFolder dir;
     const QByteArray first = RegionalUpload::write(RegionalUpload::ross1000(), february(dir), hotel());
-    QByteArray reg = dir.read(QStringLiteral("Registro.pro"));
-    reg += record({"15/02/2027", "16/02/2027", "101", "Neri", "Sara", false, "100000100", "", "MI"});
-    dir.write(QStringLiteral("Registro.pro"), reg);
+    const Booking neri{"15/02/2027", "16/02/2027", "101", "Neri", "Sara", false, "100000100", "403015146", "MI"};
+    dir.write(QStringLiteral("Registro.pro"), dir.read(QStringLiteral("Registro.pro")) + record(neri));
+    dir.write(QStringLiteral("Registro_Extra.pro"), dir.read(QStringLiteral("Registro_Extra.pro")) + extra(neri));
     const QByteArray again = RegionalUpload::write(
         RegionalUpload::ross1000(),
         Istat::read(dir.file(QStringLiteral("Registro.pro")), dir.file(QStringLiteral("Registro_Extra.pro")), 2027, 2),
@@ -87,6 +88,68 @@ void TestRoss1000::sameIdentifiersWhenSentAgain()
     for (const char *id : {"<idswh>1</idswh>", "<idswh>2</idswh>", "<idswh>3</idswh>"})
         QCOMPARE(again.count(id), first.count(id));
     QCOMPARE(again.count("<idswh>4</idswh>"), 2); // arrival and departure
+}
+
+void TestRoss1000::guestsWithoutRequiredDataAndRefusedDays()
+{
+    TempProgramFolder dir;
+    const QString it = QStringLiteral("100000100");
+    QList<Booking> list = {
+        {"01/02/2027", "03/02/2027", "101", "Rossi", "Mario", false, it, "412058091", "RM"},
+        // Resident by province only.
+        {"01/02/2027", "03/02/2027", "102", "Bianchi", "Ugo", false, it, "", "MI"},
+        // No sex, no birth date, no citizenship.
+        {"11/02/2027", "12/02/2027", "101", "Verdi", "Ada", false, it, "412058091", "RM"},
+    };
+    QByteArray reg, ext;
+    for (const Booking &b : list) {
+        reg += record(b);
+        ext += extra(b);
+    }
+    TVisita verdi;
+    std::memcpy(verdi.bytes.data(), reg.constData() + 2 * TVisita::Size, TVisita::Size);
+    verdi.set(VisitaField::CodSesso, QString());
+    verdi.set(VisitaField::DataNasc, QString());
+    verdi.set(VisitaField::CodCittadinanza, QString());
+    reg.replace(2 * TVisita::Size, TVisita::Size, QByteArray(verdi.bytes.data(), TVisita::Size));
+    // The survey's kind of tourism and means of transport of Rossi's stay.
+    TVisitaExtra rossi;
+    std::memcpy(rossi.bytes.data(), ext.constData(), TVisitaExtra::Size);
+    rossi.set(VisitaExtraField::TipoTurismo, QStringLiteral("02"));
+    rossi.set(VisitaExtraField::MezzoTrasporto, QStringLiteral("06"));
+    ext.replace(0, TVisitaExtra::Size, QByteArray(rossi.bytes.data(), TVisitaExtra::Size));
+    dir.write(QStringLiteral("Registro.pro"), reg);
+    dir.write(QStringLiteral("Registro_Extra.pro"), ext);
+    const Istat::Month m =
+        Istat::read(dir.file(QStringLiteral("Registro.pro")), dir.file(QStringLiteral("Registro_Extra.pro")), 2027, 2);
+
+    const QList<Istat::Named> missing = RegionalUpload::notReady(m);
+    QCOMPARE(missing.size(), 2);
+    QCOMPARE(missing[0].position, 2);
+    QCOMPARE(missing[0].reason, QStringLiteral("comune di residenza mancante"));
+    QCOMPARE(missing[1].position, 3);
+    QCOMPARE(missing[1].reason, QStringLiteral("manca il sesso; manca la data di nascita; manca la cittadinanza"));
+    // Counted by ISTAT all the same, and told.
+    QCOMPARE(m.withoutResidence.size(), 1);
+    QCOMPARE(m.withoutResidence[0].residenceLine(),
+             QStringLiteral("Residenza incompleta: Bianchi Ugo, camera 102 (scheda 2): comune di residenza mancante"));
+
+    // Left out of the file altogether; the region's values never empty.
+    const QByteArray xml = RegionalUpload::write(RegionalUpload::ross1000(), m, hotel());
+    QCOMPARE(xml.count("<idswh>1</idswh>"), 2);
+    QCOMPARE(xml.count("<idswh>2</idswh>"), 0);
+    QCOMPARE(xml.count("<idswh>3</idswh>"), 0);
+    QVERIFY(xml.contains("<tipoturismo>Balneare</tipoturismo>\n        <mezzotrasporto>Treno</mezzotrasporto>"));
+
+    // Two rooms available, closed from the 10th to the 12th: a guest in the house on a closed day.
+    QCOMPARE(RegionalUpload::refusedDays(Istat::days(m, hotel())),
+             QStringList{QStringLiteral("11/02/2027: struttura chiusa con 1 ospiti presenti")});
+    Structure::Data oneRoom = hotel();
+    oneRoom.rooms.removeLast();
+    oneRoom.closures.clear();
+    QCOMPARE(RegionalUpload::refusedDays(Istat::days(m, oneRoom)),
+             (QStringList{QStringLiteral("01/02/2027: 2 camere occupate su 1 disponibili"),
+                          QStringLiteral("02/02/2027: 2 camere occupate su 1 disponibili")}));
 }
 
 QTEST_GUILESS_MAIN(TestRoss1000)

@@ -67,6 +67,7 @@ private slots:
     void istatCountsNights();
     void touristTax();
     void policeReportDays();
+    void residenceByItsName();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -186,6 +187,43 @@ void TestStayRules::policeReportDays()
     QVERIFY(Schedine::ownProblems(visita(kRegister[2]))
                 .contains(QStringLiteral("giorni di permanenza non compresi tra "
                                          "01 e 30 (00)")));
+}
+
+void TestStayRules::residenceByItsName()
+{
+    // A structure in Rome, whose residents are exempt: a residence typed by name counts like one
+    // picked from the table, when the name tells which municipality it is.
+    struct Typed {
+        const char *name, *province;
+    };
+    const Typed typed[] = {{"ROMA", "RM"}, {"Roma", ""}, {"CASTRO", ""}, {"Castro", "LE"}};
+    QByteArray reg, ext;
+    for (const Typed &t : typed) {
+        const TVisita v =
+            visita({"01/12/2026", "15:00", "03/12/2026", "101", "Rossi", QString::fromUtf8(t.name), "16", ""});
+        TVisitaExtra x;
+        x.set(X::ComuneRes, QString::fromUtf8(t.name));
+        x.set(X::ProvRes, QString::fromUtf8(t.province));
+        reg += QByteArray(v.bytes.data(), TVisita::Size);
+        ext += QByteArray(x.bytes.data(), TVisitaExtra::Size);
+    }
+    m_dir->write(QStringLiteral("Registro.pro"), reg);
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), ext);
+    m_dir->write(QStringLiteral("Imposta_Soggiorno.ini"), kRules + "EsentiResidenti=Sì\r\n");
+    const auto rules = TaxRules::usable(TaxRules::path());
+    QVERIFY(rules.ready());
+    const TouristTax::Summary s =
+        TouristTax::summarize(registroPath(), registroExtraPath(), rules.rules, QStringLiteral("412058091"),
+                              QDate(2026, 12, 1), QDate(2026, 12, 31));
+    QCOMPARE(s.lines.size(), 4);
+    QCOMPARE(s.lines[0].tax.exempt, 2);
+    QCOMPARE(s.lines[1].tax.exempt, 2);
+    QCOMPARE(s.lines[2].tax.taxable, 2);
+    QCOMPARE(s.lines[3].tax.taxable, 2);
+    // Only the name that could be more than one municipality is told.
+    QCOMPARE(s.warnings, QStringList{QStringLiteral(
+                             "Attenzione: Rossi CASTRO, camera 101 (scheda 3): il comune di residenza CASTRO "
+                             "indica più comuni: sceglierlo dalla tabella dei comuni.")});
 }
 
 QTEST_MAIN(TestStayRules)

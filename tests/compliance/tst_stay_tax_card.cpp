@@ -46,6 +46,7 @@ private slots:
     void unusableRulesTaxNothing_data();
     void unusableRulesTaxNothing();
     void dayUseAndEarlyMorning();
+    void collectedOtherThanDueAsks();
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
@@ -220,6 +221,40 @@ void TestStayTaxCard::dayUseAndEarlyMorning()
     // Arrived at half past two in the night: one night.
     card.txtOraEnt->setText(QStringLiteral("02:30"));
     QCOMPARE(card.lblImposta->text(), QStringLiteral("Imposta di soggiorno: 7,50 € (1 notte)"));
+}
+
+void TestStayTaxCard::collectedOtherThanDueAsks()
+{
+    Clock::setFixed(QDateTime(QDate(2026, 11, 14), QTime(10, 0)));
+    TfrmRegistro card;
+    card.show();
+    card.txtDataEnt->setText(QStringLiteral("10/11/2026"));
+    card.txtDataUsc->setText(QStringLiteral("14/11/2026"));
+    card.txtGiorni->setText(QStringLiteral("04"));
+    card.txtCognome->setText(QStringLiteral("Rossi"));
+    card.txtNome->setText(QStringLiteral("Mario"));
+    card.txtDataNasc->setText(QStringLiteral("01/01/1980"));
+    choose(card.txtRiscossione, 1);
+    card.txtImportoRiscosso->setText(QStringLiteral("10,00"));
+    const QString question = QStringLiteral("L'importo riscosso dell'imposta di soggiorno (10,00 €) è diverso "
+                                            "dall'imposta dovuta (30,00 €). Registrare come riscosso l'importo "
+                                            "dovuto?");
+    // Annulla: nothing written, the amount to be looked at.
+    m_msgs->choices = {Msg::Answer::Cancel};
+    QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+    QCOMPARE(m_msgs->lastText(), question);
+    QVERIFY(m_dir->read(QStringLiteral("Registro.pro")).isEmpty());
+    // Sì: the tax due is what was collected.
+    m_msgs->choices = {Msg::Answer::Yes};
+    QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+    QCOMPARE(card.lblPosizione->text(), QStringLiteral("1"));
+    QCOMPARE(fieldAt(m_dir->read(QStringLiteral("Registro_Extra.pro")), VisitaExtraField::ImportoRiscosso),
+             QStringLiteral("30,00"));
+    // The same amount asks nothing.
+    m_msgs->clear();
+    QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+    for (const RecordedMessage &m : m_msgs->messages)
+        QVERIFY(m.text != question);
 }
 
 QTEST_MAIN(TestStayTaxCard)

@@ -213,8 +213,13 @@ void TestGuestSearchScreens::searchFromTheBookingCardImportsTheGuest()
     extra.set(ClienteExtraField::CodComuneRes, QStringLiteral("412058091"));
     m_dir->write(QStringLiteral("Clienti_Extra.pro"),
                  QByteArray(TClienteExtra::Size, '\0') + QByteArray(extra.bytes.data(), TClienteExtra::Size));
+    // The structure in Rome, whose residents pay no tourist tax.
+    m_dir->write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodComune=412058091\r\n");
+    m_dir->write(QStringLiteral("Imposta_Soggiorno.ini"),
+                 "[Periodo1]\r\nDal=01/01/2024\r\nAl=\r\nTariffa=5,00\r\nEsentiResidenti=Sì\r\n");
     m_bookings->show();
     QVERIFY(m_bookings->ShowBookingAt(2));
+    QCOMPARE(m_bookings->lblImposta->text(), QStringLiteral("Imposta di soggiorno: 10,00 € (2 notti)"));
     opened<TfrmTrovaClienti>(m_bookings->impCliente, [&](TfrmTrovaClienti *s) {
         QCOMPARE(s->memory(), QStringLiteral("registro"));
         TestKeys::type(s->txtCognome, QStringLiteral("russo"));
@@ -241,6 +246,8 @@ void TestGuestSearchScreens::searchFromTheBookingCardImportsTheGuest()
     QCOMPARE(m_bookings->txtProvRes->text(), guest.get(ClienteField::ProvRes));
     QCOMPARE(m_bookings->txtCodComuneRes->text(), QStringLiteral("412058091"));
     QCOMPARE(m_bookings->txtPosCliente->text(), QStringLiteral("2"));
+    // The tax follows the imported residence at once.
+    QCOMPARE(m_bookings->lblImposta->text(), QStringLiteral("Imposta di soggiorno: 0,00 € (2 notti, 2 esenti)"));
     m_bookings->hide();
     QCOMPARE(m_msgs->count(), 0);
 }

@@ -108,6 +108,7 @@ void TestStays::reading()
         QCOMPARE(stay.leaving(), leaving);
     QCOMPARE(stay.reportedDays(), reportedDays);
     QCOMPARE(stay.badDates(), flag == QLatin1String("No") && !counted);
+    QCOMPARE(stay.cancelled(), flag == QStringLiteral("Sì"));
     QCOMPARE(Stays::booked(s.v.bytes.data()), flag == QLatin1String("No"));
 }
 
