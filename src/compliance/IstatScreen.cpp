@@ -343,9 +343,17 @@ void TfrmIstat::btnXmlClick()
                            this))
             return;
     }
+    QList<RegionalUpload::Withdrawal> withdrawn;
+    try {
+        withdrawn = RegionalUpload::withdrawals(RegionalUpload::sentPath(), registroPath(), registroExtraPath());
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
     const QString name = RegionalUpload::fileName(year(), month());
     SafeFile::Writer w(ProgramFolder::file(name));
-    if (!w.open() || !w.write(RegionalUpload::write(RegionalUpload::ross1000(), m_month, *structure)) || !w.commit()) {
+    if (!w.open() || !w.write(RegionalUpload::write(RegionalUpload::ross1000(), m_month, *structure, withdrawn))
+        || !w.commit()) {
         Msg::error(QStringLiteral("Attenzione: il sistema non permette di scrivere il file %1.\n\r\n\rAccertarsi di "
                                   "possedere i privilegi di scrittura nella cartella di installazione del programma.")
                        .arg(name),
@@ -353,6 +361,12 @@ void TfrmIstat::btnXmlClick()
         return;
     }
     QString text = QStringLiteral("Il file %1 è stato scritto nella cartella del programma.").arg(name);
+    if (!withdrawn.isEmpty())
+        text += QStringLiteral("\n\r\n\rIl file annulla %1 arrivi già inviati di prenotazioni disdette o spostate.")
+                    .arg(withdrawn.size());
+    if (!RegionalUpload::recordSent(RegionalUpload::sentPath(), m_month, withdrawn))
+        text += QStringLiteral("\n\r\n\rAttenzione: il file Istat_Inviati.ini non si può scrivere: le prenotazioni "
+                               "disdette dopo questo invio non potranno essere annullate in automatico.");
     if (structure->codiceIstat.isEmpty())
         text += QStringLiteral("\n\r\n\rAttenzione: manca il codice della struttura per la statistica regionale "
                                "(Dati della struttura).");

@@ -1,13 +1,16 @@
 #include "compliance/Ross1000.h"
 
+#include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "compliance/Istat.h"
+#include "records/Stays.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
@@ -135,12 +138,14 @@ QStringList refusedDays(const QList<Istat::Day> &days)
 
 const Layout &ross1000()
 {
-    static const Layout layout{"movimenti", "codice", "prodotto",   "movimento", "data",     "struttura",   kRossDay,
-                               "arrivi",    "arrivo", kRossArrival, "partenze",  "partenza", kRossDeparture};
+    static const Layout layout{"movimenti",    "codice",     "prodotto",     "movimento",      "data",     "struttura",
+                               kRossDay,       "arrivi",     "arrivo",       kRossArrival,     "partenze", "partenza",
+                               kRossDeparture, "rettifiche", "eliminazione", "tipoalloggiato", "arrivo"};
     return layout;
 }
 
-QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure)
+QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure,
+                 const QList<Withdrawal> &withdrawn)
 {
     QByteArray out;
     QXmlStreamWriter x(&out);
@@ -182,11 +187,80 @@ QByteArray write(const Layout &layout, const Istat::Month &month, const Structur
                [&](const Istat::Guest &g) { return g.arrival == d.date; });
         guests(layout.departures, layout.departure, layout.departureElements,
                [&](const Istat::Guest &g) { return g.departure == d.date; });
+        if (d.date == month.first() && !withdrawn.isEmpty()) {
+            x.writeStartElement(QLatin1String(layout.corrections));
+            for (const Withdrawal &w : withdrawn) {
+                x.writeStartElement(QLatin1String(layout.withdrawal));
+                x.writeTextElement(QLatin1String(kRossArrival[0].name), QString::number(w.id));
+                x.writeTextElement(QLatin1String(layout.withdrawalType), w.type);
+                x.writeTextElement(QLatin1String(layout.withdrawalArrival), yyyymmdd(w.arrival));
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+        }
         x.writeEndElement();
     }
     x.writeEndElement();
     x.writeEndDocument();
     return out;
+}
+
+QString sentPath() { return ProgramFolder::file(QStringLiteral("Istat_Inviati.ini")); }
+
+QList<Withdrawal> withdrawals(const QString &sent, const QString &registro, const QString &companion)
+{
+    QList<Withdrawal> out;
+    QFile f(sent);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const IniDocument ini = IniDocument::parse(f.readAll());
+    RecordFile reg(registro, TVisita::Size, companion, TVisitaExtra::Size);
+    reg.openForReading();
+    const qint64 count = reg.count();
+    TVisita v;
+    TVisitaExtra x;
+    for (const IniDocument::Section &s : ini.sections)
+        for (const IniDocument::Entry &e : s.entries) {
+            Withdrawal w;
+            w.id = e.key.trimmed().toLongLong();
+            const QStringList parts = e.value.split(u';');
+            w.arrival = QDate::fromString(parts.value(0).trimmed(), QStringLiteral("yyyyMMdd"));
+            w.type = parts.value(1).trimmed();
+            if (w.id < 1 || !w.arrival.isValid())
+                continue;
+            if (w.id <= count) {
+                reg.read(w.id, v.bytes.data());
+                reg.readCompanion(w.id, x.bytes.data());
+                const Stays::Stay stay = Stays::read(w.id, v.bytes.data(), x.bytes.data());
+                if (stay.overnight() && stay.arrivalDate() == w.arrival)
+                    continue;
+            }
+            out.append(w);
+        }
+    return out;
+}
+
+bool recordSent(const QString &sent, const Istat::Month &month, const QList<Withdrawal> &withdrawn)
+{
+    auto ini = IniDocument::forRewrite(sent);
+    if (!ini)
+        return false;
+    QSet<qint64> gone;
+    for (const Withdrawal &w : withdrawn)
+        gone.insert(w.id);
+    for (IniDocument::Section &s : ini->sections)
+        s.entries.removeIf([&](const IniDocument::Entry &e) { return gone.contains(e.key.trimmed().toLongLong()); });
+    const QString name =
+        QStringLiteral("%1%2").arg(month.year, 4, 10, QLatin1Char('0')).arg(month.month, 2, 10, QLatin1Char('0'));
+    IniDocument::Section &s = ini->sectionForWriting(name);
+    s.entries.clear();
+    QSet<qint64> leftOut;
+    for (const Istat::Named &n : notReady(month))
+        leftOut.insert(n.position);
+    for (const Istat::Guest &g : month.guests)
+        if (g.arrival >= month.first() && g.arrival <= month.last() && !leftOut.contains(g.position))
+            s.entries.append({QString::number(g.position), yyyymmdd(g.arrival) + u';' + g.guestType});
+    return SafeFile::writeWhole(sent, ini->toBytes());
 }
 
 QString fileName(int year, int month)
@@ -222,11 +296,24 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         out << "Nessun file scritto: la regione non accetta questi giorni.\n";
         return 1;
     }
+    QList<Withdrawal> withdrawn;
+    try {
+        withdrawn = withdrawals(sentPath(), registroPath(), registroExtraPath());
+    } catch (const ArchiveError &e) {
+        err << "Il registro non si può leggere: " << e.what() << "\n";
+        return 2;
+    }
     SafeFile::Writer w(file);
-    if (!w.open() || !w.write(write(ross1000(), m, *structure)) || !w.commit()) {
+    if (!w.open() || !w.write(write(ross1000(), m, *structure, withdrawn)) || !w.commit()) {
         err << "Il file " << QFileInfo(file).fileName() << " non si può scrivere: " << w.errorText() << "\n";
         return 2;
     }
+    if (!recordSent(sentPath(), m, withdrawn))
+        out << "Attenzione: il file Istat_Inviati.ini non si può scrivere: le prenotazioni disdette dopo questo invio "
+               "non potranno essere annullate in automatico.\n";
+    for (const Withdrawal &gone : withdrawn)
+        out << "Annullato l'arrivo già inviato della scheda " << gone.id << " del "
+            << gone.arrival.toString(QStringLiteral("dd/MM/yyyy")) << ".\n";
     for (const Istat::Named &n : m.leftOut)
         out << "Escluso: " << n.label() << ": " << n.reason << "\n";
     const QList<Istat::Named> missing = notReady(m);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,30 @@ struct Layout {
     std::span<const GuestElement> arrivalElements;
     const char *departures, *departure;
     std::span<const GuestElement> departureElements;
+    // Corrections of what was sent before: an arrival taken back, with its identifier, guest type
+    // and arrival day.
+    const char *corrections, *withdrawal, *withdrawalType, *withdrawalArrival;
 };
+
+// An arrival a file carried whose booking no longer stands as that arrival (cancelled, moved to
+// other dates, no longer counted): the region must take it back.
+struct Withdrawal {
+    qint64 id = 0;
+    QString type;
+    QDate arrival;
+    bool operator==(const Withdrawal &) const = default;
+};
+
+// The arrivals the generated files carried, kept so that a booking cancelled or moved since can
+// be taken back: Istat_Inviati.ini beside the program, a section per month [yyyymm], a key per
+// guest: idswh=yyyymmdd;tipoalloggiato.
+QString sentPath();
+// The arrivals recorded at `sent` whose booking in the register is no longer that arrival.
+// Throws ArchiveError when the register cannot be read.
+QList<Withdrawal> withdrawals(const QString &sent, const QString &registro, const QString &companion);
+// After the file of `month` was written with `withdrawn` in it: the month's arrivals that the file
+// carried recorded, the withdrawn ones forgotten. False when the file cannot be written.
+bool recordSent(const QString &sent, const Istat::Month &month, const QList<Withdrawal> &withdrawn);
 
 const Layout &ross1000();
 
@@ -62,8 +86,9 @@ QList<Istat::Named> notReady(const Istat::Month &month);
 QStringList refusedDays(const QList<Istat::Day> &days);
 
 // The XML of the month, UTF-8, indented by two blanks, LF line ends; the guests notReady() names
-// are left out of it.
-QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure);
+// are left out of it; `withdrawn` go in the first day's corrections.
+QByteArray write(const Layout &layout, const Istat::Month &month, const Structure::Data &structure,
+                 const QList<Withdrawal> &withdrawn = {});
 // "ISTAT_yyyymm.xml".
 QString fileName(int year, int month);
 

@@ -16,6 +16,7 @@ private slots:
     void februaryFile();
     void sameIdentifiersWhenSentAgain();
     void guestsWithoutRequiredDataAndRefusedDays();
+    void arrivalsTakenBackAfterACancellation();
 };
 
 namespace {
@@ -150,6 +151,42 @@ void TestRoss1000::guestsWithoutRequiredDataAndRefusedDays()
     QCOMPARE(RegionalUpload::refusedDays(Istat::days(m, oneRoom)),
              (QStringList{QStringLiteral("01/02/2027: 2 camere occupate su 1 disponibili"),
                           QStringLiteral("02/02/2027: 2 camere occupate su 1 disponibili")}));
+}
+
+void TestRoss1000::arrivalsTakenBackAfterACancellation()
+{
+    TempProgramFolder dir;
+    const QString registro = dir.file(QStringLiteral("Registro.pro")),
+                  extraPath = dir.file(QStringLiteral("Registro_Extra.pro"));
+    const QString sent = RegionalUpload::sentPath();
+    const Istat::Month first = february(dir);
+    QVERIFY(RegionalUpload::withdrawals(sent, registro, extraPath).isEmpty());
+    QVERIFY(RegionalUpload::recordSent(sent, first, {}));
+    QCOMPARE(dir.read(QStringLiteral("Istat_Inviati.ini")),
+             QByteArray("[202702]\r\n1=20270201;16\r\n2=20270227;17\r\n3=20270227;19\r\n"));
+
+    // Rossi's booking cancelled, Müller's head moved to March: both arrivals are taken back once.
+    QByteArray reg = dir.read(QStringLiteral("Registro.pro"));
+    TVisita rossi, head;
+    std::memcpy(rossi.bytes.data(), reg.constData(), TVisita::Size);
+    std::memcpy(head.bytes.data(), reg.constData() + TVisita::Size, TVisita::Size);
+    rossi.setDisdetta(true);
+    head.set(VisitaField::DataEnt, QStringLiteral("01/03/2027"));
+    reg.replace(0, TVisita::Size, QByteArray(rossi.bytes.data(), TVisita::Size));
+    reg.replace(TVisita::Size, TVisita::Size, QByteArray(head.bytes.data(), TVisita::Size));
+    dir.write(QStringLiteral("Registro.pro"), reg);
+    const QList<RegionalUpload::Withdrawal> gone = RegionalUpload::withdrawals(sent, registro, extraPath);
+    QCOMPARE(gone, (QList<RegionalUpload::Withdrawal>{{1, QStringLiteral("16"), QDate(2027, 2, 1)},
+                                                      {2, QStringLiteral("17"), QDate(2027, 2, 27)}}));
+    const Istat::Month again = Istat::read(registro, extraPath, 2027, 2);
+    const QByteArray xml = RegionalUpload::write(RegionalUpload::ross1000(), again, hotel(), gone);
+    QVERIFY(xml.contains("    <rettifiche>\n      <eliminazione>\n        <idswh>1</idswh>\n"
+                         "        <tipoalloggiato>16</tipoalloggiato>\n        <arrivo>20270201</arrivo>\n"
+                         "      </eliminazione>\n"));
+    QCOMPARE(xml.count("<rettifiche>"), 1);
+    QVERIFY(RegionalUpload::recordSent(sent, again, gone));
+    QCOMPARE(dir.read(QStringLiteral("Istat_Inviati.ini")), QByteArray("[202702]\r\n3=20270227;19\r\n"));
+    QVERIFY(RegionalUpload::withdrawals(sent, registro, extraPath).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRoss1000)
