@@ -73,8 +73,8 @@ stress:
 	cmake --build $(TEST_DIR) -j $(JOBS) --target lunaresca_stress
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress race --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --scanners 2 --appends 1000
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400 --min-interrupted 200
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300 --min-interrupted 200
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -32,6 +33,9 @@ private slots:
     void strayJournalIsSetAsideOnce();
     void readerLeavesAStrayJournalAlone();
     void folderWhereTheJournalGoes();
+    void unreadableJournal();
+    void failedFlushAfterAppendLeavesNothing_data();
+    void failedFlushAfterAppendLeavesNothing();
     void folderFlushFailureFailsTheSave();
     void staleTemporariesAreRemoved();
 };
@@ -73,8 +77,6 @@ QStringList setAside(const TempProgramFolder &dir, const QString &archive)
 
 void TestSharedFolder::cleanup()
 {
-    RecordFile::setLockCall(nullptr);
-    RecordFile::setWritePause(nullptr);
     SafeFile::setFolderSyncCall(nullptr);
     RecordFile::takeNotices();
 }
@@ -124,8 +126,7 @@ void TestSharedFolder::peerKilledMidWriteIsMendedByTheNextSave()
     mineOpen.open();
     const pid_t peer = ::fork();
     if (peer == 0) {
-        RecordFile::setWritePause(slowPieces);
-        RecordFile f(path, size);
+        RecordFile f(path, size, RecordFile::Seams{nullptr, slowPieces, nullptr});
         f.open();
         f.overwrite(2, fresh.constData());
         ::_exit(0);
@@ -153,8 +154,7 @@ void TestSharedFolder::lockThatCannotBeTakenRefusesTheWrite()
     dir.write(QStringLiteral("a.pro"), "AAAABBBB");
     g_lockCalls = 0;
     g_failuresLeft = -1;
-    RecordFile::setLockCall(refusingLock);
-    RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+    RecordFile f(dir.file(QStringLiteral("a.pro")), 4, RecordFile::Seams{refusingLock, nullptr, nullptr});
     f.open();
     // Reading and listing need no lock.
     char r[4];
@@ -185,8 +185,7 @@ void TestSharedFolder::missingLockIsAskedAgain()
 {
     TempProgramFolder dir;
     g_failuresLeft = 3;
-    RecordFile::setLockCall(refusingLock);
-    RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+    RecordFile f(dir.file(QStringLiteral("a.pro")), 4, RecordFile::Seams{refusingLock, nullptr, nullptr});
     f.open();
     QCOMPARE(f.append("AAAA"), 1);
     f.close();
@@ -258,21 +257,115 @@ void TestSharedFolder::folderWhereTheJournalGoes()
     TempProgramFolder dir;
     dir.write(QStringLiteral("a.pro"), "AAAA");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a.pro.jnl")));
+    dir.write(QStringLiteral("a.pro.jnl/dentro.txt"), "x");
     RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
-    // Lists still read it; a write is an access failure that names the real cause.
+    // Lists read the archive and leave the folder where it is.
     f.openForReading();
     QCOMPARE(f.count(), 1);
     f.close();
-    try {
+    QVERIFY(QFileInfo(dir.file(QStringLiteral("a.pro.jnl"))).isDir());
+    QVERIFY(RecordFile::takeNotices().isEmpty());
+    // The first opening for writing moves it aside whole and tells so; the save goes through.
+    f.open();
+    f.overwrite(1, "aaaa");
+    QCOMPARE(f.append("BBBB"), 2);
+    f.close();
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("aaaaBBBB"));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("a.pro.jnl"))));
+    const QStringList kept =
+        QDir(dir.path()).entryList({QStringLiteral("a.pro.jnl.scartato-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(dir.read(kept[0] + QStringLiteral("/dentro.txt")), QByteArray("x"));
+    const QStringList notices = RecordFile::takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains(QStringLiteral("è stata trovata una cartella")) && notices[0].contains(kept[0]),
+             qPrintable(notices[0]));
+}
+
+// A journal another user left that this one may not read: a writer sets it aside and tells,
+// a reader reads the archive as it is; neither fails.
+void TestSharedFolder::unreadableJournal()
+{
+    TempProgramFolder dir;
+    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    const QByteArray stray = journal(QStringLiteral("a.pro"), 2, "bbbb", "BBBB");
+    dir.write(QStringLiteral("a.pro.jnl"), stray);
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro.jnl")), 0600));
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro")), 0644));
+    QVERIFY(Unprivileged::chmod(dir.path(), 0755));
+    QVERIFY(Unprivileged::run([&] {
+        RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+        f.openForReading();
+        char r[4];
+        f.read(2, r);
+        return QByteArray(r, 4) == "BBBB" && RecordFile::takeNotices().isEmpty();
+    }));
+    QCOMPARE(dir.read(QStringLiteral("a.pro.jnl")), stray);
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro")), 0666));
+    QVERIFY(Unprivileged::chmod(dir.path(), 0777));
+    QVERIFY(Unprivileged::run([&] {
+        RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
         f.open();
         f.overwrite(1, "aaaa");
-        QFAIL("written with a folder in the journal's place");
+        const QStringList notices = RecordFile::takeNotices();
+        return notices.size() == 1 && notices[0].contains(QStringLiteral("non ha il permesso di leggerlo"));
+    }));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("aaaaBBBB"));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("a.pro.jnl"))));
+    const QStringList kept = setAside(dir, QStringLiteral("a.pro"));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(dir.read(kept[0]), stray);
+}
+
+namespace {
+
+int failingFlush(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+void TestSharedFolder::failedFlushAfterAppendLeavesNothing_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("append") << 0;
+    QTest::newRow("append with companion") << 1;
+    QTest::newRow("computed append (the invoice register)") << 2;
+}
+
+// A flush that fails after the record went out (a share reporting a deferred write error):
+// the save is reported failed and the files are cut back to their old length, so saving again
+// makes no duplicate and the register keeps no number without its invoice.
+void TestSharedFolder::failedFlushAfterAppendLeavesNothing()
+{
+    QFETCH(int, operation);
+    TempProgramFolder dir;
+    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    dir.write(QStringLiteral("a_Extra.pro"), "aabb");
+    const QString archive = dir.file(QStringLiteral("a.pro")), companion = dir.file(QStringLiteral("a_Extra.pro"));
+    RecordFile f(archive, 4, companion, 2, RecordFile::Seams{nullptr, nullptr, failingFlush});
+    f.open();
+    try {
+        if (operation == 0)
+            f.append("CCCC");
+        else if (operation == 1)
+            f.append("CCCC", "cc");
+        else
+            f.appendComputed([](qint64 n) { return QByteArray(4, char('A' + n)); });
+        QFAIL("an append not known to be on the disk was reported done");
     } catch (const ArchiveError &e) {
         QCOMPARE(e.kind(), ArchiveError::Kind::Access);
-        QVERIFY2(QString::fromStdString(e.what()).contains(QString::fromLocal8Bit(std::strerror(EISDIR))), e.what());
+        QVERIFY2(QString::fromStdString(e.what()).contains(QString::fromLocal8Bit(std::strerror(EIO))), e.what());
     }
     f.close();
-    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAA"));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAABBBB"));
+    QCOMPARE(dir.read(QStringLiteral("a_Extra.pro")), QByteArray("aabb"));
+    // The next save takes the same place.
+    RecordFile again(archive, 4, companion, 2);
+    again.open();
+    QCOMPARE(again.append("DDDD", "dd"), 3);
 }
 
 void TestSharedFolder::folderFlushFailureFailsTheSave()

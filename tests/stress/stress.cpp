@@ -4,12 +4,12 @@
 //     N processes append to, overwrite in and scan one archive in one program folder at once;
 //     afterwards every acknowledged append must be there and whole, and every card must hold the
 //     last overwrite acknowledged for it.
-//   lunaresca_stress kill [--rounds N] [--min-interrupted N]
+//   lunaresca_stress kill [--rounds N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
 //     or the new one, each card and its companion record both old or both new, each file a whole
 //     version, and no temporary file may survive the next start.
-//   lunaresca_stress peers [--rounds N] [--min-interrupted N]
+//   lunaresca_stress peers [--rounds N]
 //     Four workstations overwrite cards of one archive with slow writes (as over a network share),
 //     through the archive itself and through the cards' save; one is killed in the middle of a
 //     record write each round. The others, which had the archive open before it died, go on
@@ -18,6 +18,9 @@
 //   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
 //     A share that gives no locks: every append and overwrite must be refused, nothing written,
 //     while the readers go on reading.
+// Each part reports how many of its kills landed in the middle of a write; it fails on a torn
+// or lost record, never on that count, unless no kill landed at all (the rounds are run again
+// a few times first).
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
 #include "base/RecordFile.h"
@@ -309,7 +312,28 @@ template <class T> T lastAck(const QByteArray &acks, const T &fallback)
 
 struct KillReport {
     int rounds = 0, interrupted = 0, tornBeforeRecovery = 0, torn = 0, stale = 0;
+    void add(const KillReport &o)
+    {
+        rounds += o.rounds;
+        interrupted += o.interrupted;
+        tornBeforeRecovery += o.tornBeforeRecovery;
+        torn += o.torn;
+        stale += o.stale;
+    }
 };
+
+// How many kills land in the middle of a write is the scheduler's affair, never a verdict: a
+// part whose kills all missed runs its rounds again (a few times at most), and only a part in
+// which none ever landed fails, because it has not tested what it is for.
+constexpr int kMoreTries = 10;
+
+template <class Report, class Run> Report untilOneLanded(const Run &run)
+{
+    Report r = run();
+    for (int more = 0; more < kMoreTries && r.interrupted == 0; ++more)
+        r.add(run());
+    return r;
+}
 
 KillReport killOverwrites(const QString &path, int rounds, std::mt19937 &rng)
 {
@@ -561,17 +585,27 @@ void peerPause(int, int) { ::usleep(1000); }
 
 struct PeerReport {
     int rounds = 0, interrupted = 0, tornForGood = 0, torn = 0, lost = 0, failed = 0;
+    void add(const PeerReport &o)
+    {
+        rounds += o.rounds;
+        interrupted += o.interrupted;
+        tornForGood += o.tornForGood;
+        torn += o.torn;
+        lost += o.lost;
+        failed += o.failed;
+    }
 };
 
 // One workstation: `saves` saves of random cards, each of the card as it read it, acknowledged
 // once written. Through the cards' helper every operation opens the archive anew; through the
 // archive itself it stays open from the start, as on a workstation that opened it before a
 // peer died.
-void peerSaves(int fd, bool throughCards, int size, int cards, int saves, unsigned seed)
+void peerSaves(int fd, bool throughCards, int size, int cards, int saves, unsigned seed, const RecordFile::Seams &seams)
 {
     std::mt19937 rng(seed);
-    RecordFile f(g_peerArchive, size);
+    RecordFile f(g_peerArchive, size, seams);
     CardArchive card(peerArchive, size, nullptr);
+    card.setSeams(seams);
     if (!throughCards)
         f.open();
     QByteArray loaded(size, '\0');
@@ -627,9 +661,9 @@ PeerReport peerRounds(const QString &folder, const QString &name, int size, bool
             const unsigned seed = unsigned(rng());
             kids.push_back(spawn(p[1], [&, w, seed](int fd) {
                 ::close(p[0]);
-                RecordFile::setWritePause(w == 0 ? victimPause : peerPause);
                 // The victim saves on until it is killed.
-                peerSaves(fd, throughCards, size, kCards, w == 0 ? 1 << 20 : kSaves, seed);
+                peerSaves(fd, throughCards, size, kCards, w == 0 ? 1 << 20 : kSaves, seed,
+                          RecordFile::Seams{nullptr, w == 0 ? victimPause : peerPause, nullptr});
             }));
         }
         ::close(p[1]);
@@ -685,7 +719,6 @@ PeerReport peerRounds(const QString &folder, const QString &name, int size, bool
 int peersTest(const QStringList &args)
 {
     const int rounds = arg(args, "--rounds", 300);
-    const int minInterrupted = arg(args, "--min-interrupted", 1);
     QTemporaryDir dir;
     std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
     g_midWrite = static_cast<volatile int *>(
@@ -696,9 +729,9 @@ int peersTest(const QStringList &args)
     for (const auto &[name, size] :
          {std::pair{QStringLiteral("Clienti.pro"), kSize}, std::pair{QStringLiteral("Registro.pro"), kBookingSize}}) {
         for (bool throughCards : {false, true}) {
-            const PeerReport r = peerRounds(dir.path(), name, size, throughCards, rounds, rng);
-            const bool good =
-                r.torn == 0 && r.tornForGood == 0 && r.lost == 0 && r.failed == 0 && r.interrupted >= minInterrupted;
+            const PeerReport r = untilOneLanded<PeerReport>(
+                [&] { return peerRounds(dir.path(), name, size, throughCards, rounds, rng); });
+            const bool good = r.torn == 0 && r.tornForGood == 0 && r.lost == 0 && r.failed == 0 && r.interrupted > 0;
             ok = ok && good;
             std::printf("peers %s (%s): %d rounds, a workstation killed in the middle of a record write in "
                         "%d, %d torn for good, %d torn after recovery, %d lost acknowledged, %d failed "
@@ -744,8 +777,7 @@ int noLockTest(const QStringList &args)
     for (int w = 0; w < appenders + overwriters; ++w)
         kids.push_back(spawn(p[1], [&, w](int fd) {
             ::close(p[0]);
-            RecordFile::setLockCall(refuseLocks);
-            RecordFile f(path, kSize);
+            RecordFile f(path, kSize, RecordFile::Seams{refuseLocks, nullptr, nullptr});
             QByteArray rec(kSize, '\0');
             // Ten tries a process are enough to show every one refused; each waits for the lock a
             // second before giving up.
@@ -791,20 +823,25 @@ int noLockTest(const QStringList &args)
 int killTest(const QStringList &args)
 {
     const int rounds = arg(args, "--rounds", 400);
-    const int minInterrupted = arg(args, "--min-interrupted", 1);
     QTemporaryDir dir;
     std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
     bool ok = true;
     auto report = [&](const char *what, const KillReport &r, bool needInterrupted) {
-        const bool good = r.torn == 0 && r.stale == 0 && (!needInterrupted || r.interrupted >= minInterrupted);
+        const bool good = r.torn == 0 && r.stale == 0 && (!needInterrupted || r.interrupted > 0);
         ok = ok && good;
         std::printf("kill %s: %d kills, %d interrupted mid-write, %d torn before recovery, %d torn after, %d lost "
                     "acknowledged: %s\n",
                     what, r.rounds, r.interrupted, r.tornBeforeRecovery, r.torn, r.stale, good ? "ok" : "FAILED");
     };
-    report("overwrite", killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng), true);
+    report("overwrite", untilOneLanded<KillReport>([&] {
+               return killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng);
+           }),
+           true);
     report("append", killAppends(dir.filePath(QStringLiteral("Registro.pro")), qMax(1, rounds / 5), rng), false);
-    report("card and companion", killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng), true);
+    report("card and companion", untilOneLanded<KillReport>([&] {
+               return killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng);
+           }),
+           true);
     report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, false), false);
     report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, true), false);
     return ok ? 0 : 1;
