@@ -4,9 +4,8 @@
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -32,16 +31,11 @@ bool keyable(const QString &name)
 
 std::optional<Items> load(const QString &file)
 {
-    QFile f(file);
-    if (!f.exists())
-        return Items();
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = SettingsFile::read(file);
+    if (!bytes)
         return std::nullopt;
     Items out;
-    const IniDocument ini = IniDocument::parse(bytes);
+    const IniDocument ini = IniDocument::parse(*bytes);
     if (const IniDocument::Section *s = ini.section(u"Iva"))
         for (const IniDocument::Entry &e : s->entries) {
             const QString code = Text::trimmed(e.value);

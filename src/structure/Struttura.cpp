@@ -3,11 +3,10 @@
 #include "base/Dates.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
 #include "billing/Bill.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -139,24 +138,15 @@ void toIni(const Data &d, IniDocument &ini)
 
 std::optional<Data> load(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return Data{};
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return fromIni(IniDocument::parse(bytes));
+    return fromIni(IniDocument::parse(*bytes));
 }
 
 bool save(const QString &path, const Data &data)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
-    toIni(data, *ini);
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) { toIni(data, ini); });
 }
 
 std::span<const Choice> regimes()

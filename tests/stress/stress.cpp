@@ -15,6 +15,10 @@
 //     record write each round. The others, which had the archive open before it died, go on
 //     saving. Afterwards no card may be torn and no acknowledged save lost, in Clienti.pro and in
 //     Registro.pro.
+//   lunaresca_stress settings [--saves N]
+//     Two workstations save the structure's data in Struttura.ini (each its own field, loading
+//     the file before every save) while another tool adds keys of its own section to it. Every
+//     load must find the structure, and at the end every key of all three must be there.
 //   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
 //     A share that gives no locks: every append and overwrite must be refused, nothing written,
 //     while the readers go on reading.
@@ -23,11 +27,14 @@
 // a few times first).
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
+#include "base/IniDocument.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "billing/PriceList.h"
 #include "platform/CardArchive.h"
 #include "platform/Messages.h"
+#include "structure/Struttura.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -820,6 +827,76 @@ int noLockTest(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// ------------------------------------------------------------------------------------ settings
+
+int settingsTest(const QStringList &args)
+{
+    const int saves = arg(args, "--saves", 3000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Structure::fileName());
+    Structure::Data start;
+    start.denominazione = QStringLiteral("Albergo Forlì");
+    start.indirizzo = QStringLiteral("Via Roma 1");
+    start.rooms = {{QStringLiteral("101"), 2, QString()}, {QStringLiteral("102"), 3, QString()}};
+    if (!Structure::save(path, start))
+        return 2;
+    // Each process tells: 1 for an empty or unreadable load, 2 for a save refused.
+    int p[2];
+    if (::pipe(p) != 0)
+        return 2;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < 2; ++w)
+        kids.push_back(spawn(p[1], [&, w](int fd) {
+            ::close(p[0]);
+            for (int i = 1; i <= saves; ++i) {
+                auto d = Structure::load(path);
+                if (!d || d->denominazione.isEmpty() || d->rooms.size() != 2) {
+                    writeAll(fd, "\1", 1);
+                    continue;
+                }
+                // Each saves the whole structure as the screen does: the other's field as it was
+                // loaded, its own one changed.
+                (w == 0 ? d->cap : d->provincia) = QString::number(i);
+                if (!Structure::save(path, *d))
+                    writeAll(fd, "\2", 1);
+            }
+        }));
+    kids.push_back(spawn(p[1], [&](int fd) {
+        ::close(p[0]);
+        for (int i = 1; i <= saves; ++i)
+            if (!IniDocument::rewrite(path, [&](IniDocument &ini) {
+                    ini.setValue(QStringLiteral("AltroProgramma"), QStringLiteral("Chiave%1").arg(i),
+                                 QString::number(i));
+                }))
+                writeAll(fd, "\2", 1);
+    }));
+    ::close(p[1]);
+    const QByteArray outcomes = readAllFd(p[0]);
+    ::close(p[0]);
+    int failedKids = 0;
+    for (pid_t k : kids) {
+        int st = 0;
+        ::waitpid(k, &st, 0);
+        failedKids += !(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    const IniDocument ini = IniDocument::parse(bytes.value_or(QByteArray()));
+    int missing = 0;
+    for (int i = 1; i <= saves; ++i)
+        missing += ini.value(u"AltroProgramma", QStringLiteral("Chiave%1").arg(i)) != QString::number(i);
+    const auto last = Structure::load(path);
+    const bool structureWhole = last && last->denominazione == start.denominazione && last->indirizzo == start.indirizzo
+                                && last->rooms == start.rooms && last->cap.toInt() > 0 && last->provincia.toInt() > 0;
+    const qsizetype emptyLoads = outcomes.count('\1'), refused = outcomes.count('\2');
+    const bool ok = emptyLoads == 0 && refused == 0 && missing == 0 && structureWhole && failedKids == 0;
+    std::printf("settings: 2 workstations saving Struttura.ini %d times each while another tool adds %d keys: %lld "
+                "empty or unreadable loads, %lld saves refused, %d keys of the other tool lost, structure %s, "
+                "failed processes %d: %s\n",
+                saves, saves, (long long)emptyLoads, (long long)refused, missing, structureWhole ? "whole" : "DAMAGED",
+                failedKids, ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
 int killTest(const QStringList &args)
 {
     const int rounds = arg(args, "--rounds", 400);
@@ -859,8 +936,10 @@ int main(int argc, char *argv[])
         return killTest(args);
     if (args.size() >= 2 && args[1] == QLatin1String("peers"))
         return peersTest(args);
+    if (args.size() >= 2 && args[1] == QLatin1String("settings"))
+        return settingsTest(args);
     if (args.size() >= 2 && args[1] == QLatin1String("nolock"))
         return noLockTest(args);
-    std::fprintf(stderr, "usage: %s race|kill|peers|nolock [options]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s race|kill|peers|settings|nolock [options]\n", argv[0]);
     return 2;
 }
