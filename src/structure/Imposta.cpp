@@ -112,7 +112,7 @@ void TfrmImposta::showRules(const TouristTax::Rules &r)
         const TouristTax::Period &p = r.periods[i];
         const QStringList texts{p.from.isValid() ? Dates::format(p.from) : QString(),
                                 p.to.isValid() ? Dates::format(p.to) : QString(),
-                                TouristTax::money(p.rate),
+                                TouristTax::rateText(p.rate),
                                 p.maxNights > 0 ? QString::number(p.maxNights) : QString(),
                                 number(p.exemptUnder),
                                 number(p.reducedFrom),

@@ -168,8 +168,7 @@ void toIni(const Rules &r, IniDocument &ini)
         auto text = [&](const QString &key, const QString &value) { set(key, value, value.isEmpty()); };
         text(QStringLiteral("Dal"), Dates::format(p.from));
         text(QStringLiteral("Al"), p.to.isValid() ? Dates::format(p.to) : QString());
-        // As typed, to the tenth of a cent some comuni set: only the tax is rounded to the cent.
-        text(QStringLiteral("Tariffa"), Amount::padDecimals(Amount::shortest(p.rate)));
+        text(QStringLiteral("Tariffa"), rateText(p.rate));
         text(QStringLiteral("MaxNotti"), p.maxNights > 0 ? QString::number(p.maxNights) : QString());
         text(QStringLiteral("EtaEsente"), optionalNumber(p.exemptUnder));
         text(QStringLiteral("RiduzioneDa"), optionalNumber(p.reducedFrom));
@@ -237,5 +236,7 @@ QStringList problems(const Rules &r)
 }
 
 QString money(Amount::Units v) { return Amount::padDecimals(Amount::shortest(Amount::round(v, 2))); }
+
+QString rateText(Amount::Units v) { return Amount::padDecimals(Amount::shortest(v)); }
 
 } // namespace TouristTax

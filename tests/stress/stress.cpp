@@ -887,6 +887,8 @@ int settingsTest(const QStringList &args)
     const auto last = Structure::load(path);
     const bool structureWhole = last && last->denominazione == start.denominazione && last->indirizzo == start.indirizzo
                                 && last->rooms == start.rooms && last->cap.toInt() > 0 && last->provincia.toInt() > 0;
+    if (!structureWhole)
+        std::printf("Struttura.ini at the end:\n%s\n", bytes.value_or(QByteArray()).left(2000).constData());
     const qsizetype emptyLoads = outcomes.count('\1'), refused = outcomes.count('\2');
     const bool ok = emptyLoads == 0 && refused == 0 && missing == 0 && structureWhole && failedKids == 0;
     std::printf("settings: 2 workstations saving Struttura.ini %d times each while another tool adds %d keys: %lld "
