@@ -120,9 +120,20 @@ bool Writer::write(const char *data, qint64 size)
 {
     if (!m_open)
         return failed(QStringLiteral("not open"));
-    if (m_file.write(data, size) != size)
-        return failed(m_file.errorString());
-    return true;
+    const qint64 n = m_file.write(data, size);
+    if (n == size)
+        return true;
+    // Qt reports a write cut short (a full disk, a file-size limit) as "Unknown error": the rest
+    // written once more here gives the system's reason, which the operator is told.
+    QString why = m_file.errorString();
+    const qint64 from = qMax<qint64>(0, n);
+    ssize_t r;
+    do {
+        r = ::write(int(m_file.handle()), data + from, size_t(size - from));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        why = systemText(errno);
+    return failed(why);
 }
 
 bool Writer::commit()
