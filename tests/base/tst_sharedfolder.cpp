@@ -3,6 +3,7 @@
 // aside, folder flushes are checked, and killed whole-file saves leave no temporary behind.
 #include "JournalBytes.h"
 #include "Unprivileged.h"
+#include "app/StartupSweep.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "support/TestSupport.h"
@@ -38,6 +39,7 @@ private slots:
     void failedFlushAfterAppendLeavesNothing();
     void folderFlushFailureFailsTheSave();
     void staleTemporariesAreRemoved();
+    void startupSweepTakesSettingsAndInvoices();
 };
 
 namespace {
@@ -431,6 +433,30 @@ void TestSharedFolder::staleTemporariesAreRemoved()
     QCOMPARE(SafeFile::removeStaleTemporaries(dir.path(), ours), 1);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// Every file the program writes whole is swept at start-up, the settings files and the
+// invoices included; what other tools left is not.
+void TestSharedFolder::startupSweepTakesSettingsAndInvoices()
+{
+    TempProgramFolder dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Fatture_Elettroniche")));
+    const QStringList stale{QStringLiteral("Struttura.ini.AbCdEf"),
+                            QStringLiteral("Imposta_Soggiorno.ini.a1B2c3"),
+                            QStringLiteral("Imposta_Versamenti.ini.Zz9Yy8"),
+                            QStringLiteral("Prodotti_e_Servizi_Iva.ini.qwErty"),
+                            QStringLiteral("unins000.dll.XyZabc"),
+                            QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml.Mn0pQr")};
+    const QStringList others{QStringLiteral("Struttura.ini"), QStringLiteral("Altro.ini.AbCdEf"),
+                             QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"),
+                             QStringLiteral("Fatture_Elettroniche/Note.txt.AbCdEf")};
+    for (const QString &n : stale + others)
+        dir.write(n, "x");
+    QCOMPARE(StartupSweep::run(), int(stale.size()));
+    for (const QString &n : stale)
+        QVERIFY2(!QFileInfo::exists(dir.file(n)), qPrintable(n));
+    for (const QString &n : others)
+        QVERIFY2(QFileInfo::exists(dir.file(n)), qPrintable(n));
 }
 
 QTEST_GUILESS_MAIN(TestSharedFolder)

@@ -7,8 +7,9 @@
 //   lunaresca_stress kill [--rounds N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
-//     or the new one, each card and its companion record both old or both new, each file a whole
-//     version, and no temporary file may survive the next start.
+//     or the new one, each card and its companion record both old or both new, each file (the
+//     price list, the password store, Struttura.ini) a whole version, and no temporary file may
+//     survive the next start.
 //   lunaresca_stress peers [--rounds N]
 //     Four workstations overwrite cards of one archive with slow writes (as over a network share),
 //     through the archive itself and through the cards' save; one is killed in the middle of a
@@ -27,6 +28,7 @@
 // a few times first).
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
+#include "app/StartupSweep.h"
 #include "base/IniDocument.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
@@ -515,18 +517,40 @@ QByteArray version(quint32 v)
     return out;
 }
 
-KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, bool store)
+enum class WholeFile { PriceList, Store, Settings };
+
+KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, WholeFile kind)
 {
-    const QString path = QDir(folder).filePath(store ? PasswordStore::FileName : QStringLiteral("Prodotti.lst"));
+    const bool store = kind == WholeFile::Store;
+    const QString path = QDir(folder).filePath(store                         ? PasswordStore::FileName
+                                               : kind == WholeFile::Settings ? Structure::fileName()
+                                                                             : QStringLiteral("Prodotti.lst"));
     QFile::remove(path);
     KillReport r;
     quint32 v = 0;
+    // The structure's data as a version: its name and, so that the file grows and shrinks, its rooms.
+    auto structure = [](quint32 n) {
+        Structure::Data d;
+        d.denominazione = QStringLiteral("v%1").arg(n);
+        for (quint32 i = 0; i < 20 + n % 50; ++i)
+            d.rooms.append({QStringLiteral("v%1 camera %2").arg(n).arg(i), 2, QString()});
+        return d;
+    };
     auto write = [&](quint32 n) {
         if (store)
             return PasswordStore::write(path, QString::fromLatin1(version(n)).left(40 + int(n % 50)));
+        if (kind == WholeFile::Settings)
+            return Structure::save(path, structure(n));
         return PriceList::save(path, {QString::fromLatin1(version(n))});
     };
     auto readVersion = [&](quint32 &n) {
+        if (kind == WholeFile::Settings) {
+            const auto d = Structure::load(path);
+            if (!d)
+                return false;
+            n = d->denominazione.mid(1).toUInt();
+            return *d == structure(n);
+        }
         if (store) {
             const auto p = PasswordStore::read(path);
             if (!p)
@@ -561,7 +585,11 @@ KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, 
             return QDir(folder).entryList({target + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).size();
         };
         r.interrupted += temporaries() > 0;
-        SafeFile::removeStaleTemporaries(folder, [&](const QString &t) { return t == target; });
+        // The settings file by the start-up sweep's own rule.
+        if (kind == WholeFile::Settings)
+            SafeFile::removeStaleTemporaries(folder, StartupSweep::writtenWhole);
+        else
+            SafeFile::removeStaleTemporaries(folder, [&](const QString &t) { return t == target; });
         r.torn += temporaries() > 0;
         quint32 onDisk = 0;
         if (!readVersion(onDisk))
@@ -921,8 +949,9 @@ int killTest(const QStringList &args)
                return killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng);
            }),
            true);
-    report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, false), false);
-    report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, true), false);
+    report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::PriceList), false);
+    report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::Store), false);
+    report("settings", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::Settings), false);
     return ok ? 0 : 1;
 }
 
