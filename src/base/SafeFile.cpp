@@ -101,7 +101,10 @@ bool Writer::open()
     m_error.clear();
     m_reason.clear();
     m_inPlace = m_refused = false;
-    const bool existed = QFileInfo::exists(m_path);
+    // Missing only when the system says "no such file": exists() can answer no while another
+    // workstation renames its new version into place.
+    struct stat st {};
+    const bool existed = ::stat(QFile::encodeName(m_path).constData(), &st) == 0 || errno != ENOENT;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_refused = !writable(QFileInfo(m_path).absolutePath()) && (!existed || !writable(m_path));
         return failed(m_file.errorString());
