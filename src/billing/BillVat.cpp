@@ -3,7 +3,6 @@
 #include "base/Cp1252.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
 #include "base/SettingsFile.h"
 #include "base/Text.h"
 
@@ -45,23 +44,39 @@ std::optional<Items> load(const QString &file)
     return out;
 }
 
-QByteArray encode(const QStringList &names, const Items &vat)
+namespace {
+
+// [Iva] made the items' VAT; a line already there as it stands keeps its bytes.
+void setItems(IniDocument &ini, const QStringList &names, const Items &vat)
 {
-    IniDocument ini;
     IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Iva"));
+    QList<IniDocument::Entry> entries;
     for (const QString &name : names) {
         const QString k = key(name);
         const QString code = vat.value(k);
-        if (!code.isEmpty() && keyable(k)
-            && std::none_of(s.entries.cbegin(), s.entries.cend(), [&](const auto &e) { return e.key == k; }))
-            s.entries.append({k, code});
+        if (code.isEmpty() || !keyable(k)
+            || std::any_of(entries.cbegin(), entries.cend(), [&](const auto &e) { return e.key == k; }))
+            continue;
+        const auto same = std::find_if(s.entries.cbegin(), s.entries.cend(),
+                                       [&](const auto &e) { return e.key == k && e.value == code; });
+        entries.append(same != s.entries.cend() ? *same : IniDocument::Entry{k, code});
     }
+    s.entries = entries;
+}
+
+} // namespace
+
+QByteArray encode(const QStringList &names, const Items &vat)
+{
+    IniDocument ini;
+    setItems(ini, names, vat);
     return ini.toBytes();
 }
 
 bool save(const QString &file, const QStringList &names, const Items &vat)
 {
-    return SafeFile::writeWhole(file, encode(names, vat));
+    // Read again under the file's lock: other sections and comments other tools keep there stay.
+    return IniDocument::rewrite(file, [&](IniDocument &ini) { setItems(ini, names, vat); });
 }
 
 } // namespace BillVat
