@@ -68,7 +68,16 @@ int failingFolderSync(int)
     return -1;
 }
 
-void slowPieces(int, int) { ::usleep(20 * 1000); }
+// In the writer's child: once the first piece of its card is written, it says so and waits to
+// be killed, as a workstation that dies in the middle of a slow network write.
+int g_halfWritten = -1;
+void stopHalfway(int written, int size)
+{
+    if (written < size) {
+        (void)!::write(g_halfWritten, "1", 1);
+        ::pause();
+    }
+}
 
 QStringList setAside(const TempProgramFolder &dir, const QString &archive)
 {
@@ -126,22 +135,25 @@ void TestSharedFolder::peerKilledMidWriteIsMendedByTheNextSave()
     const QString path = dir.file(QStringLiteral("Registro.pro"));
     RecordFile mineOpen(path, size);
     mineOpen.open();
+    int half[2];
+    QVERIFY(::pipe(half) == 0);
     const pid_t peer = ::fork();
     if (peer == 0) {
-        RecordFile f(path, size, RecordFile::Seams{nullptr, slowPieces, nullptr});
+        g_halfWritten = half[1];
+        RecordFile f(path, size, RecordFile::Seams{nullptr, stopHalfway, nullptr});
         f.open();
         f.overwrite(2, fresh.constData());
         ::_exit(0);
     }
     // Killed once its card is half written.
-    bool torn = false;
-    for (int i = 0; i < 500 && !torn; ++i) {
-        ::usleep(2000);
-        const QByteArray now = dir.read(QStringLiteral("Registro.pro"));
-        torn = now.mid(size, size) != b && now.mid(size, size) != fresh;
-    }
+    char one;
+    QCOMPARE(::read(half[0], &one, 1), ssize_t(1));
     ::kill(peer, SIGKILL);
     ::waitpid(peer, nullptr, 0);
+    ::close(half[0]);
+    ::close(half[1]);
+    const QByteArray now = dir.read(QStringLiteral("Registro.pro"));
+    const bool torn = now.mid(size, size) != b && now.mid(size, size) != fresh;
     QVERIFY(torn);
     QVERIFY(QFile::exists(RecordFile::journalPath(path)));
     mineOpen.overwrite(3, mine.constData());
