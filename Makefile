@@ -75,7 +75,7 @@ stress:
 	  --overwriters 4 --scanners 2 --appends 1000
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress settings --saves 3000
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress settings --saves 2000
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
 

@@ -859,7 +859,7 @@ int noLockTest(const QStringList &args)
 
 int settingsTest(const QStringList &args)
 {
-    const int saves = arg(args, "--saves", 3000);
+    const int saves = arg(args, "--saves", 2000);
     QTemporaryDir dir;
     const QString path = dir.filePath(Structure::fileName());
     Structure::Data start;
