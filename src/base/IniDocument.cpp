@@ -38,6 +38,24 @@ QString IniDocument::Section::value(QStringView key) const
     return {};
 }
 
+void IniDocument::Section::setEntries(const QList<Entry> &next)
+{
+    QList<Entry> out;
+    for (const Entry &e : next) {
+        Entry kept = e;
+        for (const Entry &old : std::as_const(entries))
+            if (!old.line.isEmpty() && sameName(old.key, e.key)) {
+                kept.line = old.line;
+                kept.readKey = old.readKey;
+                kept.readValue = old.readValue;
+                kept.before = old.before;
+                break;
+            }
+        out.append(kept);
+    }
+    entries = out;
+}
+
 IniDocument IniDocument::parse(const QByteArray &bytes)
 {
     IniDocument doc;

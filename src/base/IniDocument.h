@@ -44,6 +44,9 @@ public:
         QByteArray after = {};
         // The value of `key`, trimmed; a null QString when missing.
         QString value(QStringView key) const;
+        // The section's entries become `next`; an entry whose key was there keeps the lines
+        // before it and, while its value is the same, its bytes.
+        void setEntries(const QList<Entry> &next);
     };
 
     static IniDocument parse(const QByteArray &bytes);

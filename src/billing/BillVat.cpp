@@ -46,7 +46,7 @@ std::optional<Items> load(const QString &file)
 
 namespace {
 
-// [Iva] made the items' VAT; a line already there as it stands keeps its bytes.
+// [Iva] made the items' VAT; a line that stays as it was keeps its bytes.
 void setItems(IniDocument &ini, const QStringList &names, const Items &vat)
 {
     IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Iva"));
@@ -57,11 +57,9 @@ void setItems(IniDocument &ini, const QStringList &names, const Items &vat)
         if (code.isEmpty() || !keyable(k)
             || std::any_of(entries.cbegin(), entries.cend(), [&](const auto &e) { return e.key == k; }))
             continue;
-        const auto same = std::find_if(s.entries.cbegin(), s.entries.cend(),
-                                       [&](const auto &e) { return e.key == k && e.value == code; });
-        entries.append(same != s.entries.cend() ? *same : IniDocument::Entry{k, code});
+        entries.append({k, code});
     }
-    s.entries = entries;
+    s.setEntries(entries);
 }
 
 } // namespace

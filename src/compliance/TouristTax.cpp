@@ -327,12 +327,12 @@ std::optional<QList<Payment>> loadPayments(const QString &path)
 bool savePayments(const QString &path, const QList<Payment> &payments)
 {
     return IniDocument::rewrite(path, [&](IniDocument &ini) {
-        IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Versamenti"));
-        s.entries.clear();
+        QList<IniDocument::Entry> entries;
         for (int i = 0; i < payments.size(); ++i)
-            s.entries.append({QString::number(i + 1), QStringLiteral("%1;%2;%3")
-                                                          .arg(Dates::format(payments[i].date),
-                                                               money(payments[i].amount), payments[i].reference)});
+            entries.append({QString::number(i + 1), QStringLiteral("%1;%2;%3")
+                                                        .arg(Dates::format(payments[i].date), money(payments[i].amount),
+                                                             payments[i].reference)});
+        ini.sectionForWriting(QStringLiteral("Versamenti")).setEntries(entries);
     });
 }
 

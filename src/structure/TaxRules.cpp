@@ -180,11 +180,10 @@ void toIni(const Rules &r, IniDocument &ini)
     }
     if (r.exemptions.isEmpty() && !ini.section(kExemptions))
         return;
-    IniDocument::Section &ex = ini.sectionForWriting(kExemptions);
     QList<IniDocument::Entry> entries;
     for (const Exemption &e : r.exemptions)
         entries.append({e.code, e.reason});
-    ex.entries = entries;
+    ini.sectionForWriting(kExemptions).setEntries(entries);
 }
 
 std::optional<Rules> load(const QString &path, QStringList *problemsFound)
