@@ -44,8 +44,9 @@ private:
 // record on disk are always both the old ones or both the new ones. A journal that does not
 // belong to the archive as it is now (another archive's, a damaged one, or one whose card holds
 // neither the old nor the new bytes, as after a restore from a backup) is never replayed: it is
-// set aside beside the archive and reported once (takeNotices()). Appends and overwrites are on
-// the disk before they return.
+// set aside beside the archive and reported once (takeNotices()). So is, by a writer, a journal
+// this user may not read and a folder standing at the journal's place; a reader reads the
+// archive as it is. Appends and overwrites are on the disk before they return.
 //
 // The implementation is split by concern: RecordIo (system calls, flushing, the lock),
 // RecordJournal (the journal's bytes) and, for RecordFile's own members, RecordFile.cpp (opening,
