@@ -2,7 +2,10 @@
 // write, lenient reading of the rest.
 #include "base/IniDocument.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <random>
 
 class TestIniDocument : public QObject {
     Q_OBJECT
@@ -13,6 +16,7 @@ private slots:
     void changedKeepsWhatItDoesNotOwn_data();
     void changedKeepsWhatItDoesNotOwn();
     void lineByLineDecoding();
+    void readAndWrittenAgainIsStable();
     void newDocument();
 };
 
@@ -112,6 +116,50 @@ void TestIniDocument::newDocument()
     d.setValue(QStringLiteral("esenzioni"), QStringLiteral("02"), QStringLiteral("Autista\nsu due righe"));
     QCOMPARE(d.toBytes(), QByteArray("[Esenzioni]\r\n01=Accompagnatore\r\n02=Autista su due righe\r\n"
                                      "[Periodo1]\r\nTariffa=7,50\r\n"));
+}
+
+// Texts pieced together from what settings files hold (sections, twice or in another case,
+// keys, comments, blank and stray lines, CR, LF and CR LF, UTF-8 and Windows-1252 letters, a
+// byte-order mark, no last line end): read and written back, a text with no section twice
+// keeps every byte, and whatever is written once is written the same ever after.
+void TestIniDocument::readAndWrittenAgainIsStable()
+{
+    const QList<QByteArray> pieces{"[Periodo1]",      "[periodo1]",       "[Esenzioni]", " [ Struttura ] ",
+                                   "Dal=01/01/2026",  "Tariffa = 0,875 ", "01=Autista",  "EsentiResidenti=S\xC3\xAC",
+                                   "Comune=Forl\xEC", "; Forl\xEC",       "# nota",      "",
+                                   "senza uguale",    "=vuoto",           "Chiave=",     "  "};
+    const QList<QByteArray> ends{"\r\n", "\n", "\r"};
+    std::mt19937 rng(20261213);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray text = rng() % 8 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const QByteArray end = ends[rng() % ends.size()];
+        const int lines = int(rng() % 12);
+        for (int i = 0; i < lines; ++i)
+            text += pieces[rng() % pieces.size()] + (i + 1 < lines || rng() % 2 ? end : QByteArray());
+        const IniDocument doc = IniDocument::parse(text);
+        const QByteArray once = doc.toBytes();
+        QCOMPARE(IniDocument::parse(once).toBytes(), once);
+        QSet<QString> names;
+        bool twice = false;
+        for (const QByteArray &l : text.split('\n'))
+            for (const QByteArray &piece : l.split('\r')) {
+                const QByteArray t =
+                    piece.trimmed().startsWith("\xEF\xBB\xBF") ? piece.trimmed().mid(3) : piece.trimmed();
+                if (t.startsWith('[') && t.endsWith(']')) {
+                    const QString name = QString::fromLatin1(t.mid(1, t.size() - 2).trimmed()).toLower();
+                    twice = twice || names.contains(name);
+                    names.insert(name);
+                }
+            }
+        if (!twice)
+            QCOMPARE(once, text);
+        // A value set reads back, and the text stays stable with it.
+        IniDocument changed = doc;
+        changed.setValue(QStringLiteral("Periodo1"), QStringLiteral("Tariffa"), QStringLiteral("1,50"));
+        const QByteArray next = changed.toBytes();
+        QCOMPARE(IniDocument::parse(next).value(u"Periodo1", u"Tariffa"), QStringLiteral("1,50"));
+        QCOMPARE(IniDocument::parse(next).toBytes(), next);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniDocument)
