@@ -1,3 +1,4 @@
+// Opening an archive and its companion, reading records and appending them.
 #include "base/RecordFile.h"
 
 #include "base/RecordIo.h"
