@@ -22,6 +22,7 @@ run: build
 test:
 	@bash scripts/setup.sh --test
 	@bash scripts/check-format.sh
+	@bash scripts/check-layers.sh
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DLUNARESCA_SANITIZE=ON -DLUNARESCA_TESTS=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -3,8 +3,8 @@
 // (292 MB) with plausible contents, written into a folder of their own.
 #include "base/Dates.h"
 #include "base/TextField.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 
 #include <QByteArray>
 #include <QDate>

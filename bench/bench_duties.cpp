@@ -7,10 +7,10 @@
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "compliance/Istat.h"
 #include "compliance/TouristTax.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QTemporaryDir>
@@ -54,7 +54,7 @@ int main()
     const QByteArray reg = ArchiveGen::bookings(kToday, 100000);
     if (!ArchiveGen::writeFile(registroPath(), reg) || !ArchiveGen::writeFile(registroExtraPath(), companions(100000)))
         return 1;
-    const TouristTax::Rules rules = TouristTax::fromIni(IniDocument::parse(
+    const TaxRules::Rules rules = TaxRules::fromIni(IniDocument::parse(
         "[Periodo1]\nDal=01/01/2020\nTariffa=3,50\nMaxNotti=7\nEtaEsente=12\nRiduzioneDa=12\nRiduzioneA=16\n"
         "RiduzionePercento=50\nEsentiResidenti=Sì\n"));
     Structure::Data hotel;

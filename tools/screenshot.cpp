@@ -16,8 +16,6 @@
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
 #include "bookings/TableauReport.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
@@ -25,6 +23,8 @@
 #include "guests/Cartella.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "report/ReportPrinter.h"
 #include "structure/Struttura.h"
 #include "structure/StrutturaScreen.h"
@@ -32,9 +32,9 @@
 #include "billing/Bill.h"
 #include "billing/StampaConto.h"
 #include "bookings/BookingOutput.h"
-#include "guests/Cliente.h"
 #include "guests/ExpClienti.h"
 #include "guests/GuestOutput.h"
+#include "records/Cliente.h"
 
 #include <QApplication>
 #include <QCheckBox>

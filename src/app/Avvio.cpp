@@ -7,8 +7,10 @@
 #include "app/Splash.h"
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
-#include "bookings/GuestReport.h"
 #include "bookings/Registro.h"
+#include "compliance/Fatture.h"
+#include "compliance/IstatScreen.h"
+#include "compliance/RiepilogoImposta.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
 #include "platform/OpenURL.h"
@@ -166,16 +168,15 @@ void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
 void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
 
-void TfrmAvvio::openDuty(int kind)
+void TfrmAvvio::openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make)
 {
     // A booking to put right opens on the booking card, which takes the menu's place.
     qint64 toShow = 0;
-    QDialog *d = DutyScreens::make(DutyScreens::Kind(kind), this, Clock::today(), [&toShow, &d](qint64 n) {
+    QDialog *d = nullptr;
+    d = make(Clock::today(), [&toShow, &d](qint64 n) {
         toShow = n;
         d->accept();
     });
-    if (!d)
-        return;
     d->exec();
     delete d;
     if (toShow > 0)
@@ -185,11 +186,21 @@ void TfrmAvvio::openDuty(int kind)
         }
 }
 
-void TfrmAvvio::imgIstatClick() { openDuty(int(DutyScreens::Kind::Istat)); }
+void TfrmAvvio::imgIstatClick()
+{
+    openDuty([this](const QDate &today, ShowRecord show) { return new TfrmIstat(this, today, std::move(show)); });
+}
 
-void TfrmAvvio::imgImpostaClick() { openDuty(int(DutyScreens::Kind::TouristTax)); }
+void TfrmAvvio::imgImpostaClick()
+{
+    openDuty(
+        [this](const QDate &today, ShowRecord show) { return new TfrmRiepilogoImposta(this, today, std::move(show)); });
+}
 
-void TfrmAvvio::imgFattureClick() { openDuty(int(DutyScreens::Kind::Invoices)); }
+void TfrmAvvio::imgFattureClick()
+{
+    openDuty([this](const QDate &today, ShowRecord) { return new TfrmFatture(this, today); });
+}
 
 void TfrmAvvio::imgStrutturaClick()
 {

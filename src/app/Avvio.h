@@ -1,8 +1,13 @@
 #pragma once
+#include "platform/ArchiveList.h"
 #include "platform/Screen.h"
 
-class QToolButton;
+#include <functional>
+
+class QDate;
+class QDialog;
 class QLabel;
+class QToolButton;
 
 // The main menu: three apps, help, information, credits, web site, exit.
 class TfrmAvvio : public TAppScreen {
@@ -33,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    // A duty's screen over the menu; a booking it shows goes onto the booking card.
-    void openDuty(int kind);
+    // A duty's screen made fresh by `make` over the menu, modally, then freed; a booking it shows
+    // goes onto the booking card.
+    void openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make);
 };

@@ -388,11 +388,7 @@ TfrmGuida::TfrmGuida(QWidget *parent)
     connect(lnkWeb, &QToolButton::clicked, this, &TfrmGuida::lnkWebClick);
     connect(imgPDF, &QToolButton::clicked, this, &TfrmGuida::lnkWebClick);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(imgPDF);
-    bottom->addWidget(lnkWeb);
-    bottom->addStretch();
-    bottom->addWidget(btnChiudi);
+    QHBoxLayout *bottom = ScreenKit::buttonRow({imgPDF, lnkWeb}, {btnChiudi});
     auto *l = new QVBoxLayout(this);
     l->addWidget(lblTitolo);
     l->addWidget(txtGuida, 1);
@@ -408,10 +404,3 @@ void TfrmGuida::showTopic(const QString &title)
 QString TfrmGuida::guideTarget() { return u'"' + ProgramFolder::file(QStringLiteral("Guida.pdf")) + u'"'; }
 
 void TfrmGuida::lnkWebClick() { TMisc::Open(guideTarget()); }
-
-void TfrmGuida::install()
-{
-    setHelpShower([](QWidget *owner, const QString &title) {
-        openModal<TfrmGuida>(owner, QString(), [&](TfrmGuida *g) { g->showTopic(title); });
-    });
-}

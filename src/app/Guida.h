@@ -27,9 +27,6 @@ public:
     void showTopic(const QString &title);
     // The user guide beside the program, enclosed in double quotes for the shell.
     static QString guideTarget();
-    // Makes ShowHelpTopic open a fresh help screen on the topic, modally (the registry does it
-    // at start-up).
-    static void install();
 
     QLabel *lblTitolo;
     QPlainTextEdit *txtGuida;

@@ -5,6 +5,7 @@
 #include "app/Guida.h"
 #include "app/Info.h"
 #include "app/Password.h"
+#include "app/Program.h"
 #include "app/Splash.h"
 #include "billing/Aggiungi_Voce.h"
 #include "billing/ExpConto.h"
@@ -13,7 +14,6 @@
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
 #include "bookings/ArriviFuturi.h"
-#include "bookings/Calendario.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/ExpVisite.h"
 #include "bookings/Registro.h"
@@ -28,9 +28,6 @@
 #include "codes/Codici_Documenti.h"
 #include "codes/Codici_Stati.h"
 #include "codes/Codici_Tipo.h"
-#include "compliance/ImpostaRiepilogo.h"
-#include "compliance/IstatScreen.h"
-#include "compliance/SchedineScreen.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/Clienti.h"
@@ -38,8 +35,7 @@
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
-#include "platform/ScreenKit.h"
-#include "structure/Struttura.h"
+#include "platform/Calendario.h"
 
 #include <QEvent>
 #include <QList>
@@ -82,25 +78,13 @@ template <class T> T *first()
     return nullptr;
 }
 
-// What the working areas reach through their seams: the way back to the menu, the help screen
-// and the duties' screens.
-void installSeams()
-{
-    ScreenKit::setMenuReturn(&Screens::backToMenu);
-    TfrmGuida::install();
-    TfrmSchedine::install();
-    TfrmIstat::install();
-    TfrmRiepilogoImposta::install();
-    Structure::installBillHeader();
-}
-
 } // namespace
 
 namespace Screens {
 
 void createAll()
 {
-    installSeams();
+    Program::setUp();
     for (auto i = size_t(all().size()); i < std::size(kScreens); ++i)
         all().append(kScreens[i]());
 }
@@ -113,7 +97,7 @@ void createRest()
 
 void showLogin()
 {
-    installSeams();
+    Program::setUp();
     if (all().isEmpty())
         all().append(kScreens[0]());
     QWidget *login = all().constFirst();

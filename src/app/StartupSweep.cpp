@@ -18,7 +18,7 @@ bool writtenWhole(const QString &name)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt)$"));
-    const QStringList settings{Structure::fileName(), TouristTax::fileName(),
+    const QStringList settings{Structure::fileName(), TaxRules::fileName(),
                                QFileInfo(TouristTax::paymentsPath()).fileName(), QFileInfo(BillVat::path()).fileName()};
     return pattern.match(name).hasMatch() || settings.contains(name);
 }

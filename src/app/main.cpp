@@ -1,9 +1,9 @@
 #include "app/Lingua.h"
 #include "app/Password.h"
+#include "app/Program.h"
 #include "app/Prova.h"
 #include "app/Screens.h"
 #include "app/StartupSweep.h"
-#include "compliance/FattureScreen.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/Ross1000.h"
@@ -37,8 +37,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Lunaresca"));
     QApplication::setQuitOnLastWindowClosed(false);
     Lingua::installQtItalian(app);
-    // Invoices are written only by the program itself, which links what checks them.
-    TfrmFatture::install();
+    Program::setUp();
     // A save killed on this or another workstation may have left its temporary file behind.
     StartupSweep::run();
     Screens::showLogin();

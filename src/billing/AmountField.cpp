@@ -1,7 +1,7 @@
 #include "billing/AmountField.h"
 
+#include "base/Amount.h"
 #include "base/Text.h"
-#include "billing/Amount.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
 

@@ -1,7 +1,7 @@
 #include "billing/Bill.h"
 
+#include "base/Amount.h"
 #include "base/Text.h"
-#include "billing/Amount.h"
 #include "output/FormPrint.h"
 
 #include <memory>
@@ -10,18 +10,6 @@ namespace BillOutput {
 
 using namespace Report;
 using namespace FormPrint;
-
-namespace {
-HeaderSource &headerSource()
-{
-    static HeaderSource source;
-    return source;
-}
-} // namespace
-
-void setHeaderSource(HeaderSource source) { headerSource() = std::move(source); }
-
-QStringList header() { return headerSource() ? headerSource()() : QStringList(); }
 
 Report::Document print(const Bill &bill, const QDateTime &when)
 {

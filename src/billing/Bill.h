@@ -27,12 +27,6 @@ namespace BillOutput {
 // thirty lines (trimmed), the total and the footer with the day and time of printing.
 Report::Document print(const Bill &bill, const QDateTime &when);
 
-// The structure's data sits above the bills; the structure installs where the header comes from
-// (none installed: no header).
-using HeaderSource = std::function<QStringList()>;
-void setHeaderSource(HeaderSource source);
-QStringList header();
-
 inline QString fileName() { return QStringLiteral("Conto.xls"); }
 inline QString worksheet() { return QStringLiteral("Conto del Cliente"); }
 // The bill export: three columns, the thirty lines empty ones included, and the total row.

@@ -1,6 +1,6 @@
 #include "billing/BillPanel.h"
 
-#include "billing/Amount.h"
+#include "base/Amount.h"
 #include "billing/AmountField.h"
 #include "billing/ExpConto.h"
 #include "billing/StampaConto.h"

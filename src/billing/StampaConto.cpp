@@ -1,5 +1,7 @@
 #include "billing/StampaConto.h"
 
+#include "structure/Struttura.h"
+
 #include "billing/BillPanel.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
@@ -11,7 +13,7 @@
 Bill billOnScreen(const BillPanel &panel)
 {
     Bill b;
-    b.header = BillOutput::header();
+    b.header = Structure::billHeader();
     b.title = panel.txtCliente->text();
     for (int i = 0; i < 30; ++i)
         b.lines[size_t(i)] = {panel.txtData[i]->text(), panel.txtDesc[i]->text(), panel.txtPrezzo[i]->text()};

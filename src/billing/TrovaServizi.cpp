@@ -6,6 +6,7 @@
 #include "billing/PriceList.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/ScreenKit.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -76,11 +77,7 @@ TfrmTrovaServizi::TfrmTrovaServizi(QWidget *parent)
     icoMano->setPixmap(QIcon(QStringLiteral(":/icons/mano.svg")).pixmap(32, 32));
     icoMano->hide();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(icoMano);
-    buttons->addStretch();
-    buttons->addWidget(btnImporta);
-    buttons->addWidget(btnChiudi);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({icoMano}, {btnImporta, btnChiudi});
     auto *v = new QVBoxLayout(this);
     v->addWidget(lstRecords, 1);
     v->addLayout(buttons);

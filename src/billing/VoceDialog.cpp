@@ -1,7 +1,7 @@
 #include "billing/VoceDialog.h"
 
+#include "base/Amount.h"
 #include "base/Text.h"
-#include "billing/Amount.h"
 #include "billing/AmountField.h"
 #include "billing/BillVat.h"
 #include "billing/PriceList.h"
@@ -60,10 +60,7 @@ TVoceDialog::TVoceDialog(QWidget *parent, const QString &caption, const QString 
     g->addWidget(new QLabel(QStringLiteral("IVA:"), this), 3, 0);
     g->addWidget(cmbIva, 3, 2, Qt::AlignLeft);
     g->setColumnStretch(2, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnApplica);
-    buttons->addWidget(btnAnnulla);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({}, {btnApplica, btnAnnulla});
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addStretch();

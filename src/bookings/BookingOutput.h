@@ -1,7 +1,7 @@
 #pragma once
-#include "bookings/Visita.h"
 #include "output/FormPrint.h"
 #include "output/RecordGrid.h"
+#include "records/Visita.h"
 #include "report/Report.h"
 
 #include <QDateTime>

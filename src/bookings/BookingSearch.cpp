@@ -1,6 +1,6 @@
 #include "bookings/BookingSearch.h"
 
-#include "bookings/Visita.h"
+#include "records/Visita.h"
 
 namespace BookingSearch {
 

@@ -4,7 +4,9 @@
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
 #include "base/TextField.h"
-#include "bookings/Visita.h"
+#include "platform/ScreenKit.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +24,12 @@ QList<Head> arrivingOn(const QDate &day)
     RecordFile f(registroPath(), TVisita::Size);
     f.openForReading();
     f.scan([&](qint64 pos, const char *r) {
-        if (!RecordList::fieldEquals(r, V::Disdetta, "No") || !RecordList::fieldEquals(r, V::DataEnt, date))
+        if (!Stays::arrivesOn(r, date))
             return true;
-        const bool family = RecordList::fieldEquals(r, V::CodTipo, "17");
-        if (!family && !RecordList::fieldEquals(r, V::CodTipo, "18"))
+        const Stays::Stay stay = Stays::read(pos, r);
+        if (!stay.isHead())
             return true;
+        const bool family = stay.guestType() == Stays::FamilyHead;
         out.append(
             {pos, QStringLiteral("%1 %2  -  camera %3  -  %4 (scheda %5)")
                       .arg(TextField::read(r, V::Cognome), TextField::read(r, V::Nome), TextField::read(r, V::Camera),
@@ -56,10 +59,7 @@ TfrmCapi::TfrmCapi(QWidget *parent, const QList<BookingHeads::Head> &heads, cons
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
     for (QPushButton *b : {btnScegli, btnAnnulla})
         b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnScegli);
-    buttons->addWidget(btnAnnulla);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({}, {btnScegli, btnAnnulla});
     auto *v = new QVBoxLayout(this);
     v->addWidget(title);
     v->addWidget(lstCapi, 1);

@@ -1,7 +1,8 @@
 #include "bookings/DailyLists.h"
 
 #include "base/Dates.h"
-#include "bookings/Visita.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
 
 namespace DailyLists {
 
@@ -59,51 +60,22 @@ QString line(Kind kind, const char *record)
 
 namespace {
 
-bool valid(const char *record) { return RecordList::fieldEquals(record, F::Disdetta, "No"); }
-
-// A dd/mm/yyyy date as yyyymmdd, read straight from the field's bytes with the rules of
-// Dates::parse; 0 when the field holds no date.
-int dayNumber(const char *record, FieldSpec f)
-{
-    const QByteArrayView b = TextField::trimmedBytes(record, f);
-    if (b.size() != 10 || b[2] != '/' || b[5] != '/')
-        return 0;
-    int v[3] = {0, 0, 0};
-    const int starts[3] = {0, 3, 6}, lens[3] = {2, 2, 4};
-    for (int k = 0; k < 3; ++k)
-        for (int i = 0; i < lens[k]; ++i) {
-            const char c = b[starts[k] + i];
-            if (c < '0' || c > '9')
-                return 0;
-            v[k] = v[k] * 10 + (c - '0');
-        }
-    if (v[2] == 0 || !QDate::isValid(v[2], v[1], v[0]))
-        return 0;
-    return v[2] * 10000 + v[1] * 100 + v[0];
-}
-
-// Today as the text the daily lists compare and as the number the future list compares.
+// Today as the text the daily lists compare.
 struct Today {
+    QDate day;
     QByteArray text;
-    int number;
-    explicit Today(const QDate &d)
-        : text(Dates::format(d).toLatin1()), number(d.year() * 10000 + d.month() * 100 + d.day())
-    {}
+    explicit Today(const QDate &d) : day(d), text(Dates::format(d).toLatin1()) {}
 };
 
 bool selectsDay(Kind kind, const Today &today, const char *record)
 {
-    if (!valid(record))
-        return false;
     switch (kind) {
     case Kind::ArrivalsToday:
-        return RecordList::fieldEquals(record, F::DataEnt, today.text);
+        return Stays::arrivesOn(record, today.text);
     case Kind::DeparturesToday:
-        return RecordList::fieldEquals(record, F::DataUsc, today.text);
-    case Kind::FutureArrivals: {
-        const int d = dayNumber(record, F::DataEnt);
-        return d != 0 && d > today.number;
-    }
+        return Stays::leavesOn(record, today.text);
+    case Kind::FutureArrivals:
+        return Stays::arrivesAfter(record, today.day);
     }
     return false;
 }

@@ -1,6 +1,6 @@
 #include "bookings/EntratiOggi.h"
 
-#include "bookings/GuestReport.h"
+#include "compliance/SchedineScreen.h"
 #include "platform/ListScreen.h"
 
 #include <QBoxLayout>
@@ -44,16 +44,15 @@ TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
 void TfrmEntratiOggi::btnSchedineClick()
 {
     bool loaded = false;
-    QPointer<QDialog> schedine;
-    schedine = GuestReport::make(this, today(), [this, &loaded, &schedine](qint64 n) {
+    QPointer<TfrmSchedine> schedine;
+    schedine = new TfrmSchedine(this, [this, &loaded, &schedine](qint64 n) {
         if (showRecord())
             showRecord()(n);
         loaded = true;
         if (schedine)
             schedine->close();
     });
-    if (!schedine)
-        return;
+    schedine->setDate(today());
     schedine->exec();
     delete schedine;
     if (loaded)

@@ -1,7 +1,7 @@
 #include "bookings/ExpVisite.h"
 
 #include "bookings/BookingOutput.h"
-#include "bookings/Visita.h"
+#include "records/Visita.h"
 
 TfrmExpVisite::TfrmExpVisite(QWidget *parent)
     : TArchiveExportScreen(parent,

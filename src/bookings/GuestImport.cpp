@@ -1,9 +1,9 @@
 #include "bookings/GuestImport.h"
 
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 namespace GuestImport {
 

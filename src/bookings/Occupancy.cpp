@@ -5,7 +5,7 @@
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
 #include "base/Text.h"
-#include "bookings/Visita.h"
+#include "records/Visita.h"
 
 #include <algorithm>
 #include <map>
@@ -18,9 +18,12 @@ namespace F = VisitaField;
 
 namespace {
 
-// A date field read as the card writes it (dd/mm/yyyy, a real day), straight from the bytes;
-// 0 when it is not one.
-qint64 dayOf(const char *record, FieldSpec f) { return Dates::julianDayOf(TextField::trimmedBytes(record, f)); }
+void appendText(QString &to, const char *record, FieldSpec f)
+{
+    const QByteArrayView t = TextField::trimmedBytes(record, f);
+    for (char c : t)
+        to.append(Cp1252::byteToChar(static_cast<unsigned char>(c)));
+}
 
 // Adults and children: the digits of the field, nothing for anything else.
 int countOf(const char *record, FieldSpec f)
@@ -35,53 +38,50 @@ int countOf(const char *record, FieldSpec f)
     return n;
 }
 
-void appendText(QString &to, const char *record, FieldSpec f)
-{
-    const QByteArrayView t = TextField::trimmedBytes(record, f);
-    for (char c : t)
-        to.append(Cp1252::byteToChar(static_cast<unsigned char>(c)));
-}
-
-bool placeable(qint64 in, qint64 out) { return in != 0 && out != 0 && out > in; }
-
-// The guest types of families and groups: heads, and their members (a member's head is its
-// type less two).
-constexpr int FamilyHead = 17, GroupHead = 18, FamilyMember = 19, GroupMember = 20;
-
-// One stay for a family or a group. A member (19, family member; 20, group member) whose
-// booking has the same room, arrival and departure as a booking of its head (17, head of family;
-// 18, head of group) belongs to that head's stay, the head's booking first in the register when
-// there are several. Such a stay takes its room once: its bookings never overbook one another,
-// and it counts each guest once (Stay::persons). A member without such a head is a stay of its
-// own. The stays of one room, [begin, end), are in order of arrival.
+// One bar for a party in a room (records/Stays): the bookings of one party with the same room,
+// arrival and departure stand in the bar of the first of them, the head's own booking first when
+// it is there. Such a bar takes its room once and counts each guest once (Stay::persons). The
+// stays of one room, [begin, end), are in order of arrival.
 void joinParties(Plan &plan, qsizetype begin, qsizetype end)
 {
-    std::map<std::tuple<qint64, qint64, int>, qsizetype> heads;
+    std::map<std::tuple<qint64, qint64, qint64>, qsizetype> bars;
     for (qsizetype i = begin; i < end; ++i) {
         const Stay &s = plan.stays[size_t(i)];
-        if (s.guestType != FamilyHead && s.guestType != GroupHead)
+        if (s.partyHead == 0 || s.dayUse)
             continue;
-        const auto key = std::make_tuple(s.arrival, s.departure, s.guestType);
-        const auto it = heads.find(key);
-        if (it == heads.end())
-            heads.emplace(key, i);
-        else if (plan.stays[size_t(it->second)].position > s.position)
+        const auto key = std::make_tuple(s.partyHead, s.arrival, s.departure);
+        const auto it = bars.find(key);
+        if (it == bars.end()) {
+            bars.emplace(key, i);
+            continue;
+        }
+        const Stay &held = plan.stays[size_t(it->second)];
+        const bool headFirst = s.position == s.partyHead && held.position != held.partyHead;
+        if (headFirst || (held.position != held.partyHead && s.position < held.position))
             it->second = i;
     }
-    if (heads.empty())
-        return;
     for (qsizetype i = begin; i < end; ++i) {
         Stay &s = plan.stays[size_t(i)];
-        if (s.guestType != FamilyMember && s.guestType != GroupMember)
+        if (s.partyHead == 0 || s.dayUse)
             continue;
-        const auto it = heads.find(std::make_tuple(s.arrival, s.departure, s.guestType - 2));
-        if (it == heads.end())
+        const qsizetype bar = bars.at(std::make_tuple(s.partyHead, s.arrival, s.departure));
+        if (bar == i)
             continue;
-        Stay &head = plan.stays[size_t(it->second)];
-        s.head = it->second;
-        ++head.party;
-        head.declared = qMax(head.declared, s.declared);
+        Stay &lead = plan.stays[size_t(bar)];
+        s.head = bar;
+        ++lead.party;
+        lead.declared = qMax(lead.declared, s.declared);
     }
+}
+
+// Two stays of one room that share a night, unless they belong to one party.
+bool overbook(const Stay &a, const Stay &b)
+{
+    if (a.dayUse || b.dayUse)
+        return false;
+    if (a.partyHead != 0 && a.partyHead == b.partyHead)
+        return false;
+    return a.arrival < b.departure && b.arrival < a.departure;
 }
 
 bool isNumber(QStringView s)
@@ -138,9 +138,10 @@ void Builder::reserve(qint64 records)
     m_plan.labels.reserve(qsizetype(n) * 16);
 }
 
-void Builder::add(qint64 position, const char *record)
+void Builder::add(const Stays::Stay &stay)
 {
-    const QByteArrayView room = TextField::trimmedBytes(record, F::Camera);
+    const char *record = stay.record;
+    const QByteArrayView room = stay.roomBytes();
     int r = -1;
     if (!room.isEmpty()) {
         auto it = m_roomOf.constFind(room);
@@ -153,21 +154,23 @@ void Builder::add(qint64 position, const char *record)
             r = *it;
         }
     }
-    if (!RecordList::fieldEquals(record, F::Disdetta, "No"))
+    if (!stay.booked())
         return;
-    const qint64 in = dayOf(record, F::DataEnt), out = dayOf(record, F::DataUsc);
-    if (!placeable(in, out)) {
-        m_plan.invalid.push_back(position);
+    if (!stay.counted()) {
+        m_plan.invalid.push_back(stay.position);
         return;
     }
     // A booking without a room has no row to stand in.
     if (r < 0)
         return;
+    m_parties.add(stay);
     Stay s;
-    s.position = position;
+    s.position = stay.position;
     s.room = r;
-    s.arrival = in;
-    s.departure = out;
+    s.arrival = stay.arrival;
+    s.dayUse = stay.dayUse();
+    // A day use stands on its day.
+    s.departure = s.dayUse ? stay.arrival + 1 : stay.nightsEnd();
     QString &labels = m_plan.labels;
     s.labelAt = qint32(labels.size());
     appendText(labels, record, F::Cognome);
@@ -177,7 +180,7 @@ void Builder::add(qint64 position, const char *record)
     s.adults = countOf(record, F::Adulti);
     s.children = countOf(record, F::Bambini);
     s.declared = s.persons();
-    s.guestType = countOf(record, F::CodTipo);
+    s.guestType = stay.guestType();
     m_stays.push_back(std::move(s));
 }
 
@@ -231,6 +234,8 @@ Plan Builder::finish()
             return a.arrival < b.arrival;
         return a.position < b.position;
     });
+    for (Stay &s : m_stays)
+        s.partyHead = m_parties.headOf(s.position);
     plan.stays = std::move(m_stays);
     plan.roomStart.assign(size_t(n) + 1, 0);
     for (const Stay &s : plan.stays)
@@ -241,23 +246,23 @@ Plan Builder::finish()
         joinParties(plan, plan.roomStart[size_t(r)], plan.roomStart[size_t(r) + 1]);
     plan.reach.resize(plan.stays.size());
     for (int r = 0; r < n; ++r) {
-        // The stay reaching furthest so far overlaps every later one that arrives before it
-        // leaves, and one that does not overlap it overlaps none of the earlier ones.
-        qsizetype furthest = -1;
+        // The stays still taking nights as each one arrives: the only ones it can overbook.
+        std::vector<qsizetype> taking;
+        qint64 furthest = 0;
         for (qsizetype i = plan.roomStart[size_t(r)]; i < plan.roomStart[size_t(r) + 1]; ++i) {
             Stay &s = plan.stays[size_t(i)];
-            // A member shares its head's dates: what the head takes, it takes.
-            if (s.head >= 0) {
-                plan.reach[size_t(i)] = furthest >= 0 ? plan.stays[size_t(furthest)].departure : s.departure;
+            furthest = qMax(furthest, s.departure);
+            plan.reach[size_t(i)] = furthest;
+            // A booking joined to its party's bar takes what the bar takes.
+            if (s.head >= 0)
                 continue;
-            }
-            if (furthest >= 0 && s.arrival < plan.stays[size_t(furthest)].departure) {
-                s.overbooked = true;
-                plan.stays[size_t(furthest)].overbooked = true;
-            }
-            if (furthest < 0 || s.departure > plan.stays[size_t(furthest)].departure)
-                furthest = i;
-            plan.reach[size_t(i)] = plan.stays[size_t(furthest)].departure;
+            std::erase_if(taking, [&](qsizetype k) { return plan.stays[size_t(k)].departure <= s.arrival; });
+            for (qsizetype k : taking)
+                if (overbook(plan.stays[size_t(k)], s)) {
+                    s.overbooked = true;
+                    plan.stays[size_t(k)].overbooked = true;
+                }
+            taking.push_back(i);
         }
     }
     m_roomOf.clear();
@@ -267,17 +272,17 @@ Plan Builder::finish()
 
 void Builder::listRooms(const QStringList &rooms) { m_listed = rooms; }
 
-Plan read(const QString &path, const QStringList &listedRooms)
+Plan read(const QString &path, const QStringList &listedRooms, const QString &companion)
 {
     Builder b;
     b.listRooms(listedRooms);
     bool complete = true;
     try {
-        RecordFile f(path, TVisita::Size);
+        RecordFile f(path, TVisita::Size, companion, TVisitaExtra::Size);
         f.open();
         b.reserve(f.count());
-        f.scan([&](qint64 position, const char *rec) {
-            b.add(position, rec);
+        Stays::scan(f, [&](const Stays::Stay &s) {
+            b.add(s);
             return true;
         });
     } catch (const ArchiveError &) {
@@ -312,6 +317,8 @@ Window window(const Plan &plan, const QDate &first, int days)
         const auto hiIt = std::lower_bound(begin, end, to, [](const Stay &s, qint64 day) { return s.arrival < day; });
         const qsizetype hi = hiIt - plan.stays.begin();
         std::vector<qint64> laneEnds;
+        // The party last counted on each night: a party's bars take a night of the room once.
+        std::vector<qint64> partyOn(size_t(w.days), 0);
         for (qsizetype i = lo; i < hi; ++i) {
             const Stay &s = plan.stays[size_t(i)];
             if (s.departure <= from || s.head >= 0)
@@ -325,9 +332,14 @@ Window window(const Plan &plan, const QDate &first, int days)
                 laneEnds[size_t(lane)] = s.departure;
             w.visible[size_t(r)].push_back(i);
             w.lane[size_t(r)].push_back(lane);
+            // A day use is shown on its day but takes no night.
+            if (s.dayUse)
+                continue;
             const int a = int(qMax(s.arrival, from) - from), b = int(qMin(s.departure, to) - from);
             for (int d = a; d < b; ++d) {
-                ++w.takers[size_t(r) * size_t(w.days) + size_t(d)];
+                if (s.partyHead == 0 || partyOn[size_t(d)] != s.partyHead)
+                    ++w.takers[size_t(r) * size_t(w.days) + size_t(d)];
+                partyOn[size_t(d)] = s.partyHead;
                 w.persons[size_t(d)] += s.persons();
             }
         }
@@ -357,38 +369,39 @@ qsizetype stayAt(const Plan &plan, const Window &w, int room, int day, int lane)
     return -1;
 }
 
-std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record)
+std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record, const char *extra,
+                             const QString &companion)
 {
     Builder b;
     qint64 last = 0;
     try {
-        RecordFile f(path, TVisita::Size);
+        RecordFile f(path, TVisita::Size, companion, TVisitaExtra::Size);
         f.openForReading();
         b.reserve(f.count() + 1);
-        f.scan([&](qint64 at, const char *rec) {
-            last = at;
-            if (at != position)
-                b.add(at, rec);
+        Stays::scan(f, [&](const Stays::Stay &s) {
+            last = s.position;
+            if (s.position != position)
+                b.add(s);
             return true;
         });
     } catch (const ArchiveError &) {
         // What could be read is weighed; the save that follows tells of the archive.
     }
     const qint64 own = position > 0 ? position : last + 1;
-    b.add(own, record);
+    b.add(Stays::read(own, record, extra));
     const Plan plan = b.finish();
     const auto me =
         std::find_if(plan.stays.begin(), plan.stays.end(), [own](const Stay &s) { return s.position == own; });
-    if (me == plan.stays.end())
+    if (me == plan.stays.end() || me->dayUse)
         return std::nullopt;
     const qsizetype mine = me->head >= 0 ? me->head : qsizetype(me - plan.stays.begin());
     const Stay &stay = plan.stays[size_t(mine)];
     for (qsizetype i = plan.roomStart[size_t(stay.room)]; i < plan.roomStart[size_t(stay.room) + 1]; ++i) {
         const Stay &o = plan.stays[size_t(i)];
-        // Members stand with their heads, who are weighed in their place.
+        // A party's bookings joined to a bar are weighed in its place.
         if (i == mine || o.head >= 0)
             continue;
-        if (o.arrival < stay.departure && stay.arrival < o.departure)
+        if (overbook(o, stay))
             return Clash{plan.rooms.at(stay.room), o.arrivalDate(), o.departureDate(), plan.label(o)};
     }
     return std::nullopt;
@@ -405,9 +418,12 @@ QString clashQuestion(const Clash &c)
 QString details(const Plan &plan, const Stay &s, const QString &rate, const QString &mobile)
 {
     QString t = plan.label(s) + QStringLiteral(": dal ") + Dates::format(s.arrivalDate()) + QStringLiteral(" al ")
-                + Dates::format(s.departureDate()) + QStringLiteral(", ") + QString::number(s.nights())
-                + (s.nights() == 1 ? QStringLiteral(" notte") : QStringLiteral(" notti")) + QStringLiteral("; adulti ")
-                + QString::number(s.adults) + QStringLiteral(", bambini ") + QString::number(s.children);
+                + Dates::format(s.departureDate()) + QStringLiteral(", ")
+                + (s.dayUse ? QStringLiteral("uso in giornata, senza notte")
+                            : QString::number(s.nights())
+                                  + (s.nights() == 1 ? QStringLiteral(" notte") : QStringLiteral(" notti")))
+                + QStringLiteral("; adulti ") + QString::number(s.adults) + QStringLiteral(", bambini ")
+                + QString::number(s.children);
     if (!rate.isEmpty())
         t += QStringLiteral("; tariffa: ") + rate;
     if (!mobile.isEmpty())
@@ -415,11 +431,7 @@ QString details(const Plan &plan, const Stay &s, const QString &rate, const QStr
     return t;
 }
 
-bool hasInvalidDates(const char *record)
-{
-    return RecordList::fieldEquals(record, F::Disdetta, "No")
-           && !placeable(dayOf(record, F::DataEnt), dayOf(record, F::DataUsc));
-}
+bool hasInvalidDates(const char *record) { return Stays::read(0, record).badDates(); }
 
 RecordList::Source invalidSource()
 {

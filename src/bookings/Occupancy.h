@@ -1,5 +1,7 @@
 #pragma once
 #include "base/RecordList.h"
+#include "records/Stays.h"
+#include "records/VisitaExtra.h"
 
 #include <QDate>
 #include <QHash>
@@ -10,16 +12,20 @@
 #include <vector>
 
 // The occupancy of the rooms over the booking register: which room is taken on which night and
-// by whom. One pass over Registro.pro decodes only room, dates, names, persons and the flag; the
-// tableau and its print ask for any range of days from the result without reading it again.
+// by whom. One pass over Registro.pro and its companion reads each booking as a stay
+// (records/Stays) and keeps only room, nights, names, persons and party; the tableau and its
+// print ask for any range of days from the result without reading it again.
 namespace Occupancy {
 
 // A booking that takes its room for the nights from its arrival to the day before its departure.
+// A day use takes no night: it stands on its day alone (departure is the day after, for the
+// bars) and never counts as taken or overbooked.
 struct Stay {
     qint64 position = 0; // in Registro.pro
     int room = -1;       // row in Plan::rooms
     qint64 arrival = 0;  // Julian day numbers; departure is the first night not taken
     qint64 departure = 0;
+    bool dayUse = false;
     // "Surname Name" in Plan::labels.
     qint32 labelAt = 0, labelLength = 0;
     int adults = 0, children = 0;
@@ -27,16 +33,20 @@ struct Stay {
     bool overbooked = false;
     // The guest type's code as a number (16 to 20), 0 for none.
     int guestType = 0;
-    // A family or a group is one stay (Builder::finish): a member's booking stays in the plan
-    // with `head` the index of its head's stay, and is neither shown nor counted on its own; the
-    // head's stay holds `party` bookings, the most persons one of them declares being `declared`.
+    // The position of the head of the party the booking belongs to (records/Stays), 0 for none:
+    // bookings of one party never overbook one another.
+    qint64 partyHead = 0;
+    // The bookings of one party in one room with the same dates are one bar (Builder::finish):
+    // all but the first stay in the plan with `head` the index of the first, and are neither
+    // shown nor counted on their own; the first holds `party` bookings, the most persons one of
+    // them declares being `declared`.
     qsizetype head = -1;
     int party = 1;
     int declared = 0;
 
     QDate arrivalDate() const { return QDate::fromJulianDay(arrival); }
-    QDate departureDate() const { return QDate::fromJulianDay(departure); }
-    int nights() const { return int(departure - arrival); }
+    QDate departureDate() const { return QDate::fromJulianDay(dayUse ? arrival : departure); }
+    int nights() const { return dayUse ? 0 : int(departure - arrival); }
     // Each guest once: a family or a group is as many persons as its bookings, or as the most
     // persons one of its bookings declares (a head's booking often counts the whole family).
     int persons() const { return party > 1 ? qMax(declared, party) : adults + children; }
@@ -63,8 +73,8 @@ struct Plan {
     std::vector<qint64> reach;
     // The stays' labels one after the other: one block instead of two texts per booking.
     QString labels;
-    // Valid bookings whose dates cannot be read or whose departure is not after the arrival:
-    // nothing is painted for them; their positions, in file order.
+    // Booked stays whose dates make no stay (records/Stays): nothing is painted for them; their
+    // positions, in file order.
     std::vector<qint64> invalid;
     // False when the register failed part way; what was read before stays.
     bool complete = true;
@@ -79,7 +89,7 @@ class Builder {
 public:
     Builder();
     void reserve(qint64 records);
-    void add(qint64 position, const char *record);
+    void add(const Stays::Stay &stay);
     // The structure's rooms, which come first in the plan, in this order, booked or not.
     void listRooms(const QStringList &rooms);
     Plan finish();
@@ -90,11 +100,13 @@ private:
     QHash<QByteArrayView, int> m_roomOf; // views of m_roomBytes
     std::vector<QByteArray> m_roomBytes;
     QStringList m_listed;
+    Stays::Parties m_parties;
 };
 
-// One pass over the register at `path` (created empty when missing); `listedRooms` (the
-// structure's rooms) come first in their order, booked or not, then the register's other rooms.
-Plan read(const QString &path, const QStringList &listedRooms = {});
+// One pass over the register at `path` (created empty when missing) and its companion;
+// `listedRooms` (the structure's rooms) come first in their order, booked or not, then the
+// register's other rooms.
+Plan read(const QString &path, const QStringList &listedRooms = {}, const QString &companion = registroExtraPath());
 
 // What a range of days shows.
 struct Window {
@@ -132,18 +144,18 @@ struct Clash {
     QString label;
 };
 // The first stay (by arrival) of the register at `path` that shares a night of its room with
-// `record` once saved at `position` (0: appended as a new booking), the booking's own family or
-// group apart; nothing when none does, or when the booking takes no room (cancelled, no room,
-// dates that are no stay).
-std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record);
+// `record` (and its companion record `extra`) once saved at `position` (0: appended as a new
+// booking), the booking's own party apart; nothing when none does, or when the booking takes no
+// night of a room (cancelled, no room, dates that are no stay, a day use).
+std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record, const char *extra,
+                             const QString &companion = registroExtraPath());
 // "La camera 101 è già occupata dal 11/12 al 12/12 da Rossi Mario. Salvare comunque?"
 QString clashQuestion(const Clash &c);
 
 // The hover text of a stay; rate and mobile come from its record.
 QString details(const Plan &plan, const Stay &s, const QString &rate, const QString &mobile);
 
-// A valid booking (flag "No") that no bar can show: a date that cannot be read, or a departure
-// not after the arrival.
+// A booked stay that no bar can show: its dates make no stay.
 bool hasInvalidDates(const char *record);
 // The list of those bookings in Registro.pro, one line each (name, room, the two dates as typed).
 RecordList::Source invalidSource();

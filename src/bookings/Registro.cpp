@@ -1,31 +1,28 @@
 #include "bookings/Registro.h"
 
+#include "base/Amount.h"
 #include "base/Dates.h"
 #include "base/Formats.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
-#include "billing/Amount.h"
 #include "bookings/ArriviFuturi.h"
 #include "bookings/BookingRules.h"
-#include "bookings/Calendario.h"
 #include "bookings/Capi.h"
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/ExpVisite.h"
 #include "bookings/GuestImport.h"
-#include "bookings/GuestReport.h"
 #include "bookings/Occupancy.h"
 #include "bookings/StampaVisita.h"
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "codes/CardPicks.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
+#include "compliance/IstatScreen.h"
+#include "compliance/SchedineScreen.h"
 #include "guests/TrovaClienti.h"
 #include "output/ListReport.h"
+#include "platform/Calendario.h"
 #include "platform/CardFields.h"
 #include "platform/CardForm.h"
 #include "platform/Clock.h"
@@ -33,6 +30,10 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/TaxRules.h"
 
 #include <QCheckBox>
@@ -247,7 +248,7 @@ TfrmRegistro::TfrmRegistro()
         txtEsenzione->setText(cmbEsenzione->currentData().toString());
         refreshTax();
     });
-    for (QLineEdit *e : {txtDataEnt, txtDataUsc, txtDataNasc, txtComuneRes})
+    for (QLineEdit *e : {txtDataEnt, txtOraEnt, txtDataUsc, txtDataNasc, txtComuneRes})
         connect(e, &QLineEdit::textChanged, this, &TfrmRegistro::refreshTax);
     connect(chkDisdetta, &QCheckBox::toggled, this, &TfrmRegistro::refreshTax);
     connect(txtRiscossione, &QComboBox::activated, this, &TfrmRegistro::collectionChosen);
@@ -448,7 +449,9 @@ bool TfrmRegistro::roomFree()
     if (chkDisdetta->isChecked())
         return true;
     const TVisita record = toRecord();
-    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data());
+    const QByteArray extra = companionRecord();
+    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(),
+                                          extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr);
     return !clash || Msg::question(Occupancy::clashQuestion(*clash), this);
 }
 
@@ -467,13 +470,15 @@ void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
 void TfrmRegistro::cmdSchedineClick()
 {
     if (!m_schedine) {
-        m_schedine = GuestReport::make(this, Clock::today(), afterLeaving([this](qint64 n) {
-                                           raise();
-                                           activateWindow();
-                                           return ShowBookingAt(n);
-                                       }));
-        if (!m_schedine)
-            return;
+        auto *schedine = new TfrmSchedine(this, afterLeaving([this](qint64 n) {
+                                              raise();
+                                              activateWindow();
+                                              return ShowBookingAt(n);
+                                          }));
+        schedine->setDate(Clock::today());
+        // Beside the card, the day is checked again after every save of the card.
+        connect(this, &TCardScreen::saved, schedine, &TfrmSchedine::recheck);
+        m_schedine = schedine;
         m_schedine->setAttribute(Qt::WA_DeleteOnClose);
         m_schedine->setModal(false);
     }
@@ -507,11 +512,8 @@ void TfrmRegistro::cmdTableauClick()
 
 void TfrmRegistro::cmdIstatClick()
 {
-    QDialog *d = DutyScreens::make(DutyScreens::Kind::Istat, this, Clock::today(), showHere());
-    if (!d)
-        return;
-    d->exec();
-    delete d;
+    TfrmIstat d(this, Clock::today(), showHere());
+    d.exec();
 }
 
 void TfrmRegistro::closeEvent(QCloseEvent *e)
@@ -665,7 +667,7 @@ void TfrmRegistro::showEvent(QShowEvent *e)
 void TfrmRegistro::fieldsSettled()
 {
     // The rules as they are when the card is loaded, emptied or saved: read once, not at every key.
-    m_tax = StayTax::prepare();
+    m_tax = TouristTax::BookingTax::prepare(currentPosition());
     showExemption();
     refreshTax();
 }
@@ -676,8 +678,8 @@ void TfrmRegistro::loadExemptions()
         const QSignalBlocker quiet(cmbEsenzione);
         cmbEsenzione->clear();
         cmbEsenzione->addItem(QString(), QString());
-        if (const auto rules = TouristTax::load(TouristTax::path()))
-            for (const TouristTax::Exemption &e : rules->exemptions)
+        if (const auto rules = TaxRules::load(TaxRules::path()))
+            for (const TaxRules::Exemption &e : rules->exemptions)
                 cmbEsenzione->addItem(QStringLiteral("%1 - %2").arg(e.code, e.reason), e.code);
     }
     showExemption();
@@ -698,10 +700,10 @@ void TfrmRegistro::showExemption()
 
 void TfrmRegistro::refreshTax()
 {
-    const StayTax::Tax tax = m_tax ? m_tax({txtDataEnt->text(), txtDataUsc->text(), txtDataNasc->text(),
-                                            Text::trimmed(txtCodComuneRes->text()), Text::trimmed(txtEsenzione->text()),
-                                            chkDisdetta->isChecked()})
-                                   : StayTax::Tax{};
+    const TVisita record = toRecord();
+    const QByteArray extra = companionRecord();
+    const TouristTax::BookingTax::Shown tax =
+        m_tax.of(record.bytes.data(), extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr);
     lblImposta->setText(tax.text);
     m_taxAmount = tax.amount;
 }

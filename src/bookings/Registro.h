@@ -1,5 +1,5 @@
 #pragma once
-#include "bookings/StayTax.h"
+#include "compliance/TouristTax.h"
 #include "platform/ArchiveList.h"
 #include "platform/CardScreen.h"
 
@@ -109,7 +109,7 @@ private:
     // A collected amount that is no amount is refused by the save.
     bool collectedAmountReadable();
     QString m_taxAmount;
-    StayTax::Compute m_tax;
+    TouristTax::BookingTax m_tax;
     // The departure on the card was written from the days, not by the operator.
     bool m_departureFromDays = false;
     // Where a list or search opened here sends a double-clicked booking: onto this card.

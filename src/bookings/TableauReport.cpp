@@ -12,6 +12,8 @@ constexpr Rgb Past = 0xffa9a9a9u;
 constexpr Rgb InHouse = 0xff2e8b57u;
 constexpr Rgb Future = 0xff4169e1u;
 constexpr Rgb Overbooked = 0xffdc143cu;
+// A day use: on its day, lighter than a stay with nights.
+constexpr Rgb DayUse = 0xff8fbc8fu;
 constexpr Rgb Weekend = 0xffe8e8e8u;
 constexpr Rgb TodayColumn = 0xfffff3b0u;
 
@@ -72,6 +74,8 @@ Rgb barColour(const Occupancy::Stay &s, const QDate &today)
 {
     if (s.overbooked)
         return Overbooked;
+    if (s.dayUse && Occupancy::whenOf(s, today) != Occupancy::When::Past)
+        return DayUse;
     switch (Occupancy::whenOf(s, today)) {
     case Occupancy::When::Past:
         return Past;

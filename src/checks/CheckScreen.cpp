@@ -3,6 +3,7 @@
 #include "base/Formats.h"
 #include "base/Text.h"
 #include "platform/Messages.h"
+#include "platform/ScreenKit.h"
 
 #include <QFont>
 #include <QHBoxLayout>
@@ -82,10 +83,7 @@ CheckScreen::CheckScreen(QWidget *parent, const Setup &setup)
     auto *top = new QHBoxLayout;
     top->addWidget(picture);
     top->addWidget(title, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnControlla);
-    buttons->addWidget(btnChiudi);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({}, {btnControlla, btnChiudi});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 14, 18, 14);
     layout->addLayout(top);

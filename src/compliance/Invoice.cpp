@@ -6,8 +6,8 @@
 #include "billing/BillVat.h"
 #include "checks/CheckRules.h"
 #include "codes/CodeTables.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 #include "structure/Struttura.h"
 
 #include <QHash>

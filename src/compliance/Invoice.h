@@ -1,5 +1,5 @@
 #pragma once
-#include "billing/Amount.h"
+#include "base/Amount.h"
 
 #include <QDate>
 #include <QList>

@@ -6,8 +6,9 @@
 #include "base/Text.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/InvoiceSchema.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
+#include "platform/Clock.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 #include "structure/Struttura.h"
 
 #include <QDir>
@@ -158,12 +159,12 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     bool ok = false;
     const qint64 card = args.isEmpty() ? 0 : args[0].toLongLong(&ok);
-    const auto date = args.size() == 2 ? Dates::parse(args[1]) : std::optional<QDate>(QDate::currentDate());
+    const auto date = args.size() == 2 ? Dates::parse(args[1]) : std::optional<QDate>(Clock::today());
     if (args.isEmpty() || args.size() > 2 || !ok || card < 1 || !date) {
         err << "Uso: lunaresca --fattura SCHEDA [gg/mm/aaaa]\n";
         return 2;
     }
-    const Outcome o = issue(card, *date, QDate::currentDate());
+    const Outcome o = issue(card, *date, Clock::today());
     switch (o.kind) {
     case Outcome::Kind::Issued:
         out << o.file << "\n";

@@ -8,9 +8,10 @@
 #include "base/SafeFile.h"
 #include "base/Text.h"
 #include "base/TextField.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QFileInfo>
@@ -26,25 +27,17 @@ namespace Istat {
 namespace {
 
 namespace F = VisitaField;
-namespace X = VisitaExtraField;
 
 const QString kItaly = QStringLiteral("100000100");
 
 QString text(const char *record, FieldSpec f) { return TextField::read(record, f); }
 
-// The month's "/mm/yyyy" at the end of a date field: a booking of this month, whatever its day.
-bool ofMonth(const char *record, FieldSpec f, const QByteArray &tail)
+// Provenance from the residence kept with the booking; Unknown when it tells nothing usable.
+void provenanceOf(const Stays::Stay &stay, Guest &g)
 {
-    const QByteArrayView t = TextField::trimmedBytes(record, f);
-    return t.size() == 10 && t.endsWith(tail);
-}
-
-// Provenance from the companion's residence; Unknown when it tells nothing usable.
-void provenanceOf(const char *extra, Guest &g)
-{
-    g.residenceState = text(extra, X::CodStatoRes);
-    g.residenceMunicipality = text(extra, X::CodComuneRes);
-    const QString province = Text::trimmed(text(extra, X::ProvRes)).toUpper();
+    g.residenceState = stay.residenceState();
+    g.residenceMunicipality = stay.residenceMunicipality();
+    const QString province = stay.residenceProvince();
     const bool italian = g.residenceState == kItaly
                          || (g.residenceState.isEmpty() && (!g.residenceMunicipality.isEmpty() || !province.isEmpty()));
     if (italian) {
@@ -64,9 +57,9 @@ void provenanceOf(const char *extra, Guest &g)
     }
 }
 
-Named named(qint64 position, const char *record, const QString &reason)
+Named named(const Stays::Stay &stay, const QString &reason)
 {
-    return {position, text(record, F::Cognome), text(record, F::Nome), text(record, F::Camera), reason};
+    return {stay.position, text(stay.record, F::Cognome), text(stay.record, F::Nome), stay.room(), reason};
 }
 
 QString sexOf(const char *record)
@@ -100,53 +93,50 @@ Month read(const QString &registro, const QString &companion, int year, int mont
     m.year = year;
     m.month = month;
     const qint64 first = m.first().toJulianDay(), last = m.last().toJulianDay();
-    const QByteArray tail =
-        QStringLiteral("/%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0')).toLatin1();
-    const int key = year * 100 + month;
-    RecordFile f(registro, TVisita::Size, companion, TVisitaExtra::Size);
-    f.openForReading();
-    f.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
-        // Only the flag and the two dates are read for the bookings of other months; a date of
-        // another month is known by its digits alone.
-        if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+    Stays::Parties parties;
+    Stays::scan(registro, companion, [&](const Stays::Stay &stay) {
+        if (!stay.booked())
             return true;
-        const int inYmd = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataEnt));
-        const int outYmd = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataUsc));
-        if (inYmd != 0 && outYmd != 0
-            && ((inYmd / 100 > key && outYmd / 100 > key) || (inYmd / 100 < key && outYmd / 100 < key)))
-            return true;
-        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
-        const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
-        if (in == 0 || out == 0 || out < in) {
-            if (ofMonth(rec, F::DataEnt, tail) || ofMonth(rec, F::DataUsc, tail))
-                m.leftOut.append(named(pos, rec,
-                                       in == 0 || out == 0 ? QStringLiteral("data di arrivo o di partenza non valida")
-                                                           : QStringLiteral("partenza prima dell'arrivo")));
+        if (stay.badDates()) {
+            if (stay.writtenIn(year, month))
+                m.leftOut.append(named(stay, stay.arrival == 0 || stay.departure == 0
+                                                 ? QStringLiteral("data di arrivo o di partenza non valida")
+                                                 : QStringLiteral("partenza prima dell'arrivo")));
             return true;
         }
+        // A day use spends no night: no arrival for the survey.
+        if (!stay.overnight())
+            return true;
+        const qint64 in = stay.arrival, out = stay.leaving();
         if (in > last || out < first)
             return true;
+        const char *rec = stay.record;
         Guest g;
-        g.position = pos;
+        g.position = stay.position;
         g.surname = text(rec, F::Cognome);
         g.name = text(rec, F::Nome);
-        g.room = text(rec, F::Camera);
-        g.arrival = QDate::fromJulianDay(in);
-        g.departure = QDate::fromJulianDay(out);
+        g.room = stay.room();
+        g.arrival = stay.arrivalDate();
+        g.departure = stay.leavingDate();
         g.guestType = text(rec, F::CodTipo);
         g.sex = sexOf(rec);
         g.birthDate = text(rec, F::DataNasc);
         g.birthState = text(rec, F::CodStatoNasc);
         g.birthMunicipality = text(rec, F::CodComuneNasc);
         g.citizenship = text(rec, F::CodCittadinanza);
-        g.head = text(extra, X::PosCapo).toLongLong();
-        provenanceOf(extra, g);
+        parties.add(stay);
+        provenanceOf(stay, g);
         const bool counts = (in >= first && in <= last) || (qMax(in, first) < qMin(out, last + 1));
         if (g.origin == Origin::Unknown && counts)
-            m.withoutResidence.append(named(pos, rec, QStringLiteral("residenza non indicata")));
+            m.withoutResidence.append(named(stay, QStringLiteral("residenza non indicata")));
         m.guests.append(g);
         return true;
     });
+    // Every member of a party carries its head, whether it names it or shares its room and dates.
+    for (Guest &g : m.guests) {
+        const qint64 head = parties.headOf(g.position);
+        g.head = head != g.position ? head : 0;
+    }
     return m;
 }
 

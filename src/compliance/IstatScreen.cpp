@@ -5,11 +5,7 @@
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
-#include "bookings/GuestReport.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "codes/CodeTables.h"
-#include "compliance/DutyLayout.h"
 #include "compliance/Ross1000.h"
 #include "compliance/SheetNumbers.h"
 #include "output/Export.h"
@@ -18,6 +14,8 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QComboBox>
@@ -129,7 +127,7 @@ TfrmIstat::TfrmIstat(QWidget *parent, const QDate &today, ShowRecord show)
     top->addWidget(spnAnno);
     top->addStretch();
     top->addWidget(lblTotale);
-    DutyLayout::arrange(this, panInfo, top, {tabs}, {btnStampa, btnEsporta, btnXml, btnGuida}, btnChiudi);
+    ScreenKit::arrangeDialog(this, panInfo, top, {tabs}, {btnStampa, btnEsporta, btnXml, btnGuida}, btnChiudi);
     hints->blank(this);
 
     const QDate previous = today.addMonths(-1);
@@ -142,13 +140,6 @@ TfrmIstat::TfrmIstat(QWidget *parent, const QDate &today, ShowRecord show)
     connect(btnGuida, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, HelpTopic::istat()); });
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::close);
     connect(lstDaVerificare, &QListWidget::itemDoubleClicked, this, &TfrmIstat::lstDaVerificareDblClick);
-}
-
-void TfrmIstat::install()
-{
-    DutyScreens::install(DutyScreens::Kind::Istat, [](QWidget *parent, const QDate &day, ShowRecord show) {
-        return new TfrmIstat(parent, day, std::move(show));
-    });
 }
 
 int TfrmIstat::year() const { return spnAnno->value(); }

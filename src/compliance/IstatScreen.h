@@ -20,8 +20,6 @@ public:
     // `show` brings a booking onto the booking card; the month shown first is the one before
     // `today`'s.
     TfrmIstat(QWidget *parent, const QDate &today, ShowRecord show = {});
-    // Opened from the booking card and the menu through the duty screens.
-    static void install();
 
     QComboBox *cmbMese;
     QSpinBox *spnAnno;

@@ -3,9 +3,9 @@
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
 #include "compliance/Istat.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QFileInfo>

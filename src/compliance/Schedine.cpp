@@ -7,6 +7,8 @@
 #include "base/RecordList.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
+#include "platform/Clock.h"
+#include "records/Stays.h"
 #include "structure/Struttura.h"
 
 #include <QFileInfo>
@@ -17,7 +19,6 @@
 namespace Schedine {
 
 namespace F = VisitaField;
-namespace X = VisitaExtraField;
 
 namespace {
 
@@ -46,6 +47,16 @@ std::optional<int> daysOf(const QString &text)
     if (n < 1 || n > 30)
         return std::nullopt;
     return n;
+}
+
+// The days of stay the line gives: as typed in Giorni, except for a stay that leaves on its
+// arrival day, which is reported with one day (a stay under 24 hours is reported all the same).
+std::optional<int> reportedDays(const TVisita &v)
+{
+    const Stays::Stay stay = Stays::read(0, v.bytes.data());
+    if (stay.counted() && stay.departure == stay.arrival)
+        return stay.reportedDays();
+    return daysOf(v.get(F::Giorni));
 }
 
 bool bornInItaly(const TVisita &v)
@@ -123,10 +134,12 @@ QStringList ownProblems(const TVisita &v)
         p << QStringLiteral("tipo di alloggiato sconosciuto (%1)").arg(tipo);
 
     const QString giorni = v.get(F::Giorni);
-    if (giorni.isEmpty())
-        p << QStringLiteral("mancano i giorni di permanenza");
-    else if (!daysOf(giorni))
-        p << QStringLiteral("giorni di permanenza non compresi tra 01 e 30 (%1)").arg(giorni);
+    if (!reportedDays(v)) {
+        if (giorni.isEmpty())
+            p << QStringLiteral("mancano i giorni di permanenza");
+        else
+            p << QStringLiteral("giorni di permanenza non compresi tra 01 e 30 (%1)").arg(giorni);
+    }
 
     if (v.get(F::Cognome).isEmpty())
         p << QStringLiteral("manca il cognome");
@@ -141,12 +154,12 @@ QStringList ownProblems(const TVisita &v)
 
     const QString nascita = v.get(F::DataNasc);
     const auto born = Dates::parse(nascita);
-    const auto arrival = Dates::parse(v.get(F::DataEnt));
+    const QDate arrival = Stays::read(0, v.bytes.data()).arrivalDate();
     if (nascita.isEmpty())
         p << QStringLiteral("manca la data di nascita");
     else if (!born)
         p << QStringLiteral("la data di nascita %1 non esiste").arg(nascita);
-    else if (arrival && *born > *arrival)
+    else if (arrival.isValid() && *born > arrival)
         p << QStringLiteral("la data di nascita %1 è successiva all'arrivo").arg(nascita);
 
     const QString comune = v.get(F::CodComuneNasc);
@@ -227,7 +240,7 @@ QByteArray lineOf(const TVisita &v, const QDate &arrival, const QString &apartme
     const QString tipo = v.get(F::CodTipo);
     place(line, Column::Tipo, tipo);
     place(line, Column::Arrivo, Dates::format(arrival));
-    if (const auto days = daysOf(v.get(F::Giorni)))
+    if (const auto days = reportedDays(v))
         place(line, Column::Giorni, QStringLiteral("%1").arg(*days, 2, 10, QLatin1Char('0')));
     place(line, Column::Cognome, v.get(F::Cognome));
     place(line, Column::Nome, v.get(F::Nome));
@@ -285,7 +298,11 @@ std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &ar
         }
     }
 
-    // Each member to the head it names, or else to the first head of its kind in the same room.
+    // Each member to the head it names, or else to the head of its kind in its room with its
+    // dates (the party rule of records/Stays).
+    Stays::Parties parties;
+    for (size_t i = 0; i < n; ++i)
+        parties.add(Stays::read(all[i].position, all[i].record.bytes.data(), all[i].extra.bytes.data()));
     std::vector<std::vector<size_t>> membersOf(n);
     std::vector<bool> placedUnderHead(n, false);
     for (size_t i = 0; i < n; ++i) {
@@ -293,11 +310,12 @@ std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &ar
             continue;
         const bool family = types[i] == Type::FamilyMember;
         const Type headType = family ? Type::FamilyHead : Type::GroupHead;
-        const QString named = all[i].extra.get(X::PosCapo);
+        const qint64 named =
+            Stays::read(all[i].position, all[i].record.bytes.data(), all[i].extra.bytes.data()).namedHead();
         size_t head = n;
-        if (!named.isEmpty()) {
+        if (named != 0) {
             for (size_t h = 0; h < n && head == n; ++h)
-                if (types[h] == headType && QString::number(all[h].position) == named)
+                if (types[h] == headType && all[h].position == named)
                     head = h;
             if (head == n) {
                 all[i].problems << (family ? QStringLiteral("il capofamiglia indicato (scheda %1) non arriva in questo "
@@ -308,9 +326,9 @@ std::vector<Guest> arrange(const std::vector<Booking> &bookings, const QDate &ar
                 continue;
             }
         } else {
-            const QString room = all[i].room();
+            const qint64 partyHead = parties.headOf(all[i].position);
             for (size_t h = 0; h < n && head == n; ++h)
-                if (types[h] == headType && all[h].room() == room)
+                if (types[h] == headType && all[h].position == partyHead)
                     head = h;
             if (head == n) {
                 all[i].problems << (family ? QStringLiteral("familiare senza capofamiglia nella stessa camera")
@@ -368,7 +386,7 @@ Day select(const QDate &date)
     RecordFile f(registroPath(), TVisita::Size, registroExtraPath(), TVisitaExtra::Size);
     f.openForReading();
     f.scanWithCompanion([&](qint64 position, const char *rec, const char *extra) {
-        if (RecordList::fieldEquals(rec, F::DataEnt, dayText) && RecordList::fieldEquals(rec, F::Disdetta, "No")) {
+        if (Stays::arrivesOn(rec, dayText)) {
             found.push_back({position, TVisita{}, TVisitaExtra{}});
             std::copy(rec, rec + TVisita::Size, found.back().record.bytes.begin());
             std::copy(extra, extra + TVisitaExtra::Size, found.back().extra.bytes.begin());
@@ -448,7 +466,7 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     for (const QString &w : day.warnings)
         out << w << "\n";
-    if (const QString w = dateWarning(*date, QDate::currentDate()); !w.isEmpty())
+    if (const QString w = dateWarning(*date, Clock::today()); !w.isEmpty())
         out << w << "\n";
     for (const Guest &g : day.guests) {
         if (!g.ready())

@@ -1,6 +1,6 @@
 #pragma once
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -4,8 +4,7 @@
 #include "base/Formats.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
-#include "bookings/Calendario.h"
-#include "bookings/GuestReport.h"
+#include "platform/Calendario.h"
 #include "platform/CardScreen.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -114,10 +113,7 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     dateRow->addWidget(txtData);
     dateRow->addWidget(impData);
     dateRow->addStretch(1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnChiudi);
-    buttons->addStretch(1);
-    buttons->addWidget(btnGenera);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({btnGenera}, {btnChiudi});
     auto *v = new QVBoxLayout(this);
     v->addWidget(imgTitolo);
     v->addWidget(intro);
@@ -132,17 +128,6 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     connect(btnGenera, &QPushButton::clicked, this, &TfrmSchedine::btnGeneraClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSchedine::close);
     connect(lstSchedine, &QTreeWidget::itemDoubleClicked, this, &TfrmSchedine::lstSchedineDblClick);
-}
-
-void TfrmSchedine::install()
-{
-    GuestReport::install([](QWidget *parent, const QDate &day, ShowRecord show) -> QDialog * {
-        auto *s = new TfrmSchedine(parent, std::move(show));
-        s->setDate(day);
-        if (auto *card = qobject_cast<TCardScreen *>(parent))
-            connect(card, &TCardScreen::saved, s, &TfrmSchedine::recheck);
-        return s;
-    });
 }
 
 void TfrmSchedine::setDate(const QDate &d)

@@ -25,9 +25,6 @@ class TfrmSchedine : public TDialog {
 public:
     using ShowBooking = std::function<void(qint64)>;
     explicit TfrmSchedine(QWidget *parent, ShowBooking showBooking = {});
-    // Makes this the guest report that the booking card and the arrivals list open; beside a
-    // card it checks the day again after every save of the card.
-    static void install();
 
     QLabel *imgTitolo, *lblRiepilogo, *lblIstruzioni;
     // What the operator must know of the day before sending: a day the portal refuses, a

@@ -10,8 +10,9 @@
 #include "base/SettingsFile.h"
 #include "base/Text.h"
 #include "base/TextField.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QFile>
@@ -26,24 +27,42 @@
 
 namespace TouristTax {
 
+using namespace TaxRules;
+
 namespace {
 
 namespace F = VisitaField;
 namespace X = VisitaExtraField;
 
-// What the tax needs of a booking of the register whose two dates (Julian days) were read.
-Stay stayOf(const char *rec, const char *extra, qint64 in, qint64 out)
+// What the tax needs of a counted booking of the register: its nights as they count.
+Stay stayOf(const Stays::Stay &s)
 {
     Stay stay;
-    stay.arrival = QDate::fromJulianDay(in);
-    stay.departure = QDate::fromJulianDay(out);
-    const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataNasc));
+    stay.arrival = s.arrivalDate();
+    stay.departure = QDate::fromJulianDay(s.nightsEnd());
+    const qint64 born = Dates::julianDayOf(TextField::trimmedBytes(s.record, F::DataNasc));
     stay.birth = born ? std::optional<QDate>(QDate::fromJulianDay(born)) : std::nullopt;
-    if (TextField::rawLength(extra, X::CodComuneRes) > 0)
-        stay.residence = TextField::read(extra, X::CodComuneRes);
-    if (TextField::rawLength(extra, X::EsenzioneImposta) > 0)
-        stay.exemption = TextField::read(extra, X::EsenzioneImposta);
+    stay.residence = s.residenceMunicipality();
+    if (s.extra && TextField::rawLength(s.extra, X::EsenzioneImposta) > 0)
+        stay.exemption = TextField::read(s.extra, X::EsenzioneImposta);
     return stay;
+}
+
+// "Rossi Mario, camera 101 (scheda 12)"
+QString who(const Stays::Stay &s)
+{
+    return QStringLiteral("%1, camera %2 (scheda %3)")
+        .arg(Text::trimmed(TextField::read(s.record, F::Cognome) + u' ' + TextField::read(s.record, F::Nome)), s.room())
+        .arg(s.position);
+}
+
+// The most nights any period taxes per stay; 0 when none has a limit.
+int longestLimit(const Rules &rules)
+{
+    int most = 0;
+    for (const Period &p : rules.periods)
+        most = qMax(most, p.maxNights);
+    return most;
 }
 
 // The day a guest born on `birth` turns `years` (a birth on 29 February: 1 March in other years,
@@ -108,7 +127,7 @@ Result compute(const Stay &stay, const Rules &rules, const QString &structureMun
         if (!p)
             continue;
         r.adultAssumed = r.adultAssumed || !known;
-        const int index = int(night - in);
+        const int index = int(night - in) + stay.nightsBefore;
         int reason = Reasons;
         if (!exemption.isEmpty())
             reason = Code;
@@ -163,18 +182,29 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
     CardTax total;
     if (card < 1 || !QFileInfo::exists(registro))
         return total;
-    const QByteArray number = QByteArray::number(card);
-    RecordFile file(registro, TVisita::Size, companion, TVisitaExtra::Size);
-    file.openForReading();
-    file.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
-        if (TextField::trimmedBytes(extra, X::PosCliente) != number || !RecordList::fieldEquals(rec, F::Disdetta, "No"))
+    struct Mine {
+        qint64 position;
+        Stay stay;
+        QString who;
+    };
+    QList<Mine> mine;
+    Stays::Chains chains;
+    Stays::scan(registro, companion, [&](const Stays::Stay &s) {
+        if (!s.overnight())
             return true;
-        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
-        const qint64 leaving = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
-        if (in == 0 || leaving == 0 || leaving < in)
-            return true;
-        const Stay stay = stayOf(rec, extra, in, leaving);
-        const Result r = compute(stay, rules, structureMunicipality);
+        chains.add(s);
+        if (s.card() == card)
+            mine.append({s.position, stayOf(s),
+                         QStringLiteral("%1, camera %2 (prenotazione %3)")
+                             .arg(Text::trimmed(TextField::read(s.record, F::Cognome) + u' '
+                                                + TextField::read(s.record, F::Nome)),
+                                  s.room())
+                             .arg(s.position)});
+        return true;
+    });
+    for (Mine &m : mine) {
+        m.stay.nightsBefore = chains.nightsBefore(m.position);
+        const Result r = compute(m.stay, rules, structureMunicipality);
         ++total.stays;
         total.tax.nights += r.nights;
         total.tax.taxable += r.taxable;
@@ -184,15 +214,11 @@ CardTax ofCard(const QString &registro, const QString &companion, qint64 card, c
         total.tax.amount += r.amount;
         if (r.adultAssumed) {
             total.tax.adultAssumed = true;
-            total.warnings << QStringLiteral("Attenzione: %1, camera %2 (prenotazione %3): data di nascita mancante o "
-                                             "non valida, imposta calcolata come per un adulto.")
-                                  .arg(Text::trimmed(TextField::read(rec, F::Cognome) + u' '
-                                                     + TextField::read(rec, F::Nome)),
-                                       TextField::read(rec, F::Camera))
-                                  .arg(pos);
+            total.warnings << QStringLiteral("Attenzione: %1: data di nascita mancante o non valida, imposta calcolata "
+                                             "come per un adulto.")
+                                  .arg(m.who);
         }
-        return true;
-    });
+    }
     return total;
 }
 
@@ -203,63 +229,60 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
     s.first = first;
     s.last = last;
     const qint64 from = first.toJulianDay(), to = last.toJulianDay();
-    // The "/mm/yyyy" of every month the period touches: an unreadable booking of those months is told.
-    QList<QByteArray> tails;
-    for (QDate m(first.year(), first.month(), 1); m <= last; m = m.addMonths(1))
-        tails << m.toString(QStringLiteral("/MM/yyyy")).toLatin1();
-    auto ofPeriod = [&](const char *rec, FieldSpec f) {
-        const QByteArrayView t = TextField::trimmedBytes(rec, f);
-        return t.size() == 10
-               && std::any_of(tails.cbegin(), tails.cend(), [&](const QByteArray &x) { return t.endsWith(x); });
+    // The earlier bookings of a guest's stay count towards the limit of nights; one that ended
+    // more than the longest limit before the period cannot change a night of it.
+    const int limit = longestLimit(rules);
+    struct Pending {
+        Line line;
+        Stay stay;
+        QString who;
     };
-    const int firstKey = first.year() * 100 + first.month(), lastKey = last.year() * 100 + last.month();
-    RecordFile file(registro, TVisita::Size, companion, TVisitaExtra::Size);
-    file.openForReading();
-    file.scanWithCompanion([&](qint64 pos, const char *rec, const char *extra) {
-        if (!RecordList::fieldEquals(rec, F::Disdetta, "No"))
+    QList<Pending> pending;
+    // Warnings in the register's order, whichever step finds them.
+    QList<std::pair<qint64, QString>> warnings;
+    Stays::Chains chains;
+    Stays::scan(registro, companion, [&](const Stays::Stay &b) {
+        if (!b.booked())
             return true;
-        // A stay whose two dates lie in months before the period, or after it, is known by its
-        // digits alone.
-        const int inKey = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataEnt)) / 100;
-        const int outKey = Dates::yyyymmddOf(TextField::trimmedBytes(rec, F::DataUsc)) / 100;
-        if (inKey != 0 && outKey != 0
-            && ((inKey > lastKey && outKey > lastKey) || (inKey < firstKey && outKey < firstKey)))
-            return true;
-        const qint64 in = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataEnt));
-        const qint64 out = Dates::julianDayOf(TextField::trimmedBytes(rec, F::DataUsc));
-        auto who = [&] {
-            return QStringLiteral("%1, camera %2 (scheda %3)")
-                .arg(Text::trimmed(TextField::read(rec, F::Cognome) + u' ' + TextField::read(rec, F::Nome)),
-                     TextField::read(rec, F::Camera))
-                .arg(pos);
-        };
-        if (in == 0 || out == 0 || out < in) {
-            if (ofPeriod(rec, F::DataEnt) || ofPeriod(rec, F::DataUsc))
-                s.warnings << QStringLiteral("Attenzione: %1: date di arrivo o di partenza non valide, la prenotazione "
-                                             "non è stata considerata.")
-                                  .arg(who());
+        if (b.badDates()) {
+            bool told = false;
+            for (QDate m(first.year(), first.month(), 1); m <= last && !told; m = m.addMonths(1))
+                told = b.writtenIn(m.year(), m.month());
+            if (told)
+                warnings.append({b.position, QStringLiteral("Attenzione: %1: date di arrivo o di partenza non valide, "
+                                                            "la prenotazione non è stata considerata.")
+                                                 .arg(who(b))});
             return true;
         }
-        // A night in the period: arrival <= last and departure - 1 >= first.
-        if (in > to || out - 1 < from)
+        // A day use has no night to tax.
+        if (!b.overnight())
             return true;
-        const Stay stay = stayOf(rec, extra, in, out);
+        if (limit > 0 && b.nightsEnd() >= from - limit && b.arrival <= to)
+            chains.add(b);
+        // A night in the period: arrival <= last and the last night >= first.
+        if (b.arrival > to || b.nightsEnd() - 1 < from)
+            return true;
         Line l;
-        l.position = pos;
-        l.surname = TextField::read(rec, F::Cognome);
-        l.name = TextField::read(rec, F::Nome);
-        l.room = TextField::read(rec, F::Camera);
-        l.tax = compute(stay, rules, structureMunicipality, first, last);
-        if (TextField::rawLength(extra, X::RiscossioneImposta) > 0) {
-            l.collection = TextField::read(extra, X::RiscossioneImposta);
-            l.collected = Amount::parse(TextField::read(extra, X::ImportoRiscosso)).value_or(0);
-            l.collectedOn = TextField::read(extra, X::DataRiscossione);
+        l.position = b.position;
+        l.surname = TextField::read(b.record, F::Cognome);
+        l.name = TextField::read(b.record, F::Nome);
+        l.room = b.room();
+        if (TextField::rawLength(b.extra, X::RiscossioneImposta) > 0) {
+            l.collection = TextField::read(b.extra, X::RiscossioneImposta);
+            l.collected = Amount::parse(TextField::read(b.extra, X::ImportoRiscosso)).value_or(0);
+            l.collectedOn = TextField::read(b.extra, X::DataRiscossione);
         }
+        pending.append({std::move(l), stayOf(b), who(b)});
+        return true;
+    });
+    for (Pending &p : pending) {
+        Line &l = p.line;
+        p.stay.nightsBefore = limit > 0 ? chains.nightsBefore(l.position) : 0;
+        l.tax = compute(p.stay, rules, structureMunicipality, first, last);
         if (l.tax.adultAssumed)
-            s.warnings << QStringLiteral(
-                              "Attenzione: %1: data di nascita mancante o non valida, imposta calcolata come "
-                              "per un adulto.")
-                              .arg(who());
+            warnings.append({l.position, QStringLiteral("Attenzione: %1: data di nascita mancante o non valida, "
+                                                        "imposta calcolata come per un adulto.")
+                                             .arg(p.who)});
         s.nights += l.tax.nights;
         s.taxable += l.tax.taxable;
         s.exempt += l.tax.exempt;
@@ -271,9 +294,87 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
         else if (l.collection == QLatin1String("rifiutata"))
             s.refused += l.tax.amount;
         s.lines.append(std::move(l));
-        return true;
-    });
+    }
+    std::stable_sort(warnings.begin(), warnings.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[position, text] : warnings)
+        s.warnings << text;
     return s;
+}
+
+CardLine cardLine(qint64 card)
+{
+    CardLine out;
+    const Usable rules = usable(path());
+    if (rules.state == Usable::State::None) {
+        // Without the comune's rules every stay would come to nothing: that is not a tax of 0,00.
+        out.kind = CardLine::Kind::NoRules;
+        return out;
+    }
+    if (!rules.ready()) {
+        out.kind = CardLine::Kind::RulesUnusable;
+        out.error = rules.notice();
+        return out;
+    }
+    const auto structure = Structure::load(Structure::path());
+    CardTax tax;
+    try {
+        tax = ofCard(registroPath(), registroExtraPath(), card, rules.rules,
+                     structure ? structure->codComune : QString());
+    } catch (const ArchiveError &) {
+        return out;
+    }
+    if (tax.stays == 0) {
+        out.kind = CardLine::Kind::NoStays;
+        return out;
+    }
+    out.kind = CardLine::Kind::Line;
+    out.description = billLine(tax.tax);
+    out.amount = money(tax.tax.amount);
+    out.warnings = tax.warnings;
+    return out;
+}
+
+BookingTax BookingTax::prepare(qint64 position)
+{
+    BookingTax t;
+    t.m_rules = usable(path());
+    if (!t.m_rules.ready())
+        return t;
+    const auto structure = Structure::load(Structure::path());
+    t.m_municipality = structure ? structure->codComune : QString();
+    // The guest's earlier bookings of the same stay count towards the limit of nights.
+    if (position > 0 && longestLimit(t.m_rules.rules) > 0) {
+        Stays::Chains chains;
+        try {
+            Stays::scan(registroPath(), registroExtraPath(), [&](const Stays::Stay &s) {
+                chains.add(s);
+                return true;
+            });
+            t.m_nightsBefore = chains.nightsBefore(position);
+        } catch (const ArchiveError &) {
+            // The card tells of the register when it reads it; the tax counts this booking alone.
+        }
+    }
+    return t;
+}
+
+BookingTax::Shown BookingTax::of(const char *record, const char *extra) const
+{
+    if (m_rules.state == Usable::State::None)
+        return {};
+    if (!m_rules.ready())
+        return {QStringLiteral("Imposta di soggiorno: non calcolata. ") + m_rules.notice(), QString()};
+    const Stays::Stay s = Stays::read(0, record, extra);
+    if (s.cancelled() && s.arrival != 0 && s.departure != 0 && s.departure >= s.arrival)
+        return {QStringLiteral("Imposta di soggiorno: non dovuta (prenotazione disdetta)"), QString()};
+    if (!s.counted())
+        return {};
+    if (s.dayUse())
+        return {QStringLiteral("Imposta di soggiorno: non dovuta (uso in giornata, senza notte)"), QString()};
+    Stay stay = stayOf(s);
+    stay.nightsBefore = m_nightsBefore;
+    const Result r = compute(stay, m_rules.rules, m_municipality);
+    return {describe(r), money(r.amount)};
 }
 
 QByteArray csv(const Summary &s)
@@ -344,12 +445,11 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "Uso: lunaresca --imposta gg/mm/aaaa gg/mm/aaaa [FILE] (la seconda data non prima della prima)\n";
         return 2;
     }
-    QStringList unreadable;
-    const auto rules = load(path(), &unreadable);
-    if (!rules || !unreadable.isEmpty() || !problems(*rules).isEmpty()) {
+    const Usable rules = usable(path());
+    if (rules.state == Usable::State::Unreadable || rules.state == Usable::State::Wrong) {
         err << "Le regole dell'imposta (" << fileName() << ") non si possono leggere";
-        const QStringList why = rules ? unreadable + problems(*rules) : QStringList();
-        err << (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why.join(QStringLiteral("; "))) << "\n";
+        err << (rules.why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + rules.why.join(QStringLiteral("; ")))
+            << "\n";
         return 2;
     }
     const auto structure = Structure::load(Structure::path());
@@ -359,7 +459,7 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     Summary s;
     try {
-        s = summarize(registroPath(), registroExtraPath(), *rules, structure->codComune, *first, *last);
+        s = summarize(registroPath(), registroExtraPath(), rules.rules, structure->codComune, *first, *last);
     } catch (const ArchiveError &e) {
         err << "Il registro non si può leggere: " << e.what() << "\n";
         return 2;

@@ -22,6 +22,9 @@ struct Stay {
     QString residence; // the nine-digit municipality code
     QString exemption; // the booking's exemption code
     bool cancelled = false;
+    // Nights the guest spent in the structure right before this booking, in consecutive
+    // bookings (records/Stays): they count towards MaxNotti.
+    int nightsBefore = 0;
 };
 
 struct Result {
@@ -41,8 +44,8 @@ QString beyondMaxReason();
 
 // The tax of a stay; only the nights from `first` to `last` (both included, invalid: no bound)
 // are counted, the nights before still count towards MaxNotti.
-Result compute(const Stay &stay, const Rules &rules, const QString &structureMunicipality, const QDate &first = QDate(),
-               const QDate &last = QDate());
+Result compute(const Stay &stay, const TaxRules::Rules &rules, const QString &structureMunicipality,
+               const QDate &first = QDate(), const QDate &last = QDate());
 // "Imposta di soggiorno: 30,00 € (4 notti, 1 esente)"
 QString describe(const Result &r);
 // The bill line: "Imposta di soggiorno, 4 notti"
@@ -56,8 +59,40 @@ struct CardTax {
     int stays = 0;        // bookings counted
     QStringList warnings; // "Attenzione: ..." for a booking taxed as an adult for want of a birth date
 };
-CardTax ofCard(const QString &registro, const QString &companion, qint64 card, const Rules &rules,
+CardTax ofCard(const QString &registro, const QString &companion, qint64 card, const TaxRules::Rules &rules,
                const QString &structureMunicipality);
+
+// The tourist tax of the bookings imported from a guest card, as its bill's line; the rules as
+// they are now (TaxRules::usable()), the structure's comune, the register and its companion of the
+// program's folder.
+struct CardLine {
+    enum class Kind { Line, NoRules, NoStays, RulesUnusable, RegisterUnreadable } kind = Kind::RegisterUnreadable;
+    QString description; // "Imposta di soggiorno, 4 notti"
+    QString amount;      // "30,00"
+    QStringList warnings;
+    QString error; // RulesUnusable: what to tell
+};
+CardLine cardLine(qint64 card);
+
+// The tax of the booking on the booking card, as the card shows it beside its fields. The rules,
+// the structure's comune and the nights the guest spent right before the booking are read once
+// (prepare, as the card is loaded, emptied or saved), never at every key.
+class BookingTax {
+public:
+    // `position`: the booking on the card (0 for a new one).
+    static BookingTax prepare(qint64 position);
+    struct Shown {
+        QString text;   // "Imposta di soggiorno: 30,00 € (4 notti, 1 esente)"; empty: nothing to show
+        QString amount; // "30,00"; empty when no tax was computed
+    };
+    // The booking as the card would store it (its record and companion record).
+    Shown of(const char *record, const char *extra) const;
+
+private:
+    TaxRules::Usable m_rules;
+    QString m_municipality;
+    int m_nightsBefore = 0;
+};
 
 // One booking of a summary.
 struct Line {
@@ -80,7 +115,7 @@ struct Summary {
 
 // One bulk pass over the register and its companion; throws ArchiveError when the register
 // cannot be read. Bookings not cancelled, with readable dates and a night in the period.
-Summary summarize(const QString &registro, const QString &companion, const Rules &rules,
+Summary summarize(const QString &registro, const QString &companion, const TaxRules::Rules &rules,
                   const QString &structureMunicipality, const QDate &first, const QDate &last);
 
 // Windows-1252, CR LF, ";": "Scheda;Cognome;Nome;Notti;Imponibili;Esenti;Importo", a line per

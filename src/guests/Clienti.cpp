@@ -10,12 +10,11 @@
 #include "checks/Iban.h"
 #include "checks/PartitaIva.h"
 #include "codes/CardPicks.h"
+#include "compliance/Invoicing.h"
+#include "compliance/TouristTax.h"
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
 #include "guests/ExpClienti.h"
-#include "guests/GuestDuties.h"
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
@@ -26,6 +25,8 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -441,26 +442,22 @@ void TfrmClienti::cmdFatturaClick()
                            .arg(today.toString(QStringLiteral("dd/MM/yyyy"))),
                        this))
         return;
-    const auto outcome = GuestDuties::issueInvoice(n, today, today);
-    if (!outcome) {
-        Msg::error(QStringLiteral("Le fatture elettroniche si emettono soltanto dal programma Lunaresca."), this);
-        return;
-    }
-    using Kind = GuestDuties::InvoiceOutcome::Kind;
-    switch (outcome->kind) {
+    const Invoicing::Outcome outcome = Invoicing::issue(n, today, today);
+    using Kind = Invoicing::Outcome::Kind;
+    switch (outcome.kind) {
     case Kind::Issued:
         Msg::information(QStringLiteral("È stata emessa la fattura n. %1: il file %2 è nella cartella "
                                         "Fatture_Elettroniche.")
-                             .arg(outcome->number, outcome->file),
+                             .arg(outcome.document.number, outcome.file),
                          this);
         break;
     case Kind::Refused:
         Msg::warning(QStringLiteral("Attenzione: la fattura non è stata emessa.\n\n- ")
-                         + outcome->reasons.join(QStringLiteral("\n- ")),
+                         + outcome.reasons.join(QStringLiteral("\n- ")),
                      this);
         break;
     case Kind::Failed:
-        Msg::error(outcome->error, this);
+        Msg::error(outcome.error, this);
         break;
     }
 }
@@ -524,13 +521,9 @@ void TfrmClienti::cmdImpostaClick()
         Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di soggiorno."), this);
         return;
     }
-    const auto tax = GuestDuties::touristTaxLine(n);
-    if (!tax) {
-        Msg::error(QStringLiteral("L'imposta di soggiorno si calcola soltanto dal programma Lunaresca."), this);
-        return;
-    }
-    using Kind = GuestDuties::TaxLine::Kind;
-    switch (tax->kind) {
+    const TouristTax::CardLine tax = TouristTax::cardLine(n);
+    using Kind = TouristTax::CardLine::Kind;
+    switch (tax.kind) {
     case Kind::NoRules:
         Msg::warning(QStringLiteral("Attenzione: mancano le regole dell'imposta di soggiorno del comune: indicarle nei "
                                     "Dati della struttura, Imposta di soggiorno."),
@@ -541,17 +534,19 @@ void TfrmClienti::cmdImpostaClick()
                                     "registro arrivi e partenze: non c'è imposta di soggiorno da aggiungere."),
                      this);
         return;
-    case Kind::Failed:
-        Msg::error(tax->error, this);
+    case Kind::RulesUnusable:
+        Msg::error(tax.error, this);
+        return;
+    case Kind::RegisterUnreadable:
+        Msg::error(Msg::accessText(), this);
         return;
     case Kind::Line:
         break;
     }
     // Outside VAT: the invoice writes it with nature N1.
-    conto->placeItem(line,
-                     BillItem{Dates::format(Clock::today()), tax->description, tax->amount, QStringLiteral("N1")});
-    if (!tax->warnings.isEmpty())
-        Msg::warning(tax->warnings.join(u'\n'), this);
+    conto->placeItem(line, BillItem{Dates::format(Clock::today()), tax.description, tax.amount, QStringLiteral("N1")});
+    if (!tax.warnings.isEmpty())
+        Msg::warning(tax.warnings.join(u'\n'), this);
 }
 
 void TfrmClienti::showEvent(QShowEvent *e)

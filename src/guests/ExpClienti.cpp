@@ -1,7 +1,7 @@
 #include "guests/ExpClienti.h"
 
-#include "guests/Cliente.h"
 #include "guests/GuestOutput.h"
+#include "records/Cliente.h"
 
 TfrmExpClienti::TfrmExpClienti(QWidget *parent)
     : TArchiveExportScreen(parent,

@@ -1,7 +1,7 @@
 #pragma once
-#include "guests/Cliente.h"
 #include "output/FormPrint.h"
 #include "output/RecordGrid.h"
+#include "records/Cliente.h"
 #include "report/Report.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "guests/GuestSearch.h"
 
 #include "base/Cp1252.h"
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
 
 namespace GuestSearch {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
 #include "platform/ArchiveList.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 
 #include <optional>
 

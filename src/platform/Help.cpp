@@ -1,17 +1,5 @@
 #include "platform/Help.h"
 
-namespace {
-HelpShower &shower()
-{
-    static HelpShower show;
-    return show;
-}
-} // namespace
+#include "platform/Shell.h"
 
-void ShowHelpTopic(QWidget *owner, const QString &title)
-{
-    if (shower())
-        shower()(owner, title);
-}
-
-void setHelpShower(HelpShower show) { shower() = std::move(show); }
+void ShowHelpTopic(QWidget *owner, const QString &title) { Shell::current().showHelp(owner, title); }

@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 // The help topics the screens open, known by their titles. The help screen and the topics' texts
@@ -21,9 +19,6 @@ inline QString touristTax() { return QStringLiteral("Imposta di soggiorno."); }
 inline QString invoices() { return QStringLiteral("Fatture elettroniche."); }
 } // namespace HelpTopic
 
-// Shows the topic with this title over `owner`, modally, as the shell installed it.
+// Shows the topic with this title over `owner`, modally, through the application's shell
+// (platform/Shell.h).
 void ShowHelpTopic(QWidget *owner, const QString &title);
-
-using HelpShower = std::function<void(QWidget *owner, const QString &title)>;
-// The shell's help screen; until it is installed, ShowHelpTopic shows nothing.
-void setHelpShower(HelpShower show);

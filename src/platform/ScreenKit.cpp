@@ -1,12 +1,15 @@
 #include "platform/ScreenKit.h"
 
 #include "base/Text.h"
+#include "platform/Shell.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 // The pictures live in the gui library's resources; a static library must register them itself.
 static void initAssets() { Q_INIT_RESOURCE(assets); }
@@ -113,22 +117,35 @@ QLabel *memoryLabel(QWidget *parent)
     return l;
 }
 
-namespace {
-std::function<void(QWidget *)> &menuReturn()
+void backToMenu(QWidget *app) { Shell::current().backToMenu(app); }
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right)
 {
-    static std::function<void(QWidget *)> back;
-    return back;
+    auto *row = new QHBoxLayout;
+    for (QWidget *w : left)
+        row->addWidget(w);
+    row->addStretch(1);
+    for (QWidget *w : right)
+        row->addWidget(w);
+    return row;
 }
-} // namespace
 
-void setMenuReturn(std::function<void(QWidget *app)> back) { menuReturn() = std::move(back); }
-
-void backToMenu(QWidget *app)
+void arrangeDialog(QDialog *screen, QLabel *info, QLayout *choices, std::initializer_list<QWidget *> body,
+                   std::initializer_list<QWidget *> buttons, QPushButton *close)
 {
-    if (menuReturn())
-        menuReturn()(app);
-    else
-        app->hide();
+    auto *v = new QVBoxLayout(screen);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(info);
+    auto *inner = new QVBoxLayout;
+    inner->setContentsMargins(10, 6, 10, 10);
+    inner->addLayout(choices);
+    bool first = true;
+    for (QWidget *w : body) {
+        inner->addWidget(w, first ? 1 : 0);
+        first = false;
+    }
+    inner->addLayout(buttonRow(buttons, {close}));
+    v->addLayout(inner, 1);
 }
 
 Hints::Hints(QLabel *bar, QObject *parent) : QObject(parent), m_bar(bar) { applyHouseStyle(); }

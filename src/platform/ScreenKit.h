@@ -9,10 +9,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 
+class QDialog;
 class QEvent;
 class QFrame;
+class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -41,8 +45,7 @@ struct Busy {
 // put it in place the first time they are used.
 void applyHouseStyle();
 
-// An app screen closing goes back to the menu; the registry installs how.
-void setMenuReturn(std::function<void(QWidget *app)> back);
+// An app screen closing goes back to the menu, through the application's shell.
 void backToMenu(QWidget *app);
 
 // A field that refuses to be left (a text that is no amount, no date) takes the focus back, its
@@ -69,6 +72,16 @@ private:
     QLabel *m_bar;
     QHash<QObject *, QString> m_hints;
 };
+
+// The one arrangement of a dialog's row of buttons: what stands at its left (pictures, links, a
+// duty's own actions), the room left, then the dialog's buttons, its closing one (Chiudi, Esci,
+// Annulla) last.
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right);
+// The duty and settings screens' arrangement: the info bar across the top, then the screen's own
+// choices, its body (the first widget takes the room left), and the row of buttons with the
+// closing one at the far end.
+void arrangeDialog(QDialog *screen, QLabel *info, QLayout *choices, std::initializer_list<QWidget *> body,
+                   std::initializer_list<QWidget *> buttons, QPushButton *close);
 
 // A text button of a settings or duty screen, named `name`, with its hint; never the default
 // button, so Enter in a field does not press it.

@@ -5,7 +5,6 @@
 #include "base/ProgramFolder.h"
 #include "base/SettingsFile.h"
 #include "base/Text.h"
-#include "billing/Bill.h"
 
 #include <QSet>
 
@@ -239,13 +238,10 @@ QStringList headerLines(const Data &d)
     return out;
 }
 
-void installBillHeader()
+QStringList billHeader()
 {
-    BillOutput::setHeaderSource([] {
-        // An unreadable file prints the bill without its header rather than no bill at all.
-        const auto d = load(path());
-        return d ? headerLines(*d) : QStringList();
-    });
+    const auto d = load(path());
+    return d ? headerLines(*d) : QStringList();
 }
 
 } // namespace Structure

@@ -62,8 +62,9 @@ bool save(const QString &path, const Data &data);
 // The structure as the top of a printed bill shows it: name, address, "CAP Comune (Provincia)"
 // and "P.IVA ...", each line only when it has something; none when nothing is known.
 QStringList headerLines(const Data &data);
-// The bills' prints take their header from Struttura.ini, read at each print.
-void installBillHeader();
+// The header of a bill printed now: Struttura.ini read at each print; an unreadable file prints
+// the bill without its header rather than no bill at all.
+QStringList billHeader();
 
 Data fromIni(const IniDocument &ini);
 // The data into `ini`, keeping what else it holds.

@@ -1,6 +1,6 @@
 #include "structure/StrutturaScreen.h"
 
-#include "structure/Imposta.h"
+#include "structure/RegoleImposta.h"
 
 #include "base/Dates.h"
 #include "base/Text.h"
@@ -213,12 +213,7 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     closedButtons->addStretch();
     closedLayout->addLayout(closedButtons);
 
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(cmdGuida);
-    bar->addWidget(cmdImposta);
-    bar->addStretch();
-    bar->addWidget(cmdSalva);
-    bar->addWidget(cmdEsci);
+    QHBoxLayout *bar = ScreenKit::buttonRow({cmdGuida, cmdImposta}, {cmdSalva, cmdEsci});
 
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -414,7 +409,7 @@ void TfrmStruttura::cmdEsciClick() { close(); }
 
 void TfrmStruttura::cmdGuidaClick() { ShowHelpTopic(this, HelpTopic::structure()); }
 
-void TfrmStruttura::cmdImpostaClick() { openModal<TfrmImposta>(this); }
+void TfrmStruttura::cmdImpostaClick() { openModal<TfrmRegoleImposta>(this); }
 
 void TfrmStruttura::closeEvent(QCloseEvent *e)
 {

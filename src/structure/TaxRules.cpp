@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace TouristTax {
+namespace TaxRules {
 
 namespace {
 
@@ -238,4 +238,40 @@ QString money(Amount::Units v) { return Amount::padDecimals(Amount::shortest(Amo
 
 QString rateText(Amount::Units v) { return Amount::padDecimals(Amount::shortest(v)); }
 
-} // namespace TouristTax
+Usable usable(const QString &path)
+{
+    Usable u;
+    QStringList unreadable;
+    const auto rules = load(path, &unreadable);
+    if (!rules) {
+        u.state = Usable::State::Unreadable;
+        return u;
+    }
+    u.why = unreadable + problems(*rules);
+    if (!u.why.isEmpty())
+        u.state = Usable::State::Wrong;
+    else if (rules->periods.isEmpty())
+        u.state = Usable::State::None;
+    else
+        u.state = Usable::State::Ready;
+    u.rules = *rules;
+    return u;
+}
+
+QString Usable::notice() const
+{
+    switch (state) {
+    case State::Unreadable:
+        return QStringLiteral("Attenzione: il file delle regole dell'imposta (Imposta_Soggiorno.ini) non si può "
+                              "leggere.");
+    case State::Wrong:
+        return QStringLiteral("Attenzione: le regole dell'imposta vanno corrette (Dati della struttura, Imposta di "
+                              "soggiorno).");
+    case State::Ready:
+    case State::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace TaxRules

@@ -1,5 +1,5 @@
 #pragma once
-#include "billing/Amount.h"
+#include "base/Amount.h"
 
 #include <QDate>
 #include <QList>
@@ -34,7 +34,7 @@ class IniDocument;
 // booking without a readable birth date is taxed as an adult and flagged. The amount of a
 // booking is the sum of its nights rounded to the cent (half away from zero). Cancelled bookings
 // owe nothing.
-namespace TouristTax {
+namespace TaxRules {
 
 struct Period {
     QDate from, to; // `to` invalid: no end
@@ -75,10 +75,29 @@ void toIni(const Rules &rules, IniDocument &ini);
 // percentage over 100, a code that is not two digits, in plain Italian.
 QStringList problems(const Rules &rules);
 
+// Whether the tax can be computed from the rules file at `path`: the one decision that the
+// booking card, the bill line, the summary and the command line all take.
+struct Usable {
+    enum class State {
+        Ready,      // rules with at least one period and nothing to correct
+        None,       // no file, or a file without periods: no tax is due to any stay
+        Unreadable, // the file exists but cannot be read
+        Wrong,      // a value that cannot be read, or periods that contradict each other
+    };
+    State state = State::None;
+    Rules rules;     // Ready: the rules to compute with
+    QStringList why; // Wrong: what to correct, in plain Italian
+    bool ready() const { return state == State::Ready; }
+    // What the operator is told when the rules are not ready; empty when they are, or when there
+    // are none.
+    QString notice() const;
+};
+Usable usable(const QString &path);
+
 // "30,00": an amount as the rules file and the summaries write it.
 QString money(Amount::Units v);
 // A rate as typed, to the tenth of a cent some comuni set ("0,875"), at least two decimals:
 // only the tax it gives is rounded to the cent.
 QString rateText(Amount::Units v);
 
-} // namespace TouristTax
+} // namespace TaxRules

@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 #include "app/Guida.h"
+#include "app/Program.h"
 #include "billing/Prodotti.h"
 #include "bookings/ExpVisite.h"
 #include "bookings/Registro.h"
@@ -21,7 +22,7 @@ class TestGuida : public QObject {
     Q_OBJECT
 private slots:
     // The help buttons open the shell's help screen, as in the program.
-    void initTestCase() { TfrmGuida::install(); }
+    void initTestCase() { Program::setUp(); }
     void topics_data();
     void topics();
     void generalTopicRepeatsTheApps();

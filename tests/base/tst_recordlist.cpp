@@ -6,9 +6,9 @@
 #include "base/TextField.h"
 #include "bookings/BookingSearch.h"
 #include "bookings/DailyLists.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
 #include "guests/GuestSearch.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
 #include "billing/VatCombo.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
+#include "records/Cliente.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,5 @@
 #include "app/Guida.h"
+#include "app/Program.h"
 #include "billing/Aggiungi_Voce.h"
 #include "billing/BillPanel.h"
 #include "billing/Modifica_Voce.h"
@@ -57,7 +58,7 @@ class TestProdotti : public QObject {
     Q_OBJECT
 private slots:
     // The help buttons open the shell's help screen, as in the program.
-    void initTestCase() { TfrmGuida::install(); }
+    void initTestCase() { Program::setUp(); }
     void init();
     void cleanup();
     void showingReadsTheFile();

@@ -1,8 +1,8 @@
 #include "base/Text.h"
 #include "bookings/BookingRules.h"
 #include "bookings/GuestImport.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 
 #include <QTest>
 

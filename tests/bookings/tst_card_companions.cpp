@@ -33,7 +33,6 @@ void TestCardCompanions::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
     // The card and the arrivals list open the report as the program has them do.
-    TfrmSchedine::install();
     Clock::setFixed(QDateTime(QDate(2024, 8, 10), QTime(9, 0)));
     m_dir = new TempProgramFolder;
     m_msgs = new MessageRecorder;

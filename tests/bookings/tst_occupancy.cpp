@@ -96,13 +96,14 @@ void TestOccupancy::intervalsFromTheRegister()
     QVERIFY(plan.complete);
     // A room with blanks and a tab around it is the same room "2".
     QCOMPARE(plan.rooms, (QStringList{"2", "10", "101", "Suite"}));
-    QCOMPARE(QList<qint64>(plan.invalid.begin(), plan.invalid.end()), (QList<qint64>{3, 4}));
+    // Leaving on the arrival day is a day use, not a date that makes no stay.
+    QCOMPARE(QList<qint64>(plan.invalid.begin(), plan.invalid.end()), (QList<qint64>{4}));
 
     // Grouped by room in row order, each room's by arrival; cancelled and invalid ones left out.
     QList<qint64> order;
     for (const Occupancy::Stay &s : plan.stays)
         order << s.position;
-    QCOMPARE(order, (QList<qint64>{2, 6, 7, 9, 1, 10, 11, 8}));
+    QCOMPARE(order, (QList<qint64>{2, 6, 7, 9, 1, 10, 11, 8, 3}));
 
     struct Expected {
         qint64 position;
@@ -123,6 +124,8 @@ void TestOccupancy::intervalsFromTheRegister()
         {9, 1, {2027, 1, 2}, {2027, 1, 4}, 2, 4, false, W::Future, "Ferri Gino"},
         {10, 3, {2026, 12, 1}, {2026, 12, 31}, 30, 1, true, W::Past, "Moretti Ugo"},
         {11, 3, {2026, 12, 5}, {2026, 12, 6}, 1, 1, true, W::Past, "Greco Ida"},
+        // On its day, with no night.
+        {3, 3, {2027, 1, 5}, {2027, 1, 5}, 0, 1, false, W::Future, "Verdi Luca"},
     };
     for (const Expected &e : expected) {
         const qsizetype i = indexOf(plan, e.position);
@@ -206,9 +209,8 @@ void TestOccupancy::invalidBookingsAreListed()
         return Text::pad(name, 30) + QStringLiteral("  Camera: ") + Text::pad(room, 20) + QStringLiteral("  Arrivo: ")
                + Text::pad(in, 10) + QStringLiteral("  Partenza: ") + out;
     };
-    QCOMPARE(g.lines, (QStringList{line("Neri Paolo", "10", "3/1/2027", "05/01/2027"),
-                                   line("Verdi Luca", "Suite", "05/01/2027", "05/01/2027")}));
-    QCOMPARE(RecordList::findLast(Occupancy::invalidSource(), g.lines.at(1)), 3);
+    QCOMPARE(g.lines, (QStringList{line("Neri Paolo", "10", "3/1/2027", "05/01/2027")}));
+    QCOMPARE(RecordList::findLast(Occupancy::invalidSource(), g.lines.at(0)), 4);
     QCOMPARE(Occupancy::invalidText(2), QStringLiteral("2 prenotazioni con date non valide"));
 }
 
@@ -348,7 +350,12 @@ void TestOccupancy::printSplitsALongRangeAcrossPages()
     QCOMPARE(viola->fill, 0xffdc143cu);
     QCOMPARE(blu->rect.height(), 2.0);
     QCOMPARE(viola->rect.top(), blu->rect.bottom());
-    QVERIFY(!itemOf(p1, "bar5") && !itemOf(p1, "bar3") && !itemOf(p1, "bar4") && !itemOf(p1, "bar11"));
+    QVERIFY(!itemOf(p1, "bar5") && !itemOf(p1, "bar4") && !itemOf(p1, "bar11"));
+    // The day use on its one day, in its own colour.
+    const Report::Item *dayUse = itemOf(p1, "bar3");
+    QVERIFY(dayUse);
+    QCOMPARE(dayUse->rect.width(), 7 - 0.6);
+    QCOMPARE(dayUse->fill, 0xff8fbc8fu);
     QVERIFY(!itemOf(p2, "bar1"));
 
     // Counts under each page's rooms; the date bar only after the last page's rows.

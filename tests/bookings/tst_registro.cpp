@@ -1,11 +1,12 @@
 #include "app/Guida.h"
+#include "app/Program.h"
 #include "base/RecordFile.h"
-#include "bookings/Calendario.h"
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
+#include "platform/Calendario.h"
 #include "platform/ListScreen.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ class TestRegistro : public QObject {
     Q_OBJECT
 private slots:
     // The help buttons open the shell's help screen, as in the program.
-    void initTestCase() { TfrmGuida::install(); }
+    void initTestCase() { Program::setUp(); }
     void init();
     void cleanup();
 
@@ -1151,6 +1152,17 @@ void TestRegistro::takenRoomAsks()
     click(card().cmdSalva);
     QCOMPARE(m_msgs->lastText(),
              QStringLiteral("La camera 102 è già occupata dal 11/12 al 12/12 da Verdi Mario. Salvare comunque?"));
+
+    // A family over two rooms: two members in 104 that name their head (card 3) are one party
+    // with it, and never take the room from one another.
+    for (int member = 0; member < 2; ++member) {
+        newBooking(QStringLiteral("104"), QStringLiteral("11/12/2026"), QStringLiteral("12/12/2026"),
+                   QStringLiteral("19"));
+        card().txtPosCapo->setText(QStringLiteral("3"));
+        click(card().cmdSalva);
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastText(), kAppended);
+    }
 }
 
 QTEST_MAIN(TestRegistro)

@@ -4,12 +4,12 @@
 // head of a family picked among the day's heads; letters outside Windows-1252 saved as Latin ones.
 #include "bookings/Capi.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
 #include "guests/Clienti.h"
 #include "platform/ListScreen.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "bookings/Calendario.h"
 #include "bookings/Tableau.h"
 #include "platform/ArchiveList.h"
+#include "platform/Calendario.h"
 #include "platform/ListScreen.h"
 #include "platform/PrintDialog.h"
 #include "support/TestSupport.h"
@@ -133,7 +133,7 @@ void TestTableau::opensOnFiveWeeksAroundToday()
     QCOMPARE(m_screen->lblPeriodo->text(), QStringLiteral("dal 28/12/2026 al 31/01/2027"));
     QCOMPARE(m_screen->plan().rooms, (QStringList{"2", "10", "101", "Suite"}));
     QCOMPARE(m_screen->lblSovrapposizioni->text(), QStringLiteral("Sovrapposizioni nel periodo: 1 notti-camera"));
-    QCOMPARE(m_screen->lblNonValide->text(), QStringLiteral("2 prenotazioni con date non valide"));
+    QCOMPARE(m_screen->lblNonValide->text(), QStringLiteral("1 prenotazioni con date non valide"));
     QVERIFY(m_screen->lblNonValide->isVisible() && m_screen->btnNonValide->isVisible());
     QCOMPARE(m_screen->grdTableau->range().occupiedRooms[3], 3);
     QCOMPARE(m_msgs->count(), 0);
@@ -297,13 +297,14 @@ void TestTableau::invalidBookingsCanBeListed()
         QVERIFY(list);
         QCOMPARE(w->windowTitle(), QStringLiteral(" Prenotazioni con date non valide"));
         lines = list->list->lines();
-        list->list->setCurrentRow(1);
+        list->list->setCurrentRow(0);
         list->lstRecordsDblClick();
     });
     QTest::mouseClick(m_screen->btnNonValide, Qt::LeftButton);
-    QCOMPARE(lines.size(), 2);
+    // The booking leaving on its arrival day is a day use, shown on its day, not listed here.
+    QCOMPARE(lines.size(), 1);
     QVERIFY(lines[0].startsWith(QStringLiteral("Neri Paolo")));
-    QCOMPARE(m_shown, (QList<qint64>{3}));
+    QCOMPARE(m_shown, (QList<qint64>{4}));
     // A register without them hides the line.
     m_dir->write(QStringLiteral("Registro.pro"), hotel().left(2 * TVisita::Size));
     m_screen->refresh();

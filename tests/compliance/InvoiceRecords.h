@@ -1,7 +1,7 @@
 #pragma once
 // A guest's bill and the structure, made by hand for the invoice tests.
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 #include "structure/Struttura.h"
 
 #include <QByteArray>

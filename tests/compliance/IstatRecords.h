@@ -1,8 +1,8 @@
 #pragma once
 // A small register and its companion, made by hand for the ISTAT tests: a month of December
 // 2026 with the cases that matter.
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QList>
@@ -48,7 +48,7 @@ inline QList<Booking> december()
     return {
         // Across the month's end: November's arrival, two December nights.
         {"29/11/2026", "03/12/2026", "101", "Rossi", "Mario", false, it, "412058091", "RM"},
-        // Leaves the day it arrives: an arrival, no night.
+        // Leaves the day it arrives: a day use, no arrival and no night.
         {"10/12/2026", "10/12/2026", "102", "Bianchi", "Anna", false, it, "", "MI"},
         // Cancelled.
         {"10/12/2026", "12/12/2026", "103", "Verdi", "Ugo", true, it, "", "MI"},

@@ -1,8 +1,8 @@
 #pragma once
 // Bookings made by hand for the tourist-tax tests: guests of room 12 with their birth dates,
 // residence and exemption.
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QString>

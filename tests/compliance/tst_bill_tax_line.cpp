@@ -5,7 +5,7 @@
 #include "TaxRecords.h"
 #include "billing/BillPanel.h"
 #include "billing/VatCombo.h"
-#include "compliance/ImpostaRiepilogo.h"
+#include "compliance/RiepilogoImposta.h"
 #include "guests/Clienti.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +19,7 @@ using namespace TaxRecords;
 class TestBillTaxLine : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { TfrmRiepilogoImposta::install(); }
+
     void init();
     void cleanup();
     void staysOfTheCardInTheFirstFreeLine();

@@ -2,7 +2,7 @@
 // note issued from the selected invoice after the question, and refused for one already
 // cancelled; the courtesy copy printed and read back from the PDF; the folder opened.
 #include "InvoiceRecords.h"
-#include "compliance/FattureScreen.h"
+#include "compliance/Fatture.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
 #include "support/PdfText.h"

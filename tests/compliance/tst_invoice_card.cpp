@@ -3,7 +3,7 @@
 // makes it, and a refused bill that writes nothing and says why.
 #include "InvoiceRecords.h"
 #include "billing/BillPanel.h"
-#include "compliance/FattureScreen.h"
+#include "compliance/Fatture.h"
 #include "guests/Clienti.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +19,6 @@ using namespace InvoiceRecords;
 class TestInvoiceCard : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
     void issuedFromTheCard();
@@ -37,8 +36,6 @@ private:
     MessageRecorder *msgs = nullptr;
     TfrmClienti *card = nullptr;
 };
-
-void TestInvoiceCard::initTestCase() { TfrmFatture::install(); }
 
 void TestInvoiceCard::init()
 {

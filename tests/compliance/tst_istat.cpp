@@ -52,16 +52,16 @@ void TestIstat::cleanup() { delete m_dir; }
 void TestIstat::summaryFileBytes()
 {
     const Istat::Summary s = Istat::summarize(december2026());
-    // Rossi: 2 nights (1, 2 December), no arrival; Bianchi: 1 arrival, 0 nights; Galli (MI from
+    // Rossi: 2 nights (1, 2 December), no arrival; Bianchi, a day use: no arrival; Galli (MI from
     // the municipality): 1 arrival, 3 nights; Müller: 1 arrival, 7 nights; Conti: 1, 2; the
     // family: 3 arrivals, 2 nights each (30 and 31 December).
     const QByteArray expected = "Provenienza;Codice;Arrivi;Presenze\r\n"
-                                "LOMBARDIA - MILANO;MI;2;3\r\n"
+                                "LOMBARDIA - MILANO;MI;1;3\r\n"
                                 "LAZIO - ROMA;RM;0;2\r\n"
                                 "GERMANIA;100000216;1;7\r\n"
                                 "SVIZZERA;100000241;3;6\r\n"
                                 "residenza non indicata;ND;1;2\r\n"
-                                "TOTALE;;7;20\r\n";
+                                "TOTALE;;6;20\r\n";
     QCOMPARE(Istat::csv(s), expected);
     QCOMPARE(Istat::csvName(2026, 12), QStringLiteral("ISTAT_202612.csv"));
 }
@@ -98,8 +98,9 @@ void TestIstat::dayByDay()
     QCOMPARE(day(1).italians, 1);
     QCOMPARE(day(3).departures, 1);
     QCOMPARE(day(3).present(), 0);
-    QCOMPARE(day(10).arrivals, 1);
-    QCOMPARE(day(10).departures, 1);
+    // Bianchi's day use is no movement at all.
+    QCOMPARE(day(10).arrivals, 0);
+    QCOMPARE(day(10).departures, 0);
     QCOMPARE(day(10).present(), 0);
     QCOMPARE(day(25).foreigners, 1);
     QCOMPARE(day(25).unknown, 1);
@@ -120,9 +121,9 @@ void TestIstat::companionShorterThanTheRegister()
     // A companion written by nobody: every guest without residence, every count the same.
     QFile::remove(m_dir->file(QStringLiteral("Registro_Extra.pro")));
     const Istat::Month m = december2026();
-    QCOMPARE(m.withoutResidence.size(), 8);
+    QCOMPARE(m.withoutResidence.size(), 7);
     const Istat::Summary s = Istat::summarize(m);
-    QCOMPARE(s.total.arrivals, 7);
+    QCOMPARE(s.total.arrivals, 6);
     QCOMPARE(s.total.nights, 20);
     QCOMPARE(s.unknown.nights, 20);
 }

@@ -68,7 +68,7 @@ void TestIstatCommand::leftOutAndWithoutResidenceExitOne()
     QVERIFY2(r.out.contains(QStringLiteral("Senza residenza: Conti Lia, camera 107 (scheda 7)\n")), qPrintable(r.out));
     QFile written(elsewhere.filePath(QStringLiteral("dicembre.csv")));
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QVERIFY(written.readAll().endsWith("TOTALE;;7;20\r\n"));
+    QVERIFY(written.readAll().endsWith("TOTALE;;6;20\r\n"));
     QVERIFY(!QFile::exists(file(QStringLiteral("ISTAT_202612.csv"))));
 }
 

@@ -61,14 +61,14 @@ void TestIstatScreen::monthSummaryAndDays()
     TfrmIstat s(nullptr, QDate(2027, 1, 15));
     QCOMPARE(s.cmbMese->currentText(), QStringLiteral("dicembre"));
     QCOMPARE(s.spnAnno->value(), 2026);
-    QCOMPARE(s.lblTotale->text(), QStringLiteral("dicembre 2026: 7 arrivi, 20 presenze, 2 da verificare"));
+    QCOMPARE(s.lblTotale->text(), QStringLiteral("dicembre 2026: 6 arrivi, 20 presenze, 2 da verificare"));
     QStringList top;
     for (int i = 0; i < s.grdRiepilogo->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = s.grdRiepilogo->topLevelItem(i);
         top << QStringLiteral("%1 %2/%3").arg(item->text(0), item->text(2), item->text(3));
     }
-    QCOMPARE(top, (QStringList{"LAZIO 0/2", "LOMBARDIA 2/3", "GERMANIA 1/7", "SVIZZERA 3/6",
-                               "residenza non indicata 1/2", "TOTALE 7/20"}));
+    QCOMPARE(top, (QStringList{"LAZIO 0/2", "LOMBARDIA 1/3", "GERMANIA 1/7", "SVIZZERA 3/6",
+                               "residenza non indicata 1/2", "TOTALE 6/20"}));
     const QTreeWidgetItem *lombardia = s.grdRiepilogo->topLevelItem(1);
     QCOMPARE(lombardia->childCount(), 1);
     QCOMPARE(lombardia->child(0)->text(0), QStringLiteral("LOMBARDIA - MILANO"));
@@ -108,8 +108,8 @@ void TestIstatScreen::printExportAndRegionFile()
     const QString text =
         printedText(m_dir->file(QStringLiteral("istat.pdf")), [&] { QTest::mouseClick(s.btnStampa, Qt::LeftButton); });
     QVERIFY2(text.contains(QStringLiteral("Movimento dei clienti di dicembre 2026")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("LOMBARDIA - MILANO MI 2 3")));
-    QVERIFY(text.contains(QStringLiteral("TOTALE 7 20")));
+    QVERIFY(text.contains(QStringLiteral("LOMBARDIA - MILANO MI 1 3")));
+    QVERIFY(text.contains(QStringLiteral("TOTALE 6 20")));
     QVERIFY(text.contains(QStringLiteral("31/12/2026 | sì | 0 | 0 | 0 | 3 | 0 | 1 | 2 | 6")));
 
     m_msgs->answers = {false};

@@ -1,8 +1,8 @@
 #pragma once
 // The guests of the police report tests: one arrival day, 10/08/2024, with a family, a foreign
 // single guest, a group, and bookings the report must not see.
-#include "bookings/Visita.h"
 #include "bookings/tst_lists_records.h"
+#include "records/Visita.h"
 
 #include <QByteArray>
 #include <QList>

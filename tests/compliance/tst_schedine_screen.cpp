@@ -1,7 +1,7 @@
-#include "bookings/Calendario.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "compliance/SchedineScreen.h"
+#include "platform/Calendario.h"
 #include "support/TestSupport.h"
 #include "tst_schedine_records.h"
 
@@ -65,7 +65,6 @@ void TestSchedineScreen::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
     // The card and the arrivals list open the report as the program has them do.
-    TfrmSchedine::install();
     Clock::setFixed(QDateTime(QDate(2024, 8, 10), QTime(9, 0)));
     m_dir = new TempProgramFolder;
     m_msgs = new MessageRecorder;

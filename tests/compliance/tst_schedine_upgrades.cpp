@@ -1,7 +1,7 @@
 // The police file for a manager of apartments (174-character lines), a family split over two
 // rooms, codes of the wrong width, the portal's day, and a head with more persons than lines.
-#include "bookings/VisitaExtra.h"
 #include "compliance/Schedine.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 #include "support/TestSupport.h"
 #include "tst_schedine_records.h"

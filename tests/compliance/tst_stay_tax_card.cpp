@@ -4,9 +4,9 @@
 // that is no amount is refused with nothing written.
 #include "TaxRecords.h"
 #include "bookings/Registro.h"
-#include "bookings/VisitaExtra.h"
-#include "compliance/ImpostaRiepilogo.h"
+#include "compliance/RiepilogoImposta.h"
 #include "platform/Clock.h"
+#include "records/VisitaExtra.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemView>
@@ -43,6 +43,9 @@ private slots:
     void cleanup();
     void taxFollowsTheCard();
     void reasonAndCollectionKept();
+    void unusableRulesTaxNothing_data();
+    void unusableRulesTaxNothing();
+    void dayUseAndEarlyMorning();
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
@@ -55,7 +58,6 @@ void TestStayTaxCard::init()
     m_msgs = std::make_unique<MessageRecorder>();
     m_dir->write(QStringLiteral("Imposta_Soggiorno.ini"), kRules);
     m_dir->write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nCodComune=412058091\r\n");
-    TfrmRiepilogoImposta::install();
 }
 
 void TestStayTaxCard::cleanup()
@@ -172,6 +174,52 @@ void TestStayTaxCard::reasonAndCollectionKept()
     QVERIFY(third.ShowBookingAt(1));
     QCOMPARE(third.cmbEsenzione->currentText(), QStringLiteral("01 - (motivo non più nell'elenco del comune)"));
     QVERIFY(!third.hasUnsavedChanges());
+}
+
+void TestStayTaxCard::unusableRulesTaxNothing_data()
+{
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<QString>("shown");
+    const QString fix = QStringLiteral("Imposta di soggiorno: non calcolata. Attenzione: le regole dell'imposta vanno "
+                                       "corrette (Dati della struttura, Imposta di soggiorno).");
+    QTest::newRow("overlapping periods") << QByteArray(
+        "[Periodo1]\r\nDal=01/01/2026\r\nAl=\r\nTariffa=2,00\r\n"
+        "[Periodo2]\r\nDal=01/06/2026\r\nAl=30/09/2026\r\nTariffa=3,00\r\n")
+                                         << fix;
+    QTest::newRow("a rate that is no amount")
+        << QByteArray("[Periodo1]\r\nDal=01/01/2026\r\nAl=\r\nTariffa=due euro\r\n") << fix;
+}
+
+void TestStayTaxCard::unusableRulesTaxNothing()
+{
+    // Rules refused everywhere else give the card no tax either, and say why; "riscossa" has no
+    // amount to propose.
+    QFETCH(QByteArray, rules);
+    QFETCH(QString, shown);
+    m_dir->write(QStringLiteral("Imposta_Soggiorno.ini"), rules);
+    TfrmRegistro card;
+    card.show();
+    card.txtDataEnt->setText(QStringLiteral("10/11/2026"));
+    card.txtDataUsc->setText(QStringLiteral("14/11/2026"));
+    QCOMPARE(card.lblImposta->text(), shown);
+    choose(card.txtRiscossione, 1);
+    QCOMPARE(card.txtImportoRiscosso->text(), QString());
+}
+
+void TestStayTaxCard::dayUseAndEarlyMorning()
+{
+    TfrmRegistro card;
+    card.show();
+    card.txtDataEnt->setText(QStringLiteral("10/11/2026"));
+    card.txtOraEnt->setText(QStringLiteral("10:00"));
+    card.txtDataUsc->setText(QStringLiteral("10/11/2026"));
+    QCOMPARE(card.lblImposta->text(),
+             QStringLiteral("Imposta di soggiorno: non dovuta (uso in giornata, senza notte)"));
+    choose(card.txtRiscossione, 1);
+    QCOMPARE(card.txtImportoRiscosso->text(), QString());
+    // Arrived at half past two in the night: one night.
+    card.txtOraEnt->setText(QStringLiteral("02:30"));
+    QCOMPARE(card.lblImposta->text(), QStringLiteral("Imposta di soggiorno: 7,50 € (1 notte)"));
 }
 
 QTEST_MAIN(TestStayTaxCard)

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+using namespace TaxRules;
 using namespace TouristTax;
 
 class TestTouristTax : public QObject {

@@ -1,6 +1,6 @@
 // Amount texts as pasted into a bill or a price: parsing, rounding, normalising and totals.
 #include "FuzzInput.h"
-#include "billing/Amount.h"
+#include "base/Amount.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

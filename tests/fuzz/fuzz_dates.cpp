@@ -4,7 +4,7 @@
 #include "base/Dates.h"
 #include "base/TextField.h"
 #include "bookings/DailyLists.h"
-#include "bookings/Visita.h"
+#include "records/Visita.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,8 +2,8 @@
 // a text read back, written and read again stays the same.
 #include "FuzzInput.h"
 #include "base/TextField.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 
 #include <cstring>
 

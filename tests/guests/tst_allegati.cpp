@@ -2,9 +2,9 @@
 #include "guests/AllegaCartella.h"
 #include "guests/Allegati.h"
 #include "guests/Cartella.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "platform/FileDialog.h"
+#include "records/Cliente.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "base/RecordFile.h"
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
 
 #include <QCoreApplication>
 #include <QProcess>

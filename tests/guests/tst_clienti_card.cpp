@@ -3,10 +3,10 @@
 #include "billing/BillPanel.h"
 #include "checks/CodFisc.h"
 #include "checks/PartitaIva.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "guests/TrovaClienti.h"
 #include "platform/ListScreen.h"
+#include "records/Cliente.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "guests/Cliente.h"
 #include "guests/GuestSearch.h"
+#include "records/Cliente.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "billing/BillPanel.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
 #include "guests/Clienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
 #include "platform/ListScreen.h"
 #include "platform/PrintDialog.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -4,13 +4,13 @@
 #include "bookings/BookingOutput.h"
 #include "bookings/Registro.h"
 #include "bookings/StampaVisita.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "guests/GuestOutput.h"
 #include "guests/StampaClienti.h"
 #include "output/FormPrint.h"
 #include "platform/PrintDialog.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 #include "report/ReportPrinter.h"
 #include "structure/Struttura.h"
 #include "support/TestSupport.h"
@@ -403,8 +403,7 @@ private slots:
 
         // Printed from the bill panel: read from Struttura.ini at the print; none without it.
         TempProgramFolder dir;
-        Structure::installBillHeader();
-        QCOMPARE(BillOutput::header(), QStringList());
+        QCOMPARE(Structure::billHeader(), QStringList());
         QVERIFY(Structure::save(dir.file(QStringLiteral("Struttura.ini")), s));
         QTemporaryDir out;
         const QString pdf = out.filePath(QStringLiteral("conto.pdf"));
@@ -425,7 +424,6 @@ private slots:
                 m->close();
         });
         QTest::mouseClick(card.conto->cmdStampaConto, Qt::LeftButton);
-        BillOutput::setHeaderSource(nullptr);
         PrintDialog::setHook(nullptr);
         QCOMPARE(pdfPages(pdf), 1);
         const QString text = pdfText(pdf);

@@ -1,15 +1,16 @@
 #include "../base/Unprivileged.h"
 #include "app/Guida.h"
+#include "app/Program.h"
 #include "base/RecordFile.h"
 #include "billing/BillPanel.h"
 #include "billing/ExpConto.h"
 #include "bookings/ExpVisite.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
 #include "guests/ExpClienti.h"
 #include "output/Export.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ class TestExportScreens : public QObject {
     Q_OBJECT
 private slots:
     // The help buttons open the shell's help screen, as in the program.
-    void initTestCase() { TfrmGuida::install(); }
+    void initTestCase() { Program::setUp(); }
     void init()
     {
         dir = new TempProgramFolder;

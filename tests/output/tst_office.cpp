@@ -4,11 +4,11 @@
 #include "base/RecordFile.h"
 #include "billing/Bill.h"
 #include "bookings/BookingOutput.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
 #include "guests/GuestOutput.h"
 #include "output/Export.h"
 #include "output/RecordGrid.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "base/FlagText.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
-#include "guests/Cliente.h"
-#include "guests/ClienteExtra.h"
 #include "guests/Clienti.h"
 #include "platform/CardForm.h"
 #include "platform/ScreenKit.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // gives no locks refuses the save with its reason; a stray journal is told once.
 #include "base/RecordFile.h"
 #include "bookings/Registro.h"
-#include "bookings/Visita.h"
-#include "guests/Cliente.h"
 #include "guests/Clienti.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QLineEdit>

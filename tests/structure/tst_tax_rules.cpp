@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-using namespace TouristTax;
+using namespace TaxRules;
 
 class TestTaxRules : public QObject {
     Q_OBJECT
@@ -63,7 +63,7 @@ void TestTaxRules::savedAgainKeepsTheFile()
         QCOMPARE(rules->periods[0].rate, Amount::Units(rate));
         QCOMPARE(rules->periods[0].residentsExempt, residents);
         QCOMPARE(rules->exemptions.size(), exemptions);
-        QVERIFY(TouristTax::save(path, *rules));
+        QVERIFY(TaxRules::save(path, *rules));
         QCOMPARE(dir.read(fileName()), after);
     }
 }

@@ -1,23 +1,19 @@
-#include "compliance/ImpostaRiepilogo.h"
+#include "compliance/RiepilogoImposta.h"
 
-#include "compliance/DutyLayout.h"
 #include "compliance/SheetNumbers.h"
 
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
-#include "bookings/GuestReport.h"
-#include "bookings/StayTax.h"
-#include "bookings/Visita.h"
-#include "bookings/VisitaExtra.h"
-#include "guests/GuestDuties.h"
 #include "output/Export.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QFileInfo>
@@ -57,7 +53,7 @@ QString reasons(const QMap<QString, int> &by)
 
 QStringList bookingCells(const TouristTax::Line &l)
 {
-    using TouristTax::money;
+    using TaxRules::money;
     const bool collected = l.collection == QLatin1String("riscossa");
     const bool refused = l.collection == QLatin1String("rifiutata");
     return {QString::number(l.position),
@@ -170,8 +166,8 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
     for (QPushButton *b : {btnMese, btnTrimestre, btnAnno})
         top->addWidget(b);
     top->addStretch();
-    DutyLayout::arrange(this, panInfo, top, {tabRiepilogo, lblTotali, lblAvvisi}, {btnStampa, btnEsporta, btnGuida},
-                        btnChiudi);
+    ScreenKit::arrangeDialog(this, panInfo, top, {tabRiepilogo, lblTotali, lblAvvisi},
+                             {btnStampa, btnEsporta, btnGuida}, btnChiudi);
     hints->blank(this);
 
     auto periodOf = [this](int months) {
@@ -213,76 +209,6 @@ TfrmRiepilogoImposta::TfrmRiepilogoImposta(QWidget *parent, const QDate &today, 
     setPeriod(month.addMonths(-1), month.addDays(-1));
 }
 
-void TfrmRiepilogoImposta::install()
-{
-    // The booking card's tax line, from the rules and the structure's comune as they are now.
-    StayTax::install([] {
-        const auto rules = TouristTax::load(TouristTax::path());
-        if (!rules || rules->periods.isEmpty())
-            return StayTax::Compute();
-        const auto structure = Structure::load(Structure::path());
-        const QString municipality = structure ? structure->codComune : QString();
-        return StayTax::Compute([rules = *rules, municipality](const StayTax::Booking &b) -> StayTax::Tax {
-            const auto arrival = Dates::parse(Text::trimmed(b.arrival));
-            const auto departure = Dates::parse(Text::trimmed(b.departure));
-            if (!arrival || !departure || *departure < *arrival)
-                return {};
-            if (b.cancelled)
-                return {QStringLiteral("Imposta di soggiorno: non dovuta (prenotazione disdetta)"), QString()};
-            TouristTax::Stay stay;
-            stay.arrival = *arrival;
-            stay.departure = *departure;
-            stay.birth = Dates::parse(Text::trimmed(b.birth));
-            stay.residence = b.municipality;
-            stay.exemption = b.exemption;
-            const TouristTax::Result r = TouristTax::compute(stay, rules, municipality);
-            return {TouristTax::describe(r), TouristTax::money(r.amount)};
-        });
-    });
-    DutyScreens::install(DutyScreens::Kind::TouristTax, [](QWidget *parent, const QDate &day, ShowRecord show) {
-        return new TfrmRiepilogoImposta(parent, day, std::move(show));
-    });
-    GuestDuties::installTouristTaxLine([](qint64 card) {
-        using Kind = GuestDuties::TaxLine::Kind;
-        GuestDuties::TaxLine out;
-        // Without the comune's rules every stay would come to nothing: that is not a tax of 0,00.
-        if (!QFileInfo::exists(TouristTax::path())) {
-            out.kind = Kind::NoRules;
-            return out;
-        }
-        QStringList unreadable;
-        const auto rules = TouristTax::load(TouristTax::path(), &unreadable);
-        if (!rules) {
-            out.error = QStringLiteral("Attenzione: il file delle regole dell'imposta (Imposta_Soggiorno.ini) non si "
-                                       "può leggere.");
-            return out;
-        }
-        if (!unreadable.isEmpty() || !TouristTax::problems(*rules).isEmpty()) {
-            out.error = QStringLiteral("Attenzione: le regole dell'imposta vanno corrette (Dati della struttura, "
-                                       "Imposta di soggiorno).");
-            return out;
-        }
-        const auto structure = Structure::load(Structure::path());
-        TouristTax::CardTax tax;
-        try {
-            tax = TouristTax::ofCard(registroPath(), registroExtraPath(), card, *rules,
-                                     structure ? structure->codComune : QString());
-        } catch (const ArchiveError &) {
-            out.error = Msg::accessText();
-            return out;
-        }
-        if (tax.stays == 0) {
-            out.kind = Kind::NoStays;
-            return out;
-        }
-        out.kind = Kind::Line;
-        out.description = TouristTax::billLine(tax.tax);
-        out.amount = TouristTax::money(tax.tax.amount);
-        out.warnings = tax.warnings;
-        return out;
-    });
-}
-
 bool TfrmRiepilogoImposta::setPeriod(const QDate &first, const QDate &last)
 {
     txtDal->setText(Dates::format(first));
@@ -307,18 +233,14 @@ void TfrmRiepilogoImposta::btnCalcolaClick()
 void TfrmRiepilogoImposta::compute()
 {
     const QDate first = *Dates::parse(txtDal->text()), last = *Dates::parse(txtAl->text());
-    QStringList unreadable;
-    const auto rules = TouristTax::load(TouristTax::path(), &unreadable);
+    const TaxRules::Usable rules = TaxRules::usable(TaxRules::path());
     const auto structure = Structure::load(Structure::path());
     QStringList notices;
-    if (!rules)
-        notices << QStringLiteral("Attenzione: il file delle regole dell'imposta (Imposta_Soggiorno.ini) non si può "
-                                  "leggere.");
-    else if (!unreadable.isEmpty() || !TouristTax::problems(*rules).isEmpty())
-        notices << QStringLiteral("Attenzione: le regole dell'imposta vanno corrette (Dati della struttura, Imposta di "
-                                  "soggiorno).");
+    if (!rules.notice().isEmpty())
+        notices << rules.notice();
     const QString municipality = structure ? structure->codComune : QString();
-    const TouristTax::Rules r = rules.value_or(TouristTax::Rules{});
+    // Rules that cannot be used tax nothing: what they would give is no figure to return.
+    const TaxRules::Rules r = rules.ready() ? rules.rules : TaxRules::Rules{};
     ScreenKit::Busy busy;
     try {
         m_summary = TouristTax::summarize(registroPath(), registroExtraPath(), r, municipality, first, last);
@@ -336,7 +258,7 @@ void TfrmRiepilogoImposta::compute()
     for (int i = 0; i < m_summary.lines.size(); ++i)
         fill(grdPrenotazioni, i, bookingCells(m_summary.lines[i]), 3);
     grdPrenotazioni->resizeColumnsToContents();
-    using TouristTax::money;
+    using TaxRules::money;
     const Amount::Units paid = paidIn(m_payments, first, last);
     lblTotali->setText(
         QStringLiteral("Dal %1 al %2: %3 notti, %4 imponibili, %5 esenti (%6); imposta dovuta %7 €, "
@@ -366,7 +288,7 @@ void TfrmRiepilogoImposta::showPayments()
     for (int i = 0; i < m_payments.size(); ++i) {
         const TouristTax::Payment &p = m_payments[i];
         grdVersamenti->setItem(i, 0, new QTableWidgetItem(Dates::format(p.date)));
-        grdVersamenti->setItem(i, 1, new QTableWidgetItem(TouristTax::money(p.amount)));
+        grdVersamenti->setItem(i, 1, new QTableWidgetItem(TaxRules::money(p.amount)));
         grdVersamenti->setItem(i, 2, new QTableWidgetItem(p.reference));
     }
 }
@@ -427,8 +349,7 @@ QStringList TfrmRiepilogoImposta::printLines() const
     out << QString() << lblTotali->text() << QString() << QStringLiteral("Versamenti al comune nel periodo:");
     for (const TouristTax::Payment &p : m_payments)
         if (p.date >= m_summary.first && p.date <= m_summary.last)
-            out << QStringLiteral("%1 | %2 € | %3")
-                       .arg(Dates::format(p.date), TouristTax::money(p.amount), p.reference);
+            out << QStringLiteral("%1 | %2 € | %3").arg(Dates::format(p.date), TaxRules::money(p.amount), p.reference);
     return out;
 }
 
@@ -453,7 +374,7 @@ void TfrmRiepilogoImposta::btnEsportaClick()
     QList<QStringList> rows;
     for (const TouristTax::Line &l : m_summary.lines)
         rows << bookingCells(l);
-    using TouristTax::money;
+    using TaxRules::money;
     rows << QStringList{QStringLiteral("TOTALE"),
                         QString(),
                         QString(),

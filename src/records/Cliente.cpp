@@ -1,4 +1,4 @@
-#include "guests/Cliente.h"
+#include "records/Cliente.h"
 
 #include "base/FlagText.h"
 #include "base/ProgramFolder.h"

@@ -17,8 +17,6 @@ class TfrmRiepilogoImposta : public TDialog {
 public:
     // The month before `today`'s is shown first; `show` brings a booking onto the booking card.
     TfrmRiepilogoImposta(QWidget *parent, const QDate &today, ShowRecord show = {});
-    // Opened from the menu through the duty screens; the guest card's tax line of its stays too.
-    static void install();
 
     QLineEdit *txtDal, *txtAl;
     QPushButton *btnMese, *btnTrimestre, *btnAnno, *btnCalcola;

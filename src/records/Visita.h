@@ -64,8 +64,6 @@ struct TVisita {
     // the daily lists count it as cancelled).
     std::optional<bool> disdetta() const;
     void setDisdetta(bool cancelled);
-    // Only a flag reading exactly "No" is a valid booking.
-    bool isValidBooking() const;
 };
 
 // Registro.pro in the program's folder.

@@ -2,7 +2,7 @@
 // its nights and reasons, a quarter and the year's return, the payments to the comune saved, a
 // booking opened on the card, Stampa to PDF.
 #include "TaxRecords.h"
-#include "compliance/ImpostaRiepilogo.h"
+#include "compliance/RiepilogoImposta.h"
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
@@ -122,4 +122,4 @@ void TestImpostaRiepilogo::bookingOpensOnTheCardAndPrints()
 }
 
 QTEST_MAIN(TestImpostaRiepilogo)
-#include "tst_imposta_riepilogo.moc"
+#include "tst_riepilogo_imposta.moc"

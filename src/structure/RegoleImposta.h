@@ -13,10 +13,10 @@ class Hints;
 // "Imposta di soggiorno": the comune's rules of the tourist tax (periods with their rate, the
 // nights taxed, the ages exempt or reduced, the residents' exemption) and its list of other
 // exemption reasons, edited and saved into Imposta_Soggiorno.ini.
-class TfrmImposta : public TDialog {
+class TfrmRegoleImposta : public TDialog {
     Q_OBJECT
 public:
-    explicit TfrmImposta(QWidget *parent = nullptr);
+    explicit TfrmRegoleImposta(QWidget *parent = nullptr);
 
     QLabel *panInfo;
     QTableWidget *grdPeriodi, *grdEsenzioni;
@@ -31,8 +31,8 @@ public:
     void cmdEsciClick();
 
     // The rules as the screen holds them, with what cannot be read in its cells.
-    TouristTax::Rules rules(QStringList *unreadable = nullptr) const;
-    void showRules(const TouristTax::Rules &r);
+    TaxRules::Rules rules(QStringList *unreadable = nullptr) const;
+    void showRules(const TaxRules::Rules &r);
     bool loaded() const { return m_loaded; }
 
 protected:
@@ -41,6 +41,6 @@ protected:
 private:
     bool save();
     ScreenKit::Hints *m_hints;
-    TouristTax::Rules m_saved;
+    TaxRules::Rules m_saved;
     bool m_loaded = true;
 };

@@ -20,9 +20,6 @@ class TfrmFatture : public TDialog {
     Q_OBJECT
 public:
     TfrmFatture(QWidget *parent, const QDate &today);
-    // Opened from the menu through the duty screens, and the guest card's invoice of its bill;
-    // only the program, which writes invoices, installs them.
-    static void install();
 
     QLineEdit *txtTrova;
     QTableWidget *grdFatture;

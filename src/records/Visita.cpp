@@ -1,4 +1,4 @@
-#include "bookings/Visita.h"
+#include "records/Visita.h"
 
 #include "base/FlagText.h"
 
@@ -51,7 +51,5 @@ const std::vector<Binding> &textFields()
 std::optional<bool> TVisita::disdetta() const { return FlagText::parse(get(VisitaField::Disdetta)); }
 
 void TVisita::setDisdetta(bool cancelled) { set(VisitaField::Disdetta, FlagText::of(cancelled)); }
-
-bool TVisita::isValidBooking() const { return disdetta() == false; }
 
 QString registroPath() { return ProgramFolder::file(QStringLiteral("Registro.pro")); }

@@ -1,7 +1,8 @@
-#include "bookings/Calendario.h"
+#include "platform/Calendario.h"
 
 #include "base/Formats.h"
 #include "platform/Clock.h"
+#include "platform/ScreenKit.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -29,10 +30,7 @@ TfrmCalendario::TfrmCalendario(QWidget *parent)
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
     btnImportaData->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnImportaData);
-    buttons->addWidget(btnAnnulla);
+    QHBoxLayout *buttons = ScreenKit::buttonRow({}, {btnImportaData, btnAnnulla});
     auto *v = new QVBoxLayout(this);
     v->addWidget(caption);
     v->addWidget(calAppuntamenti, 1);

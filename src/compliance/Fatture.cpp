@@ -1,13 +1,10 @@
-#include "compliance/FattureScreen.h"
+#include "compliance/Fatture.h"
 
 #include "base/Dates.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
-#include "bookings/GuestReport.h"
-#include "compliance/DutyLayout.h"
 #include "compliance/Invoice.h"
 #include "compliance/Invoicing.h"
-#include "guests/GuestDuties.h"
 #include "output/ListReport.h"
 #include "platform/Help.h"
 #include "platform/Messages.h"
@@ -131,8 +128,8 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
     top->addWidget(new QLabel(QStringLiteral("Cerca:"), this));
     top->addWidget(txtTrova, 1);
     top->addWidget(lblTotale);
-    DutyLayout::arrange(this, panInfo, top, {grdFatture}, {btnNotaCredito, btnCortesia, btnCartella, btnGuida},
-                        btnChiudi);
+    ScreenKit::arrangeDialog(this, panInfo, top, {grdFatture}, {btnNotaCredito, btnCortesia, btnCartella, btnGuida},
+                             btnChiudi);
     hints->blank(this);
 
     connect(txtTrova, &QLineEdit::textChanged, this, &TfrmFatture::applySearch);
@@ -142,24 +139,6 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
     connect(btnGuida, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, HelpTopic::invoices()); });
     connect(btnChiudi, &QPushButton::clicked, this, &QDialog::close);
     refresh();
-}
-
-void TfrmFatture::install()
-{
-    DutyScreens::install(DutyScreens::Kind::Invoices,
-                         [](QWidget *parent, const QDate &day, ShowRecord) { return new TfrmFatture(parent, day); });
-    GuestDuties::installInvoice([](qint64 card, const QDate &date, const QDate &today) {
-        const Invoicing::Outcome o = Invoicing::issue(card, date, today);
-        GuestDuties::InvoiceOutcome out;
-        out.kind = o.kind == Invoicing::Outcome::Kind::Issued    ? GuestDuties::InvoiceOutcome::Kind::Issued
-                   : o.kind == Invoicing::Outcome::Kind::Refused ? GuestDuties::InvoiceOutcome::Kind::Refused
-                                                                 : GuestDuties::InvoiceOutcome::Kind::Failed;
-        out.reasons = o.reasons;
-        out.error = o.error;
-        out.number = o.document.number;
-        out.file = o.file;
-        return out;
-    });
 }
 
 void TfrmFatture::refresh()

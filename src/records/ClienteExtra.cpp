@@ -1,4 +1,4 @@
-#include "guests/ClienteExtra.h"
+#include "records/ClienteExtra.h"
 
 #include "base/ProgramFolder.h"
 

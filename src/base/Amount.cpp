@@ -1,4 +1,4 @@
-#include "billing/Amount.h"
+#include "base/Amount.h"
 
 #include "base/Text.h"
 

@@ -1,4 +1,4 @@
-#include "bookings/VisitaExtra.h"
+#include "records/VisitaExtra.h"
 
 #include "base/ProgramFolder.h"
 

@@ -1,5 +1,6 @@
 #include "base/RecordFile.h"
-#include "bookings/Visita.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -106,16 +107,16 @@ void TestVisita::flagBytesAndOddFlags()
     v.setDisdetta(false);
     QCOMPARE(QByteArray(v.bytes.data() + 737, 3), QByteArray("\x02No", 3));
     QCOMPARE(v.disdetta(), std::optional<bool>(false));
-    QVERIFY(v.isValidBooking());
+    QVERIFY(Stays::booked(v.bytes.data()));
     v.setDisdetta(true);
     QCOMPARE(QByteArray(v.bytes.data() + 737, 3), QByteArray("\x02S\xEC", 3));
     QCOMPARE(v.disdetta(), std::optional<bool>(true));
-    QVERIFY(!v.isValidBooking());
+    QVERIFY(!Stays::booked(v.bytes.data()));
     // Anything but the two exact texts is no answer, and no valid booking either.
     for (const char *odd : {"no", "NO", "Si", "", "X"}) {
         v.set(VisitaField::Disdetta, QString::fromLatin1(odd));
         QVERIFY2(!v.disdetta().has_value(), odd);
-        QVERIFY2(!v.isValidBooking(), odd);
+        QVERIFY2(!Stays::booked(v.bytes.data()), odd);
     }
 }
 

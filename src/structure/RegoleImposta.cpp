@@ -1,4 +1,4 @@
-#include "structure/Imposta.h"
+#include "structure/RegoleImposta.h"
 
 #include "base/Dates.h"
 #include "base/Text.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-using I = TfrmImposta;
+using I = TfrmRegoleImposta;
 const ScreenKit::Command<I> kCommands[] = {
     // clang-format off
     {&I::cmdAggiungiPeriodo, "cmdAggiungiPeriodo", "aggiungi", "Aggiungi", "Aggiunge un periodo con le sue regole.", &I::cmdAggiungiPeriodoClick},
@@ -37,7 +37,8 @@ QString number(const std::optional<int> &n) { return n ? QString::number(*n) : Q
 
 } // namespace
 
-TfrmImposta::TfrmImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imposta di soggiorno"), QSize(1000, 560))
+TfrmRegoleImposta::TfrmRegoleImposta(QWidget *parent)
+    : TDialog(parent, QStringLiteral(" Imposta di soggiorno"), QSize(1000, 560))
 {
     setObjectName(QStringLiteral("frmImposta"));
     panInfo = new QLabel(this);
@@ -72,10 +73,7 @@ TfrmImposta::TfrmImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imp
     rb->addWidget(cmdEliminaEsenzione);
     rb->addStretch();
     rl->addLayout(rb);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(cmdSalva);
-    bar->addWidget(cmdEsci);
+    QHBoxLayout *bar = ScreenKit::buttonRow({}, {cmdSalva, cmdEsci});
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(panInfo);
@@ -88,7 +86,7 @@ TfrmImposta::TfrmImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imp
     m_hints->blank(this);
 
     QStringList unreadable;
-    const auto stored = TouristTax::load(TouristTax::path(), &unreadable);
+    const auto stored = TaxRules::load(TaxRules::path(), &unreadable);
     if (!stored) {
         m_loaded = false;
         Msg::error(QStringLiteral("Attenzione: il sistema non permette di leggere il file delle regole dell'imposta di "
@@ -101,18 +99,18 @@ TfrmImposta::TfrmImposta(QWidget *parent) : TDialog(parent, QStringLiteral(" Imp
                          + unreadable.join(u'\n'),
                      this);
     }
-    showRules(stored.value_or(TouristTax::Rules{}));
+    showRules(stored.value_or(TaxRules::Rules{}));
     m_saved = rules();
 }
 
-void TfrmImposta::showRules(const TouristTax::Rules &r)
+void TfrmRegoleImposta::showRules(const TaxRules::Rules &r)
 {
     grdPeriodi->setRowCount(int(r.periods.size()));
     for (int i = 0; i < r.periods.size(); ++i) {
-        const TouristTax::Period &p = r.periods[i];
+        const TaxRules::Period &p = r.periods[i];
         const QStringList texts{p.from.isValid() ? Dates::format(p.from) : QString(),
                                 p.to.isValid() ? Dates::format(p.to) : QString(),
-                                TouristTax::rateText(p.rate),
+                                TaxRules::rateText(p.rate),
                                 p.maxNights > 0 ? QString::number(p.maxNights) : QString(),
                                 number(p.exemptUnder),
                                 number(p.reducedFrom),
@@ -132,9 +130,9 @@ void TfrmImposta::showRules(const TouristTax::Rules &r)
     }
 }
 
-TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
+TaxRules::Rules TfrmRegoleImposta::rules(QStringList *unreadable) const
 {
-    TouristTax::Rules r;
+    TaxRules::Rules r;
     auto wrong = [&](int row, const QString &what, const QString &text) {
         if (unreadable)
             *unreadable << QStringLiteral("Periodo %1: %2 non valido (%3).").arg(row + 1).arg(what, text);
@@ -152,7 +150,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
         return n;
     };
     for (int row = 0; row < grdPeriodi->rowCount(); ++row) {
-        TouristTax::Period p;
+        TaxRules::Period p;
         const QString dal = ScreenKit::cellText(grdPeriodi, row, Dal), al = ScreenKit::cellText(grdPeriodi, row, Al);
         const auto from = Dates::parse(dal);
         if (!from)
@@ -193,7 +191,7 @@ TouristTax::Rules TfrmImposta::rules(QStringList *unreadable) const
     return r;
 }
 
-void TfrmImposta::cmdAggiungiPeriodoClick()
+void TfrmRegoleImposta::cmdAggiungiPeriodoClick()
 {
     const int row = grdPeriodi->rowCount();
     grdPeriodi->insertRow(row);
@@ -207,13 +205,13 @@ void TfrmImposta::cmdAggiungiPeriodoClick()
     grdPeriodi->editItem(grdPeriodi->item(row, Dal));
 }
 
-void TfrmImposta::cmdEliminaPeriodoClick()
+void TfrmRegoleImposta::cmdEliminaPeriodoClick()
 {
     if (grdPeriodi->currentRow() >= 0)
         grdPeriodi->removeRow(grdPeriodi->currentRow());
 }
 
-void TfrmImposta::cmdAggiungiEsenzioneClick()
+void TfrmRegoleImposta::cmdAggiungiEsenzioneClick()
 {
     const int row = grdEsenzioni->rowCount();
     grdEsenzioni->insertRow(row);
@@ -223,24 +221,24 @@ void TfrmImposta::cmdAggiungiEsenzioneClick()
     grdEsenzioni->editItem(grdEsenzioni->item(row, 1));
 }
 
-void TfrmImposta::cmdEliminaEsenzioneClick()
+void TfrmRegoleImposta::cmdEliminaEsenzioneClick()
 {
     if (grdEsenzioni->currentRow() >= 0)
         grdEsenzioni->removeRow(grdEsenzioni->currentRow());
 }
 
-bool TfrmImposta::save()
+bool TfrmRegoleImposta::save()
 {
     QStringList wrong;
-    const TouristTax::Rules r = rules(&wrong);
-    wrong << TouristTax::problems(r);
+    const TaxRules::Rules r = rules(&wrong);
+    wrong << TaxRules::problems(r);
     if (!wrong.isEmpty()) {
         Msg::warning(QStringLiteral("Attenzione: le regole dell'imposta di soggiorno non sono state salvate.\n\r\n\r")
                          + wrong.join(u'\n'),
                      this);
         return false;
     }
-    if (!TouristTax::save(TouristTax::path(), r)) {
+    if (!TaxRules::save(TaxRules::path(), r)) {
         Msg::error(
             QStringLiteral("Attenzione: il sistema non è riuscito a salvare le regole dell'imposta di soggiorno: "
                            "il file Imposta_Soggiorno.ini è rimasto com'era.\n\r\n\rAccertarsi di possedere i "
@@ -254,11 +252,11 @@ bool TfrmImposta::save()
     return true;
 }
 
-void TfrmImposta::cmdSalvaClick() { save(); }
+void TfrmRegoleImposta::cmdSalvaClick() { save(); }
 
-void TfrmImposta::cmdEsciClick() { close(); }
+void TfrmRegoleImposta::cmdEsciClick() { close(); }
 
-void TfrmImposta::closeEvent(QCloseEvent *e)
+void TfrmRegoleImposta::closeEvent(QCloseEvent *e)
 {
     if (m_loaded && rules() != m_saved
         && Msg::question(QStringLiteral("Salvare le modifiche alle regole dell'imposta di soggiorno?"), this)

@@ -1,6 +1,6 @@
 // The tourist-tax rules screen: the comune's file shown and saved back byte for byte, a period
 // that overlaps another refused, a cell that is no number named, opened from the structure screen.
-#include "structure/Imposta.h"
+#include "structure/RegoleImposta.h"
 #include "structure/StrutturaScreen.h"
 #include "support/TestSupport.h"
 
@@ -53,7 +53,7 @@ void TestImpostaScreen::cleanup()
 
 void TestImpostaScreen::shownAndSavedByteForByte()
 {
-    TfrmImposta s;
+    TfrmRegoleImposta s;
     QCOMPARE(s.grdPeriodi->rowCount(), 2);
     QCOMPARE(s.grdPeriodi->item(1, 0)->text(), QStringLiteral("01/10/2023"));
     QCOMPARE(s.grdPeriodi->item(1, 2)->text(), QStringLiteral("7,50"));
@@ -74,7 +74,7 @@ void TestImpostaScreen::shownAndSavedByteForByte()
     click(s.cmdSalva);
     expected.replace("Tariffa=8,50", "Tariffa=0,875");
     QCOMPARE(m_dir->read(QStringLiteral("Imposta_Soggiorno.ini")), expected);
-    TfrmImposta again;
+    TfrmRegoleImposta again;
     QCOMPARE(again.grdPeriodi->item(1, 2)->text(), QStringLiteral("0,875"));
     click(again.cmdSalva);
     QCOMPARE(m_dir->read(QStringLiteral("Imposta_Soggiorno.ini")), expected);
@@ -87,7 +87,7 @@ void TestImpostaScreen::shownAndSavedByteForByte()
 
 void TestImpostaScreen::overlappingPeriodRefused()
 {
-    TfrmImposta s;
+    TfrmRegoleImposta s;
     click(s.cmdAggiungiPeriodo);
     setCell(s.grdPeriodi, 2, 0, QStringLiteral("01/06/2024"));
     setCell(s.grdPeriodi, 2, 2, QStringLiteral("9,00"));
@@ -105,7 +105,7 @@ void TestImpostaScreen::overlappingPeriodRefused()
 
 void TestImpostaScreen::unreadableCellNamed()
 {
-    TfrmImposta s;
+    TfrmRegoleImposta s;
     setCell(s.grdPeriodi, 0, 3, QStringLiteral("dieci"));
     click(s.cmdSalva);
     QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
@@ -133,4 +133,4 @@ void TestImpostaScreen::openedFromTheStructureScreen()
 }
 
 QTEST_MAIN(TestImpostaScreen)
-#include "tst_imposta_screen.moc"
+#include "tst_regole_imposta.moc"
