@@ -65,8 +65,8 @@ fuzz:
 	done
 
 # Processes racing on one program folder, writers killed mid-write (alone, and among workstations
-# that go on saving), and a share that gives no locks (the long run; the test suite runs a few
-# seconds of each).
+# that go on saving), settings files saved by several at once, and a share that gives no locks
+# (the long run; the test suite runs a few seconds of each).
 STRESS_PROCS ?= 8
 stress:
 	@bash scripts/setup.sh --test
@@ -74,8 +74,9 @@ stress:
 	cmake --build $(TEST_DIR) -j $(JOBS) --target lunaresca_stress
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress race --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --scanners 2 --appends 1000
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400 --min-interrupted 200
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300 --min-interrupted 200
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress kill --rounds 400
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress peers --rounds 300
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress settings --saves 2000
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
 

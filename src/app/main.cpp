@@ -3,8 +3,7 @@
 #include "app/Program.h"
 #include "app/Prova.h"
 #include "app/Screens.h"
-#include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
+#include "app/StartupSweep.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/Ross1000.h"
@@ -13,22 +12,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstring>
-
-namespace {
-
-// The files of the program's folder that are written whole, through a temporary beside them.
-bool writtenWhole(const QString &name)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt)$"));
-    return pattern.match(name).hasMatch();
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,7 +39,7 @@ int main(int argc, char *argv[])
     Lingua::installQtItalian(app);
     Program::setUp();
     // A save killed on this or another workstation may have left its temporary file behind.
-    SafeFile::removeStaleTemporaries(ProgramFolder::path(), writtenWhole);
+    StartupSweep::run();
     Screens::showLogin();
     if (QCoreApplication::arguments().contains(QStringLiteral("--prova")))
         Prova::start(app);

@@ -1,9 +1,7 @@
 #include "base/IniValue.h"
 
-#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 
 namespace IniValue {
@@ -158,36 +156,24 @@ QByteArray replaced(const QByteArray &ini, QStringView section, QStringView key,
 bool readFile(const QString &path, QStringView section, QStringView key, QString &value)
 {
     value = QString();
-    QFile f(path);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> ini = SettingsFile::read(path);
+    if (!ini)
         return false;
-    const QByteArray ini = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    value = read(ini, section, key);
+    value = read(*ini, section, key);
     return true;
 }
 
 bool writeFile(const QString &path, QStringView section, QStringView key, const QString &value)
 {
-    QByteArray ini;
-    QFile old(path);
-    if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
-            return false;
-        ini = old.readAll();
-        if (old.error() != QFileDevice::NoError)
-            return false;
-        old.close();
-    }
     // A value that would not read back as written (a line break in it, a byte outside
     // Latin-1, blanks at its ends) is refused before the file is touched.
-    const QByteArray bytes = replaced(ini, section, key, value);
-    if (read(bytes, section, key) != value)
+    if (read(replaced(QByteArray(), section, key, value), section, key) != value)
         return false;
-    if (!SafeFile::writeWhole(path, bytes))
+    // Under the file's lock, from the file as it is then: another save's values stay.
+    if (!SettingsFile::rewrite(path, [&](const QByteArray &ini) -> std::optional<QByteArray> {
+            const QByteArray bytes = replaced(ini, section, key, value);
+            return read(bytes, section, key) == value ? std::optional<QByteArray>(bytes) : std::nullopt;
+        }))
         return false;
     // Done only once the new file gives the value back.
     QString back;

@@ -44,13 +44,35 @@ private:
 // record on disk are always both the old ones or both the new ones. A journal that does not
 // belong to the archive as it is now (another archive's, a damaged one, or one whose card holds
 // neither the old nor the new bytes, as after a restore from a backup) is never replayed: it is
-// set aside beside the archive and reported once (takeNotices()). Appends and overwrites are on
-// the disk before they return.
+// set aside beside the archive and reported once (takeNotices()). So is, by a writer, a journal
+// this user may not read and a folder standing at the journal's place; a reader reads the
+// archive as it is. Appends and overwrites are on the disk before they return.
+//
+// The implementation is split by concern: RecordIo (system calls, flushing, the lock),
+// RecordJournal (the journal's bytes) and, for RecordFile's own members, RecordFile.cpp (opening,
+// reading, appending), RecordReplay.cpp (the journalled overwrite and the replay of a dead
+// writer's journal) and RecordScan.cpp (the sequential passes).
 class RecordFile {
 public:
+    // Test seams of one archive: the lock call (a share that refuses locks), a pause between the
+    // pieces of a record write (a slow network write that a kill can cut in the middle) and the
+    // data flush (a network share reporting a deferred write error). A null member is the real
+    // call; a default-made Seams is what the program uses.
+    struct Seams {
+        using LockCall = int (*)(int fd, int cmd, struct flock *lock);
+        using WritePause = void (*)(int written, int size); // after each piece: bytes written so far
+        using SyncCall = int (*)(int fd);
+        LockCall lockCall = nullptr;     // nullptr: fcntl
+        WritePause writePause = nullptr; // nullptr: the record in one write
+        SyncCall syncCall = nullptr;     // nullptr: fdatasync
+    };
+
     RecordFile(const QString &path, int recordSize);
+    RecordFile(const QString &path, int recordSize, const Seams &seams);
     // With a companion file of `companionSize`-byte records.
     RecordFile(const QString &path, int recordSize, const QString &companionPath, int companionSize);
+    RecordFile(const QString &path, int recordSize, const QString &companionPath, int companionSize,
+               const Seams &seams);
     ~RecordFile();
     RecordFile(const RecordFile &) = delete;
     RecordFile &operator=(const RecordFile &) = delete;
@@ -77,12 +99,18 @@ public:
     Outcome overwriteIfUnchanged(qint64 position, const char *loaded, const char *record,
                                  const char *loadedCompanion = nullptr, const char *companion = nullptr);
     // Counts and writes under the lock, so that two workstations appending at once both keep
-    // their record. Returns the new record's position.
+    // their record. Returns the new record's position. A record that cannot be known to be on
+    // the disk (its flush failed) is cut away again before the failure is reported, so a save
+    // reported failed leaves nothing behind.
     qint64 append(const char *record, const char *companion = nullptr);
     // An append computed from the archive as it is: under the lock, `make` may count, read and
     // scan it and gives the record to append (an empty array: nothing is appended). Returns the
     // new record's position, 0 when nothing was appended. What `make` throws leaves the archive
-    // as it was.
+    // as it was, and a record not known to be on the disk is cut away as by append().
+    //
+    // `make` only computes the record: it writes nothing, neither to this archive nor to any
+    // other file, because whatever it writes stays when the append itself fails afterwards
+    // and while it runs every other workstation waits for the lock.
     qint64 appendComputed(const std::function<QByteArray(qint64 count)> &make);
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
@@ -97,12 +125,8 @@ public:
     // Italian; the screens show them after the operation, the command line prints them.
     static QStringList takeNotices();
 
-    // Test seams: the lock call (a share that refuses locks) and a pause between the pieces of
-    // a record write (a slow network write that a kill can cut in the middle).
-    using LockCall = int (*)(int fd, int cmd, struct flock *lock);
-    static void setLockCall(LockCall call);             // nullptr: fcntl
-    using WritePause = void (*)(int written, int size); // after each piece: bytes written so far
-    static void setWritePause(WritePause pause);        // nullptr: the record in one write
+    // The seams for the operations from now on.
+    void setSeams(const Seams &seams) { m_seams = seams; }
 
 private:
     // One of the two files: the archive itself or its companion.
@@ -126,11 +150,16 @@ private:
     void closePart(Part &p);
     void recover();
     void settleJournal(bool canWrite, int mainFd, int extraFd, bool extraWritable);
-    void setAside(const QString &why);
+    // Moves what lies at the journal's place aside and tells the operator: a journal not
+    // applied because `why`, or a folder standing there.
+    void setAside(const QString &why, bool folder = false);
     void dropJournal();
     bool writeInPlace(qint64 position, const char *record, const char *expected, const char *companion,
                       const char *expectedCompanion);
     void readPart(const Part &p, qint64 position, char *record) const;
+    // Writes the new card at the end of the `n` there are and flushes it, or cuts it away again.
+    void appendAt(qint64 n, const char *record, bool withCompanion);
     static void patch(const Part &p, qint64 first, qint64 n, char *buf);
     Part m_main, m_extra;
+    Seams m_seams;
 };

@@ -101,7 +101,10 @@ bool Writer::open()
     m_error.clear();
     m_reason.clear();
     m_inPlace = m_refused = false;
-    const bool existed = QFileInfo::exists(m_path);
+    // Missing only when the system says "no such file": exists() can answer no while another
+    // workstation renames its new version into place.
+    struct stat st {};
+    const bool existed = ::stat(QFile::encodeName(m_path).constData(), &st) == 0 || errno != ENOENT;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_refused = !writable(QFileInfo(m_path).absolutePath()) && (!existed || !writable(m_path));
         return failed(m_file.errorString());
@@ -120,9 +123,20 @@ bool Writer::write(const char *data, qint64 size)
 {
     if (!m_open)
         return failed(QStringLiteral("not open"));
-    if (m_file.write(data, size) != size)
-        return failed(m_file.errorString());
-    return true;
+    const qint64 n = m_file.write(data, size);
+    if (n == size)
+        return true;
+    // Qt reports a write cut short (a full disk, a file-size limit) as "Unknown error": the rest
+    // written once more here gives the system's reason, which the operator is told.
+    QString why = m_file.errorString();
+    const qint64 from = qMax<qint64>(0, n);
+    ssize_t r;
+    do {
+        r = ::write(int(m_file.handle()), data + from, size_t(size - from));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        why = systemText(errno);
+    return failed(why);
 }
 
 bool Writer::commit()

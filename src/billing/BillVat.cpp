@@ -3,10 +3,8 @@
 #include "base/Cp1252.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
-
-#include <QFile>
 
 #include <algorithm>
 
@@ -32,16 +30,11 @@ bool keyable(const QString &name)
 
 std::optional<Items> load(const QString &file)
 {
-    QFile f(file);
-    if (!f.exists())
-        return Items();
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = SettingsFile::read(file);
+    if (!bytes)
         return std::nullopt;
     Items out;
-    const IniDocument ini = IniDocument::parse(bytes);
+    const IniDocument ini = IniDocument::parse(*bytes);
     if (const IniDocument::Section *s = ini.section(u"Iva"))
         for (const IniDocument::Entry &e : s->entries) {
             const QString code = Text::trimmed(e.value);
@@ -51,23 +44,37 @@ std::optional<Items> load(const QString &file)
     return out;
 }
 
-QByteArray encode(const QStringList &names, const Items &vat)
+namespace {
+
+// [Iva] made the items' VAT; a line that stays as it was keeps its bytes.
+void setItems(IniDocument &ini, const QStringList &names, const Items &vat)
 {
-    IniDocument ini;
     IniDocument::Section &s = ini.sectionForWriting(QStringLiteral("Iva"));
+    QList<IniDocument::Entry> entries;
     for (const QString &name : names) {
         const QString k = key(name);
         const QString code = vat.value(k);
-        if (!code.isEmpty() && keyable(k)
-            && std::none_of(s.entries.cbegin(), s.entries.cend(), [&](const auto &e) { return e.key == k; }))
-            s.entries.append({k, code});
+        if (code.isEmpty() || !keyable(k)
+            || std::any_of(entries.cbegin(), entries.cend(), [&](const auto &e) { return e.key == k; }))
+            continue;
+        entries.append({k, code});
     }
+    s.setEntries(entries);
+}
+
+} // namespace
+
+QByteArray encode(const QStringList &names, const Items &vat)
+{
+    IniDocument ini;
+    setItems(ini, names, vat);
     return ini.toBytes();
 }
 
 bool save(const QString &file, const QStringList &names, const Items &vat)
 {
-    return SafeFile::writeWhole(file, encode(names, vat));
+    // Read again under the file's lock: other sections and comments other tools keep there stay.
+    return IniDocument::rewrite(file, [&](IniDocument &ini) { setItems(ini, names, vat); });
 }
 
 } // namespace BillVat

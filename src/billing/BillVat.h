@@ -30,7 +30,8 @@ bool keyable(const QString &name);
 std::optional<Items> load(const QString &file);
 // The items of `names` (in that order) that have a VAT, under [Iva].
 QByteArray encode(const QStringList &names, const Items &vat);
-// Written whole or not at all; false when it could not be.
+// Written whole or not at all, under the file's lock and from the file as it is then: what
+// else it holds (other sections, comments) stays; false when it could not be.
 bool save(const QString &file, const QStringList &names, const Items &vat);
 
 } // namespace BillVat

@@ -7,6 +7,7 @@
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
 #include "base/TextField.h"
 #include "codes/CodeTables.h"
@@ -443,12 +444,10 @@ QString paymentsPath() { return ProgramFolder::file(QStringLiteral("Imposta_Vers
 
 std::optional<QList<Payment>> loadPayments(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return QList<Payment>{};
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    if (!bytes)
         return std::nullopt;
-    const IniDocument ini = IniDocument::parse(f.readAll());
+    const IniDocument ini = IniDocument::parse(*bytes);
     QList<std::pair<int, Payment>> numbered;
     if (const IniDocument::Section *s = ini.section(u"Versamenti"))
         for (const IniDocument::Entry &e : s->entries) {
@@ -468,16 +467,14 @@ std::optional<QList<Payment>> loadPayments(const QString &path)
 
 bool savePayments(const QString &path, const QList<Payment> &payments)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
-    IniDocument::Section &s = ini->sectionForWriting(QStringLiteral("Versamenti"));
-    s.entries.clear();
-    for (int i = 0; i < payments.size(); ++i)
-        s.entries.append({QString::number(i + 1),
-                          QStringLiteral("%1;%2;%3")
-                              .arg(Dates::format(payments[i].date), money(payments[i].amount), payments[i].reference)});
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) {
+        QList<IniDocument::Entry> entries;
+        for (int i = 0; i < payments.size(); ++i)
+            entries.append({QString::number(i + 1), QStringLiteral("%1;%2;%3")
+                                                        .arg(Dates::format(payments[i].date), money(payments[i].amount),
+                                                             payments[i].reference)});
+        ini.sectionForWriting(QStringLiteral("Versamenti")).setEntries(entries);
+    });
 }
 
 int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)

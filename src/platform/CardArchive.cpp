@@ -14,12 +14,12 @@ CardArchive::CardArchive(QString (*path)(), int recordSize, QWidget *screen, Com
 {}
 
 bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, const std::function<void(RecordFile &)> &op,
-                      Access access, const QString &companionPath, int companionSize)
+                      Access access, const QString &companionPath, int companionSize, const RecordFile::Seams &seams)
 {
     bool done = false;
     QString failure;
     try {
-        RecordFile f(path, recordSize, companionPath, companionSize);
+        RecordFile f(path, recordSize, companionPath, companionSize, seams);
         if (access == Access::Read)
             f.openForReading();
         else
@@ -46,7 +46,7 @@ bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, cons
 bool CardArchive::runHere(const std::function<void(RecordFile &)> &op, Access access) const
 {
     return run(m_path(), m_size, m_screen, op, access, m_companion.path ? m_companion.path() : QString(),
-               m_companion.size);
+               m_companion.size, m_seams);
 }
 
 std::optional<qint64> CardArchive::count() const

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/RecordFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -6,7 +8,6 @@
 #include <optional>
 
 class QWidget;
-class RecordFile;
 
 // A card's archive: every operation opens it, works and closes it, and a failure shows the
 // access message over `screen` (none when `screen` is null). It keeps the bytes of the card on
@@ -28,7 +29,10 @@ public:
     // The open-or-message sequence: runs `op` on the open archive; false after the message.
     // Reading opens the archive read-only, so a card can be browsed where it cannot be saved.
     static bool run(const QString &path, int recordSize, QWidget *screen, const std::function<void(RecordFile &)> &op,
-                    Access access = Access::Write, const QString &companionPath = QString(), int companionSize = 0);
+                    Access access = Access::Write, const QString &companionPath = QString(), int companionSize = 0,
+                    const RecordFile::Seams &seams = RecordFile::Seams());
+    // The archive's test seams for every operation from now on.
+    void setSeams(const RecordFile::Seams &seams) { m_seams = seams; }
 
     // The number of cards (a missing archive is created empty), or nothing after the message.
     std::optional<qint64> count() const;
@@ -58,6 +62,7 @@ private:
     int m_size;
     QWidget *m_screen;
     Companion m_companion{nullptr, 0};
+    RecordFile::Seams m_seams;
     QByteArray m_loaded, m_loadedCompanion;
     qint64 m_loadedAt = 0;
     bool m_reload = false;

@@ -80,6 +80,8 @@ public:
     // to save them (the card goes only if the save succeeds), drop them, or stay. True when the
     // card may go.
     bool mayLeaveCard();
+    // The archive's test seams (a share without locks) for the card's operations from now on.
+    void setArchiveSeams(const RecordFile::Seams &seams) { m_archive.setSeams(seams); }
     // Saves the card as its Salva button does; false when nothing was written.
     virtual bool save() = 0;
 

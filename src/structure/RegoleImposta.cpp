@@ -110,7 +110,7 @@ void TfrmRegoleImposta::showRules(const TaxRules::Rules &r)
         const TaxRules::Period &p = r.periods[i];
         const QStringList texts{p.from.isValid() ? Dates::format(p.from) : QString(),
                                 p.to.isValid() ? Dates::format(p.to) : QString(),
-                                TaxRules::money(p.rate),
+                                TaxRules::rateText(p.rate),
                                 p.maxNights > 0 ? QString::number(p.maxNights) : QString(),
                                 number(p.exemptUnder),
                                 number(p.reducedFrom),

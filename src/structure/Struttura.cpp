@@ -3,10 +3,9 @@
 #include "base/Dates.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
 
-#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -122,40 +121,31 @@ void toIni(const Data &d, IniDocument &ini)
 {
     for (const Key &k : kKeys)
         ini.setValue(kSection, QLatin1String(k.key), d.*k.member);
-    IniDocument::Section &rooms = ini.sectionForWriting(kRooms);
-    rooms.entries.clear();
+    // The lists are written whole; a line that stays as it was keeps its bytes and its comments.
+    QList<IniDocument::Entry> rooms;
     for (int i = 0; i < d.rooms.size(); ++i) {
         const Room &r = d.rooms[i];
-        rooms.entries.append(
-            {QString::number(i + 1), QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment)});
+        rooms.append({QString::number(i + 1), QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment)});
     }
-    IniDocument::Section &closures = ini.sectionForWriting(kClosures);
-    closures.entries.clear();
+    ini.sectionForWriting(kRooms).setEntries(rooms);
+    QList<IniDocument::Entry> closures;
     for (int i = 0; i < d.closures.size(); ++i)
-        closures.entries.append(
+        closures.append(
             {QString::number(i + 1), Dates::format(d.closures[i].from) + u';' + Dates::format(d.closures[i].to)});
+    ini.sectionForWriting(kClosures).setEntries(closures);
 }
 
 std::optional<Data> load(const QString &path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return Data{};
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return fromIni(IniDocument::parse(bytes));
+    return fromIni(IniDocument::parse(*bytes));
 }
 
 bool save(const QString &path, const Data &data)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
-    toIni(data, *ini);
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) { toIni(data, ini); });
 }
 
 std::span<const Choice> regimes()

@@ -3,10 +3,9 @@
 #include "base/Dates.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -169,7 +168,7 @@ void toIni(const Rules &r, IniDocument &ini)
         auto text = [&](const QString &key, const QString &value) { set(key, value, value.isEmpty()); };
         text(QStringLiteral("Dal"), Dates::format(p.from));
         text(QStringLiteral("Al"), p.to.isValid() ? Dates::format(p.to) : QString());
-        text(QStringLiteral("Tariffa"), money(p.rate));
+        text(QStringLiteral("Tariffa"), rateText(p.rate));
         text(QStringLiteral("MaxNotti"), p.maxNights > 0 ? QString::number(p.maxNights) : QString());
         text(QStringLiteral("EtaEsente"), optionalNumber(p.exemptUnder));
         text(QStringLiteral("RiduzioneDa"), optionalNumber(p.reducedFrom));
@@ -181,33 +180,23 @@ void toIni(const Rules &r, IniDocument &ini)
     }
     if (r.exemptions.isEmpty() && !ini.section(kExemptions))
         return;
-    IniDocument::Section &ex = ini.sectionForWriting(kExemptions);
     QList<IniDocument::Entry> entries;
     for (const Exemption &e : r.exemptions)
         entries.append({e.code, e.reason});
-    ex.entries = entries;
+    ini.sectionForWriting(kExemptions).setEntries(entries);
 }
 
 std::optional<Rules> load(const QString &path, QStringList *problemsFound)
 {
-    QFile f(path);
-    if (!f.exists())
-        return Rules{};
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return fromIni(IniDocument::parse(bytes), problemsFound);
+    return fromIni(IniDocument::parse(*bytes), problemsFound);
 }
 
 bool save(const QString &path, const Rules &rules)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
-    toIni(rules, *ini);
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) { toIni(rules, ini); });
 }
 
 QStringList problems(const Rules &r)
@@ -246,6 +235,8 @@ QStringList problems(const Rules &r)
 }
 
 QString money(Amount::Units v) { return Amount::padDecimals(Amount::shortest(Amount::round(v, 2))); }
+
+QString rateText(Amount::Units v) { return Amount::padDecimals(Amount::shortest(v)); }
 
 Usable usable(const QString &path)
 {

@@ -96,5 +96,8 @@ Usable usable(const QString &path);
 
 // "30,00": an amount as the rules file and the summaries write it.
 QString money(Amount::Units v);
+// A rate as typed, to the tenth of a cent some comuni set ("0,875"), at least two decimals:
+// only the tax it gives is rounded to the cent.
+QString rateText(Amount::Units v);
 
 } // namespace TaxRules

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -324,15 +325,23 @@ void TestRecordFile::fileSizeLimitIsAWriteFailure()
         };
         ::setrlimit(RLIMIT_FSIZE, &lim);
         int rc = 0;
+        // The failure names its cause in the system's words, never "Unknown error".
+        const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
         RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
         try {
             f.open();
             f.append("CCCC");
             rc = 1; // past the limit, yet reported as done
-        } catch (const ArchiveError &) {}
+        } catch (const ArchiveError &e) {
+            if (!QString::fromStdString(e.what()).contains(tooLarge))
+                rc = 2;
+        }
         std::signal(SIGXFSZ, SIG_DFL);
-        if (SafeFile::writeWhole(dir.file(QStringLiteral("p.lst")), QByteArray(100, 'x')))
+        SafeFile::Writer w(dir.file(QStringLiteral("p.lst")));
+        if (w.open() && w.write(QByteArray(100, 'x')) && w.commit())
             rc = 1;
+        else if (w.errorReason() != tooLarge)
+            rc = 3;
         ::_exit(rc);
     }
     int status = 0;

@@ -3,12 +3,14 @@
 // aside, folder flushes are checked, and killed whole-file saves leave no temporary behind.
 #include "JournalBytes.h"
 #include "Unprivileged.h"
+#include "app/StartupSweep.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cerrno>
@@ -32,8 +34,12 @@ private slots:
     void strayJournalIsSetAsideOnce();
     void readerLeavesAStrayJournalAlone();
     void folderWhereTheJournalGoes();
+    void unreadableJournal();
+    void failedFlushAfterAppendLeavesNothing_data();
+    void failedFlushAfterAppendLeavesNothing();
     void folderFlushFailureFailsTheSave();
     void staleTemporariesAreRemoved();
+    void startupSweepTakesSettingsAndInvoices();
 };
 
 namespace {
@@ -62,7 +68,16 @@ int failingFolderSync(int)
     return -1;
 }
 
-void slowPieces(int, int) { ::usleep(20 * 1000); }
+// In the writer's child: once the first piece of its card is written, it says so and waits to
+// be killed, as a workstation that dies in the middle of a slow network write.
+int g_halfWritten = -1;
+void stopHalfway(int written, int size)
+{
+    if (written < size) {
+        (void)!::write(g_halfWritten, "1", 1);
+        ::pause();
+    }
+}
 
 QStringList setAside(const TempProgramFolder &dir, const QString &archive)
 {
@@ -73,8 +88,6 @@ QStringList setAside(const TempProgramFolder &dir, const QString &archive)
 
 void TestSharedFolder::cleanup()
 {
-    RecordFile::setLockCall(nullptr);
-    RecordFile::setWritePause(nullptr);
     SafeFile::setFolderSyncCall(nullptr);
     RecordFile::takeNotices();
 }
@@ -122,23 +135,25 @@ void TestSharedFolder::peerKilledMidWriteIsMendedByTheNextSave()
     const QString path = dir.file(QStringLiteral("Registro.pro"));
     RecordFile mineOpen(path, size);
     mineOpen.open();
+    int half[2];
+    QVERIFY(::pipe(half) == 0);
     const pid_t peer = ::fork();
     if (peer == 0) {
-        RecordFile::setWritePause(slowPieces);
-        RecordFile f(path, size);
+        g_halfWritten = half[1];
+        RecordFile f(path, size, RecordFile::Seams{nullptr, stopHalfway, nullptr});
         f.open();
         f.overwrite(2, fresh.constData());
         ::_exit(0);
     }
     // Killed once its card is half written.
-    bool torn = false;
-    for (int i = 0; i < 500 && !torn; ++i) {
-        ::usleep(2000);
-        const QByteArray now = dir.read(QStringLiteral("Registro.pro"));
-        torn = now.mid(size, size) != b && now.mid(size, size) != fresh;
-    }
+    char one;
+    QCOMPARE(::read(half[0], &one, 1), ssize_t(1));
     ::kill(peer, SIGKILL);
     ::waitpid(peer, nullptr, 0);
+    ::close(half[0]);
+    ::close(half[1]);
+    const QByteArray now = dir.read(QStringLiteral("Registro.pro"));
+    const bool torn = now.mid(size, size) != b && now.mid(size, size) != fresh;
     QVERIFY(torn);
     QVERIFY(QFile::exists(RecordFile::journalPath(path)));
     mineOpen.overwrite(3, mine.constData());
@@ -153,8 +168,7 @@ void TestSharedFolder::lockThatCannotBeTakenRefusesTheWrite()
     dir.write(QStringLiteral("a.pro"), "AAAABBBB");
     g_lockCalls = 0;
     g_failuresLeft = -1;
-    RecordFile::setLockCall(refusingLock);
-    RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+    RecordFile f(dir.file(QStringLiteral("a.pro")), 4, RecordFile::Seams{refusingLock, nullptr, nullptr});
     f.open();
     // Reading and listing need no lock.
     char r[4];
@@ -185,8 +199,7 @@ void TestSharedFolder::missingLockIsAskedAgain()
 {
     TempProgramFolder dir;
     g_failuresLeft = 3;
-    RecordFile::setLockCall(refusingLock);
-    RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+    RecordFile f(dir.file(QStringLiteral("a.pro")), 4, RecordFile::Seams{refusingLock, nullptr, nullptr});
     f.open();
     QCOMPARE(f.append("AAAA"), 1);
     f.close();
@@ -258,21 +271,115 @@ void TestSharedFolder::folderWhereTheJournalGoes()
     TempProgramFolder dir;
     dir.write(QStringLiteral("a.pro"), "AAAA");
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a.pro.jnl")));
+    dir.write(QStringLiteral("a.pro.jnl/dentro.txt"), "x");
     RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
-    // Lists still read it; a write is an access failure that names the real cause.
+    // Lists read the archive and leave the folder where it is.
     f.openForReading();
     QCOMPARE(f.count(), 1);
     f.close();
-    try {
+    QVERIFY(QFileInfo(dir.file(QStringLiteral("a.pro.jnl"))).isDir());
+    QVERIFY(RecordFile::takeNotices().isEmpty());
+    // The first opening for writing moves it aside whole and tells so; the save goes through.
+    f.open();
+    f.overwrite(1, "aaaa");
+    QCOMPARE(f.append("BBBB"), 2);
+    f.close();
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("aaaaBBBB"));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("a.pro.jnl"))));
+    const QStringList kept =
+        QDir(dir.path()).entryList({QStringLiteral("a.pro.jnl.scartato-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(dir.read(kept[0] + QStringLiteral("/dentro.txt")), QByteArray("x"));
+    const QStringList notices = RecordFile::takeNotices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains(QStringLiteral("è stata trovata una cartella")) && notices[0].contains(kept[0]),
+             qPrintable(notices[0]));
+}
+
+// A journal another user left that this one may not read: a writer sets it aside and tells,
+// a reader reads the archive as it is; neither fails.
+void TestSharedFolder::unreadableJournal()
+{
+    TempProgramFolder dir;
+    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    const QByteArray stray = journal(QStringLiteral("a.pro"), 2, "bbbb", "BBBB");
+    dir.write(QStringLiteral("a.pro.jnl"), stray);
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro.jnl")), 0600));
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro")), 0644));
+    QVERIFY(Unprivileged::chmod(dir.path(), 0755));
+    QVERIFY(Unprivileged::run([&] {
+        RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
+        f.openForReading();
+        char r[4];
+        f.read(2, r);
+        return QByteArray(r, 4) == "BBBB" && RecordFile::takeNotices().isEmpty();
+    }));
+    QCOMPARE(dir.read(QStringLiteral("a.pro.jnl")), stray);
+    QVERIFY(Unprivileged::chmod(dir.file(QStringLiteral("a.pro")), 0666));
+    QVERIFY(Unprivileged::chmod(dir.path(), 0777));
+    QVERIFY(Unprivileged::run([&] {
+        RecordFile f(dir.file(QStringLiteral("a.pro")), 4);
         f.open();
         f.overwrite(1, "aaaa");
-        QFAIL("written with a folder in the journal's place");
+        const QStringList notices = RecordFile::takeNotices();
+        return notices.size() == 1 && notices[0].contains(QStringLiteral("non ha il permesso di leggerlo"));
+    }));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("aaaaBBBB"));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("a.pro.jnl"))));
+    const QStringList kept = setAside(dir, QStringLiteral("a.pro"));
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(dir.read(kept[0]), stray);
+}
+
+namespace {
+
+int failingFlush(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+void TestSharedFolder::failedFlushAfterAppendLeavesNothing_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::newRow("append") << 0;
+    QTest::newRow("append with companion") << 1;
+    QTest::newRow("computed append (the invoice register)") << 2;
+}
+
+// A flush that fails after the record went out (a share reporting a deferred write error):
+// the save is reported failed and the files are cut back to their old length, so saving again
+// makes no duplicate and the register keeps no number without its invoice.
+void TestSharedFolder::failedFlushAfterAppendLeavesNothing()
+{
+    QFETCH(int, operation);
+    TempProgramFolder dir;
+    dir.write(QStringLiteral("a.pro"), "AAAABBBB");
+    dir.write(QStringLiteral("a_Extra.pro"), "aabb");
+    const QString archive = dir.file(QStringLiteral("a.pro")), companion = dir.file(QStringLiteral("a_Extra.pro"));
+    RecordFile f(archive, 4, companion, 2, RecordFile::Seams{nullptr, nullptr, failingFlush});
+    f.open();
+    try {
+        if (operation == 0)
+            f.append("CCCC");
+        else if (operation == 1)
+            f.append("CCCC", "cc");
+        else
+            f.appendComputed([](qint64 n) { return QByteArray(4, char('A' + n)); });
+        QFAIL("an append not known to be on the disk was reported done");
     } catch (const ArchiveError &e) {
         QCOMPARE(e.kind(), ArchiveError::Kind::Access);
-        QVERIFY2(QString::fromStdString(e.what()).contains(QString::fromLocal8Bit(std::strerror(EISDIR))), e.what());
+        QVERIFY2(QString::fromStdString(e.what()).contains(QString::fromLocal8Bit(std::strerror(EIO))), e.what());
     }
     f.close();
-    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAA"));
+    QCOMPARE(dir.read(QStringLiteral("a.pro")), QByteArray("AAAABBBB"));
+    QCOMPARE(dir.read(QStringLiteral("a_Extra.pro")), QByteArray("aabb"));
+    // The next save takes the same place.
+    RecordFile again(archive, 4, companion, 2);
+    again.open();
+    QCOMPARE(again.append("DDDD", "dd"), 3);
 }
 
 void TestSharedFolder::folderFlushFailureFailsTheSave()
@@ -338,6 +445,30 @@ void TestSharedFolder::staleTemporariesAreRemoved()
     QCOMPARE(SafeFile::removeStaleTemporaries(dir.path(), ours), 1);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// Every file the program writes whole is swept at start-up, the settings files and the
+// invoices included; what other tools left is not.
+void TestSharedFolder::startupSweepTakesSettingsAndInvoices()
+{
+    TempProgramFolder dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Fatture_Elettroniche")));
+    const QStringList stale{QStringLiteral("Struttura.ini.AbCdEf"),
+                            QStringLiteral("Imposta_Soggiorno.ini.a1B2c3"),
+                            QStringLiteral("Imposta_Versamenti.ini.Zz9Yy8"),
+                            QStringLiteral("Prodotti_e_Servizi_Iva.ini.qwErty"),
+                            QStringLiteral("unins000.dll.XyZabc"),
+                            QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml.Mn0pQr")};
+    const QStringList others{QStringLiteral("Struttura.ini"), QStringLiteral("Altro.ini.AbCdEf"),
+                             QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"),
+                             QStringLiteral("Fatture_Elettroniche/Note.txt.AbCdEf")};
+    for (const QString &n : stale + others)
+        dir.write(n, "x");
+    QCOMPARE(StartupSweep::run(), int(stale.size()));
+    for (const QString &n : stale)
+        QVERIFY2(!QFileInfo::exists(dir.file(n)), qPrintable(n));
+    for (const QString &n : others)
+        QVERIFY2(QFileInfo::exists(dir.file(n)), qPrintable(n));
 }
 
 QTEST_GUILESS_MAIN(TestSharedFolder)

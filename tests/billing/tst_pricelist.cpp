@@ -1,3 +1,4 @@
+#include "billing/BillVat.h"
 #include "billing/PriceList.h"
 #include "support/TestSupport.h"
 
@@ -26,6 +27,7 @@ private slots:
     void readingColumns_data();
     void readingColumns();
     void saveAndLoad();
+    void vatFileKeepsWhatOthersWrote();
     void missingFile();
     void folderWhereTheFileShouldBe();
     void interruptedWriteKeepsOldList();
@@ -201,6 +203,26 @@ void TestPriceList::fittedLines()
     QFETCH(int, columns);
     QFETCH(QString, shown);
     QCOMPARE(PriceList::fitted(PriceList::makeLine(name, u"1,20"), columns), shown);
+}
+
+// The items' VAT saved again: only [Iva] is the program's; another tool's comment and section,
+// and the bytes of a line that stays as it was (Windows-1252 here), stay.
+void TestPriceList::vatFileKeepsWhatOthersWrote()
+{
+    TempProgramFolder dir;
+    const QString path = dir.file(QStringLiteral("Prodotti_e_Servizi_Iva.ini"));
+    dir.write(QStringLiteral("Prodotti_e_Servizi_Iva.ini"),
+              "; listino del bar\r\n[Iva]\r\nCaff\xE8=22\r\nMinibar=10\r\n[Altro]\r\nChiave=1\r\n");
+    const auto vat = BillVat::load(path);
+    QVERIFY(vat);
+    QCOMPARE(vat->value(QStringLiteral("Caffè")), QStringLiteral("22"));
+    BillVat::Items next = *vat;
+    next.remove(QStringLiteral("Minibar"));
+    next.insert(QStringLiteral("Sala riunioni"), QStringLiteral("N1"));
+    QVERIFY(BillVat::save(path, {QStringLiteral("Caffè"), QStringLiteral("Minibar"), QStringLiteral("Sala riunioni")},
+                          next));
+    QCOMPARE(dir.read(QStringLiteral("Prodotti_e_Servizi_Iva.ini")),
+             QByteArray("; listino del bar\r\n[Iva]\r\nCaff\xE8=22\r\nSala riunioni=N1\r\n[Altro]\r\nChiave=1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestPriceList)

@@ -183,7 +183,7 @@ void TestTwoWorkstations::shareWithoutLocksRefusesTheSave()
         c->ShowGuestAt(1);
         card.reset(c);
     }
-    RecordFile::setLockCall(noLocks);
+    card->setArchiveSeams(RecordFile::Seams{noLocks, nullptr, nullptr});
     if (newCard)
         QTest::mouseClick(card->findChild<QToolButton *>(QStringLiteral("cmdNuovo")), Qt::LeftButton);
     if (newCard)
@@ -196,7 +196,6 @@ void TestTwoWorkstations::shareWithoutLocksRefusesTheSave()
     }
     msgs.clear();
     QTest::mouseClick(card->findChild<QToolButton *>(QStringLiteral("cmdSalva")), Qt::LeftButton);
-    RecordFile::setLockCall(nullptr);
     QCOMPARE(msgs.count(), 1);
     QCOMPARE(msgs.lastKind(), Msg::Kind::Error);
     QCOMPARE(msgs.lastText(), Msg::accessText() + QStringLiteral("\n\r\n\r") + Msg::lockText());

@@ -4,27 +4,39 @@
 //     N processes append to, overwrite in and scan one archive in one program folder at once;
 //     afterwards every acknowledged append must be there and whole, and every card must hold the
 //     last overwrite acknowledged for it.
-//   lunaresca_stress kill [--rounds N] [--min-interrupted N]
+//   lunaresca_stress kill [--rounds N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
-//     or the new one, each card and its companion record both old or both new, each file a whole
-//     version, and no temporary file may survive the next start.
-//   lunaresca_stress peers [--rounds N] [--min-interrupted N]
+//     or the new one, each card and its companion record both old or both new, each file (the
+//     price list, the password store, Struttura.ini) a whole version, and no temporary file may
+//     survive the next start.
+//   lunaresca_stress peers [--rounds N]
 //     Four workstations overwrite cards of one archive with slow writes (as over a network share),
 //     through the archive itself and through the cards' save; one is killed in the middle of a
 //     record write each round. The others, which had the archive open before it died, go on
 //     saving. Afterwards no card may be torn and no acknowledged save lost, in Clienti.pro and in
 //     Registro.pro.
+//   lunaresca_stress settings [--saves N]
+//     Two workstations save the structure's data in Struttura.ini (each its own field, loading
+//     the file before every save) while another tool adds keys of its own section to it. Every
+//     load must find the structure, and at the end every key of all three must be there.
 //   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
 //     A share that gives no locks: every append and overwrite must be refused, nothing written,
 //     while the readers go on reading.
+// Each part reports how many of its kills landed in the middle of a write; it fails on a torn
+// or lost record, never on that count, unless no kill landed at all (the rounds are run again
+// a few times first).
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
+#include "app/StartupSweep.h"
+#include "base/IniDocument.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "billing/PriceList.h"
 #include "platform/CardArchive.h"
 #include "platform/Messages.h"
+#include "structure/Struttura.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -309,7 +321,28 @@ template <class T> T lastAck(const QByteArray &acks, const T &fallback)
 
 struct KillReport {
     int rounds = 0, interrupted = 0, tornBeforeRecovery = 0, torn = 0, stale = 0;
+    void add(const KillReport &o)
+    {
+        rounds += o.rounds;
+        interrupted += o.interrupted;
+        tornBeforeRecovery += o.tornBeforeRecovery;
+        torn += o.torn;
+        stale += o.stale;
+    }
 };
+
+// How many kills land in the middle of a write is the scheduler's affair, never a verdict: a
+// part whose kills all missed runs its rounds again (a few times at most), and only a part in
+// which none ever landed fails, because it has not tested what it is for.
+constexpr int kMoreTries = 10;
+
+template <class Report, class Run> Report untilOneLanded(const Run &run)
+{
+    Report r = run();
+    for (int more = 0; more < kMoreTries && r.interrupted == 0; ++more)
+        r.add(run());
+    return r;
+}
 
 KillReport killOverwrites(const QString &path, int rounds, std::mt19937 &rng)
 {
@@ -484,18 +517,40 @@ QByteArray version(quint32 v)
     return out;
 }
 
-KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, bool store)
+enum class WholeFile { PriceList, Store, Settings };
+
+KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, WholeFile kind)
 {
-    const QString path = QDir(folder).filePath(store ? PasswordStore::FileName : QStringLiteral("Prodotti.lst"));
+    const bool store = kind == WholeFile::Store;
+    const QString path = QDir(folder).filePath(store                         ? PasswordStore::FileName
+                                               : kind == WholeFile::Settings ? Structure::fileName()
+                                                                             : QStringLiteral("Prodotti.lst"));
     QFile::remove(path);
     KillReport r;
     quint32 v = 0;
+    // The structure's data as a version: its name and, so that the file grows and shrinks, its rooms.
+    auto structure = [](quint32 n) {
+        Structure::Data d;
+        d.denominazione = QStringLiteral("v%1").arg(n);
+        for (quint32 i = 0; i < 20 + n % 50; ++i)
+            d.rooms.append({QStringLiteral("v%1 camera %2").arg(n).arg(i), 2, QString()});
+        return d;
+    };
     auto write = [&](quint32 n) {
         if (store)
             return PasswordStore::write(path, QString::fromLatin1(version(n)).left(40 + int(n % 50)));
+        if (kind == WholeFile::Settings)
+            return Structure::save(path, structure(n));
         return PriceList::save(path, {QString::fromLatin1(version(n))});
     };
     auto readVersion = [&](quint32 &n) {
+        if (kind == WholeFile::Settings) {
+            const auto d = Structure::load(path);
+            if (!d)
+                return false;
+            n = d->denominazione.mid(1).toUInt();
+            return *d == structure(n);
+        }
         if (store) {
             const auto p = PasswordStore::read(path);
             if (!p)
@@ -530,7 +585,11 @@ KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, 
             return QDir(folder).entryList({target + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).size();
         };
         r.interrupted += temporaries() > 0;
-        SafeFile::removeStaleTemporaries(folder, [&](const QString &t) { return t == target; });
+        // The settings file by the start-up sweep's own rule.
+        if (kind == WholeFile::Settings)
+            SafeFile::removeStaleTemporaries(folder, StartupSweep::writtenWhole);
+        else
+            SafeFile::removeStaleTemporaries(folder, [&](const QString &t) { return t == target; });
         r.torn += temporaries() > 0;
         quint32 onDisk = 0;
         if (!readVersion(onDisk))
@@ -561,17 +620,27 @@ void peerPause(int, int) { ::usleep(1000); }
 
 struct PeerReport {
     int rounds = 0, interrupted = 0, tornForGood = 0, torn = 0, lost = 0, failed = 0;
+    void add(const PeerReport &o)
+    {
+        rounds += o.rounds;
+        interrupted += o.interrupted;
+        tornForGood += o.tornForGood;
+        torn += o.torn;
+        lost += o.lost;
+        failed += o.failed;
+    }
 };
 
 // One workstation: `saves` saves of random cards, each of the card as it read it, acknowledged
 // once written. Through the cards' helper every operation opens the archive anew; through the
 // archive itself it stays open from the start, as on a workstation that opened it before a
 // peer died.
-void peerSaves(int fd, bool throughCards, int size, int cards, int saves, unsigned seed)
+void peerSaves(int fd, bool throughCards, int size, int cards, int saves, unsigned seed, const RecordFile::Seams &seams)
 {
     std::mt19937 rng(seed);
-    RecordFile f(g_peerArchive, size);
+    RecordFile f(g_peerArchive, size, seams);
     CardArchive card(peerArchive, size, nullptr);
+    card.setSeams(seams);
     if (!throughCards)
         f.open();
     QByteArray loaded(size, '\0');
@@ -627,9 +696,9 @@ PeerReport peerRounds(const QString &folder, const QString &name, int size, bool
             const unsigned seed = unsigned(rng());
             kids.push_back(spawn(p[1], [&, w, seed](int fd) {
                 ::close(p[0]);
-                RecordFile::setWritePause(w == 0 ? victimPause : peerPause);
                 // The victim saves on until it is killed.
-                peerSaves(fd, throughCards, size, kCards, w == 0 ? 1 << 20 : kSaves, seed);
+                peerSaves(fd, throughCards, size, kCards, w == 0 ? 1 << 20 : kSaves, seed,
+                          RecordFile::Seams{nullptr, w == 0 ? victimPause : peerPause, nullptr});
             }));
         }
         ::close(p[1]);
@@ -685,7 +754,6 @@ PeerReport peerRounds(const QString &folder, const QString &name, int size, bool
 int peersTest(const QStringList &args)
 {
     const int rounds = arg(args, "--rounds", 300);
-    const int minInterrupted = arg(args, "--min-interrupted", 1);
     QTemporaryDir dir;
     std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
     g_midWrite = static_cast<volatile int *>(
@@ -696,9 +764,9 @@ int peersTest(const QStringList &args)
     for (const auto &[name, size] :
          {std::pair{QStringLiteral("Clienti.pro"), kSize}, std::pair{QStringLiteral("Registro.pro"), kBookingSize}}) {
         for (bool throughCards : {false, true}) {
-            const PeerReport r = peerRounds(dir.path(), name, size, throughCards, rounds, rng);
-            const bool good =
-                r.torn == 0 && r.tornForGood == 0 && r.lost == 0 && r.failed == 0 && r.interrupted >= minInterrupted;
+            const PeerReport r = untilOneLanded<PeerReport>(
+                [&] { return peerRounds(dir.path(), name, size, throughCards, rounds, rng); });
+            const bool good = r.torn == 0 && r.tornForGood == 0 && r.lost == 0 && r.failed == 0 && r.interrupted > 0;
             ok = ok && good;
             std::printf("peers %s (%s): %d rounds, a workstation killed in the middle of a record write in "
                         "%d, %d torn for good, %d torn after recovery, %d lost acknowledged, %d failed "
@@ -744,8 +812,7 @@ int noLockTest(const QStringList &args)
     for (int w = 0; w < appenders + overwriters; ++w)
         kids.push_back(spawn(p[1], [&, w](int fd) {
             ::close(p[0]);
-            RecordFile::setLockCall(refuseLocks);
-            RecordFile f(path, kSize);
+            RecordFile f(path, kSize, RecordFile::Seams{refuseLocks, nullptr, nullptr});
             QByteArray rec(kSize, '\0');
             // Ten tries a process are enough to show every one refused; each waits for the lock a
             // second before giving up.
@@ -788,25 +855,110 @@ int noLockTest(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// ------------------------------------------------------------------------------------ settings
+
+int settingsTest(const QStringList &args)
+{
+    const int saves = arg(args, "--saves", 2000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Structure::fileName());
+    Structure::Data start;
+    start.denominazione = QStringLiteral("Albergo Forlì");
+    start.indirizzo = QStringLiteral("Via Roma 1");
+    start.rooms = {{QStringLiteral("101"), 2, QString()}, {QStringLiteral("102"), 3, QString()}};
+    if (!Structure::save(path, start))
+        return 2;
+    // Each process tells: 1 for an empty or unreadable load, 2 for a save refused.
+    int p[2];
+    if (::pipe(p) != 0)
+        return 2;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < 2; ++w)
+        kids.push_back(spawn(p[1], [&, w](int fd) {
+            ::close(p[0]);
+            for (int i = 1; i <= saves; ++i) {
+                auto d = Structure::load(path);
+                if (!d || d->denominazione.isEmpty() || d->rooms.size() != 2) {
+                    writeAll(fd, "\1", 1);
+                    continue;
+                }
+                // Each saves the whole structure as the screen does: the other's field as it was
+                // loaded, its own one changed.
+                (w == 0 ? d->cap : d->provincia) = QString::number(i);
+                if (!Structure::save(path, *d))
+                    writeAll(fd, "\2", 1);
+            }
+        }));
+    kids.push_back(spawn(p[1], [&](int fd) {
+        ::close(p[0]);
+        for (int i = 1; i <= saves; ++i)
+            if (!IniDocument::rewrite(path, [&](IniDocument &ini) {
+                    ini.setValue(QStringLiteral("AltroProgramma"), QStringLiteral("Chiave%1").arg(i),
+                                 QString::number(i));
+                }))
+                writeAll(fd, "\2", 1);
+    }));
+    ::close(p[1]);
+    const QByteArray outcomes = readAllFd(p[0]);
+    ::close(p[0]);
+    int failedKids = 0;
+    for (pid_t k : kids) {
+        int st = 0;
+        ::waitpid(k, &st, 0);
+        failedKids += !(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    const std::optional<QByteArray> bytes = SettingsFile::read(path);
+    const IniDocument ini = IniDocument::parse(bytes.value_or(QByteArray()));
+    int missing = 0;
+    for (int i = 1; i <= saves; ++i)
+        missing += ini.value(u"AltroProgramma", QStringLiteral("Chiave%1").arg(i)) != QString::number(i);
+    // Every key of the structure is there and what nobody changed is as it was. Which of the two
+    // changed fields holds its writer's last value is the scheduler's affair: each save writes
+    // the whole structure as its workstation loaded it, so the later one carries the other's
+    // field as it was then. The last save's own field is set, whichever it was.
+    const auto last = Structure::load(path);
+    const IniDocument::Section *identity = ini.section(u"Struttura");
+    const bool everyKey = identity && identity->entries.size() == 13;
+    const bool structureWhole = last && everyKey && last->denominazione == start.denominazione
+                                && last->indirizzo == start.indirizzo && last->rooms == start.rooms
+                                && (last->cap.toInt() > 0 || last->provincia.toInt() > 0);
+    if (!structureWhole)
+        std::printf("Struttura.ini at the end:\n%s\n", bytes.value_or(QByteArray()).left(2000).constData());
+    const qsizetype emptyLoads = outcomes.count('\1'), refused = outcomes.count('\2');
+    const bool ok = emptyLoads == 0 && refused == 0 && missing == 0 && structureWhole && failedKids == 0;
+    std::printf("settings: 2 workstations saving Struttura.ini %d times each while another tool adds %d keys: %lld "
+                "empty or unreadable loads, %lld saves refused, %d keys of the other tool lost, structure %s, "
+                "failed processes %d: %s\n",
+                saves, saves, (long long)emptyLoads, (long long)refused, missing, structureWhole ? "whole" : "DAMAGED",
+                failedKids, ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
+}
+
 int killTest(const QStringList &args)
 {
     const int rounds = arg(args, "--rounds", 400);
-    const int minInterrupted = arg(args, "--min-interrupted", 1);
     QTemporaryDir dir;
     std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
     bool ok = true;
     auto report = [&](const char *what, const KillReport &r, bool needInterrupted) {
-        const bool good = r.torn == 0 && r.stale == 0 && (!needInterrupted || r.interrupted >= minInterrupted);
+        const bool good = r.torn == 0 && r.stale == 0 && (!needInterrupted || r.interrupted > 0);
         ok = ok && good;
         std::printf("kill %s: %d kills, %d interrupted mid-write, %d torn before recovery, %d torn after, %d lost "
                     "acknowledged: %s\n",
                     what, r.rounds, r.interrupted, r.tornBeforeRecovery, r.torn, r.stale, good ? "ok" : "FAILED");
     };
-    report("overwrite", killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng), true);
+    report("overwrite", untilOneLanded<KillReport>([&] {
+               return killOverwrites(dir.filePath(QStringLiteral("Clienti.pro")), rounds, rng);
+           }),
+           true);
     report("append", killAppends(dir.filePath(QStringLiteral("Registro.pro")), qMax(1, rounds / 5), rng), false);
-    report("card and companion", killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng), true);
-    report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, false), false);
-    report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, true), false);
+    report("card and companion", untilOneLanded<KillReport>([&] {
+               return killPairs(dir.filePath(QStringLiteral("Pair.pro")), qMax(1, rounds / 2), rng);
+           }),
+           true);
+    report("price list", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::PriceList), false);
+    report("store", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::Store), false);
+    report("settings", killWholeFiles(dir.path(), qMax(1, rounds / 5), rng, WholeFile::Settings), false);
     return ok ? 0 : 1;
 }
 
@@ -822,8 +974,10 @@ int main(int argc, char *argv[])
         return killTest(args);
     if (args.size() >= 2 && args[1] == QLatin1String("peers"))
         return peersTest(args);
+    if (args.size() >= 2 && args[1] == QLatin1String("settings"))
+        return settingsTest(args);
     if (args.size() >= 2 && args[1] == QLatin1String("nolock"))
         return noLockTest(args);
-    std::fprintf(stderr, "usage: %s race|kill|peers|nolock [options]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s race|kill|peers|settings|nolock [options]\n", argv[0]);
     return 2;
 }

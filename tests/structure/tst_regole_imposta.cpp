@@ -69,6 +69,15 @@ void TestImpostaScreen::shownAndSavedByteForByte()
     QByteArray expected = kRoma;
     expected.replace("Tariffa=7,50", "Tariffa=8,50");
     QCOMPARE(m_dir->read(QStringLiteral("Imposta_Soggiorno.ini")), expected);
+    // A rate to the tenth of a cent is shown and saved as typed, never rounded.
+    setCell(s.grdPeriodi, 1, 2, QStringLiteral("0,875"));
+    click(s.cmdSalva);
+    expected.replace("Tariffa=8,50", "Tariffa=0,875");
+    QCOMPARE(m_dir->read(QStringLiteral("Imposta_Soggiorno.ini")), expected);
+    TfrmRegoleImposta again;
+    QCOMPARE(again.grdPeriodi->item(1, 2)->text(), QStringLiteral("0,875"));
+    click(again.cmdSalva);
+    QCOMPARE(m_dir->read(QStringLiteral("Imposta_Soggiorno.ini")), expected);
     // Saved: leaving asks nothing.
     s.show();
     m_msgs->clear();

@@ -15,6 +15,7 @@ class TestStruttura : public QObject {
     Q_OBJECT
 private slots:
     void savedFileBytes();
+    void savedAgainKeepsCommentsAndLines();
     void otherToolsFilesAreRead();
     void problems_data();
     void problems();
@@ -77,6 +78,28 @@ void TestStruttura::savedFileBytes()
     QCOMPARE(IniDocument::parse(expected).toBytes(), expected);
     QVERIFY(Structure::save(path, *Structure::load(path)));
     QCOMPARE(dir.read(QStringLiteral("Struttura.ini")), expected);
+}
+
+// Saved again with one room changed: the comment before the file's first section and those
+// among the rooms, and every line not changed, keep their bytes; a Windows-1252 file stays so.
+void TestStruttura::savedAgainKeepsCommentsAndLines()
+{
+    TempProgramFolder dir;
+    const QString path = dir.file(QStringLiteral("Struttura.ini"));
+    QVERIFY(Structure::save(path, sample()));
+    QByteArray before = dir.read(QStringLiteral("Struttura.ini"));
+    before.replace("Comune=FORL\xC3\x8C", "Comune=FORL\xCC");
+    before.replace("[Camere]\r\n", "\r\n[Camere]\r\n; piano terra\r\n");
+    before.replace("2=Suite Aurora", "; primo piano\r\n2=Suite Aurora");
+    before.prepend("; scritto a mano\r\nVersione=2\r\n");
+    dir.write(QStringLiteral("Struttura.ini"), before);
+    Structure::Data d = *Structure::load(path);
+    QCOMPARE(d.comune, QStringLiteral("FORLÌ"));
+    d.rooms[1].beds = 5;
+    QVERIFY(Structure::save(path, d));
+    QByteArray after = before;
+    after.replace("2=Suite Aurora;4;", "2=Suite Aurora;5;");
+    QCOMPARE(dir.read(QStringLiteral("Struttura.ini")), after);
 }
 
 void TestStruttura::otherToolsFilesAreRead()
