@@ -2,6 +2,7 @@
 
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
+#include "base/SettingsFile.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "compliance/Istat.h"
@@ -210,10 +211,10 @@ QString sentPath() { return ProgramFolder::file(QStringLiteral("Istat_Inviati.in
 QList<Withdrawal> withdrawals(const QString &sent, const QString &registro, const QString &companion)
 {
     QList<Withdrawal> out;
-    QFile f(sent);
-    if (!f.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = SettingsFile::read(sent);
+    if (!bytes || bytes->isEmpty())
         return out;
-    const IniDocument ini = IniDocument::parse(f.readAll());
+    const IniDocument ini = IniDocument::parse(*bytes);
     RecordFile reg(registro, TVisita::Size, companion, TVisitaExtra::Size);
     reg.openForReading();
     const qint64 count = reg.count();
@@ -242,25 +243,31 @@ QList<Withdrawal> withdrawals(const QString &sent, const QString &registro, cons
 
 bool recordSent(const QString &sent, const Istat::Month &month, const QList<Withdrawal> &withdrawn)
 {
-    auto ini = IniDocument::forRewrite(sent);
-    if (!ini)
-        return false;
     QSet<qint64> gone;
     for (const Withdrawal &w : withdrawn)
         gone.insert(w.id);
-    for (IniDocument::Section &s : ini->sections)
-        s.entries.removeIf([&](const IniDocument::Entry &e) { return gone.contains(e.key.trimmed().toLongLong()); });
-    const QString name =
-        QStringLiteral("%1%2").arg(month.year, 4, 10, QLatin1Char('0')).arg(month.month, 2, 10, QLatin1Char('0'));
-    IniDocument::Section &s = ini->sectionForWriting(name);
-    s.entries.clear();
     QSet<qint64> leftOut;
     for (const Istat::Named &n : notReady(month))
         leftOut.insert(n.position);
+    QList<IniDocument::Entry> carried;
     for (const Istat::Guest &g : month.guests)
         if (g.arrival >= month.first() && g.arrival <= month.last() && !leftOut.contains(g.position))
-            s.entries.append({QString::number(g.position), yyyymmdd(g.arrival) + u';' + g.guestType});
-    return SafeFile::writeWhole(sent, ini->toBytes());
+            carried.append({QString::number(g.position), yyyymmdd(g.arrival) + u';' + g.guestType});
+    const QString name =
+        QStringLiteral("%1%2").arg(month.year, 4, 10, QLatin1Char('0')).arg(month.month, 2, 10, QLatin1Char('0'));
+    // Rewritten under the file's own lock, as every settings file: two workstations generating at
+    // once keep each other's months.
+    return IniDocument::rewrite(sent, [&](IniDocument &ini) {
+        for (IniDocument::Section &s : ini.sections) {
+            QList<IniDocument::Entry> kept;
+            for (const IniDocument::Entry &e : s.entries)
+                if (!gone.contains(e.key.trimmed().toLongLong()))
+                    kept.append(e);
+            if (kept.size() != s.entries.size())
+                s.setEntries(kept);
+        }
+        ini.sectionForWriting(name).setEntries(carried);
+    });
 }
 
 QString fileName(int year, int month)
