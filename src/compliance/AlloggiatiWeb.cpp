@@ -15,6 +15,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cstring>
+
 namespace AlloggiatiWeb {
 
 namespace {
@@ -22,7 +24,8 @@ namespace {
 const QString kSoap = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
 const QString kNs = QString::fromLatin1(Namespace);
 
-// The envelope around one method's element, its arguments written by `body`.
+// The envelope around one method's element, its arguments written by `body`: the method's
+// element declares the service's namespace as the default one, as the public clients write it.
 QByteArray envelope(const QString &method, const std::function<void(QXmlStreamWriter &)> &body)
 {
     QByteArray out;
@@ -33,8 +36,8 @@ QByteArray envelope(const QString &method, const std::function<void(QXmlStreamWr
     w.writeNamespace(kSoap, QStringLiteral("soap"));
     w.writeStartElement(kSoap, QStringLiteral("Envelope"));
     w.writeStartElement(kSoap, QStringLiteral("Body"));
-    w.writeDefaultNamespace(kNs);
-    w.writeStartElement(kNs, method);
+    w.writeStartElement(method);
+    w.writeAttribute(QStringLiteral("xmlns"), kNs);
     body(w);
     w.writeEndElement();
     w.writeEndElement();
@@ -45,7 +48,7 @@ QByteArray envelope(const QString &method, const std::function<void(QXmlStreamWr
 
 void text(QXmlStreamWriter &w, const char *name, const QString &value)
 {
-    w.writeTextElement(kNs, QString::fromLatin1(name), value);
+    w.writeTextElement(QString::fromLatin1(name), value);
 }
 
 QDateTime dateTimeOf(const QString &s)
@@ -81,7 +84,31 @@ bool loopback(const QUrl &url)
 
 QString seconds(int n) { return n == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(n); }
 
-const QString kService = QStringLiteral("il servizio Alloggiati Web");
+// The body of a Send, readable once: Qt's HTTP layer, finding a connection closed after the
+// request went out, would send the request again by itself; with a body it cannot read twice it
+// gives ContentReSendError instead, and the lines are never sent twice behind the operator's back.
+class OnceBody : public QIODevice {
+public:
+    explicit OnceBody(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = qMin(max, qint64(m_bytes.size()) - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
 
 } // namespace
 
@@ -108,7 +135,7 @@ QByteArray linesRequest(const QString &method, const QString &user, const QStrin
     return envelope(method, [&](QXmlStreamWriter &w) {
         text(w, "Utente", user);
         text(w, "token", token);
-        w.writeStartElement(kNs, QStringLiteral("ElencoSchedine"));
+        w.writeStartElement(QStringLiteral("ElencoSchedine"));
         for (const QByteArray &l : lines)
             text(w, "string", Cp1252::toUnicode(l));
         w.writeEndElement();
@@ -247,8 +274,10 @@ Client::Client(const Settings &settings) : m_settings(settings), m_network(std::
 }
 
 Client::~Client() = default;
+Client::Client(Client &&) noexcept = default;
+Client &Client::operator=(Client &&) noexcept = default;
 
-CallResult Client::post(const QString &method, const QByteArray &body)
+CallResult Client::post(const QString &method, const QByteArray &body, bool once)
 {
     CallResult out;
     if (const QString why = m_settings.problem(); !why.isEmpty()) {
@@ -261,7 +290,20 @@ CallResult Client::post(const QString &method, const QByteArray &body)
     request.setRawHeader("SOAPAction", "\"" + QByteArray(Namespace) + "/" + method.toLatin1() + "\"");
     // Never follow a redirect elsewhere with the credentials.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = m_network->post(request, body);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QNetworkReply *reply = nullptr;
+    if (once) {
+        // A connection of its own (none left over from an earlier call that the server may be
+        // closing), and a body that cannot be sent a second time.
+        m_network->clearConnectionCache();
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto *device = new OnceBody(body);
+        reply = m_network->post(request, device);
+        device->setParent(reply);
+    } else {
+        reply = m_network->post(request, body);
+    }
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -316,6 +358,12 @@ CallResult Client::post(const QString &method, const QByteArray &body)
                                      "il certificato del servizio non è stato riconosciuto e il programma non "
                                      "invia nulla a un indirizzo che non può verificare.")
                           .arg(errorText, what);
+        return out;
+    case QNetworkReply::ContentReSendError:
+        out.failure = Failure::Lost;
+        out.message = QStringLiteral("Il collegamento con il servizio Alloggiati Web si è interrotto dopo l'invio "
+                                     "della richiesta%1.")
+                          .arg(what);
         return out;
     case QNetworkReply::NoError:
         out.failure = Failure::Unreadable;
@@ -380,19 +428,21 @@ CallResult Client::token()
 }
 
 CallResult Client::withToken(const QString &method, const std::function<QByteArray(const QString &)> &make,
-                             bool retryOnRefusal)
+                             bool retryOnRefusal, bool once)
 {
     for (int round = 0;; ++round) {
         CallResult t = token();
         if (!t.ok())
             return t;
-        CallResult out = post(method, make(t.answer.token));
+        CallResult out = post(method, make(t.answer.token), once);
         if (!out.ok())
             return out;
-        if (!out.answer.result.ok) {
-            // Refused as a whole (a token that the service holds expired, among others): the next
-            // call takes a new token. A Test or a Ricevuta is asked once more; a Send never is.
-            m_token.clear();
+        // Refused as a whole, without an outcome per line (a token that the service holds expired,
+        // among others): the next call takes a new token. A Test is asked once more; a Send never
+        // is. A day without a receipt is an answer, and the token stays good.
+        if (!out.answer.result.ok && out.answer.lines.isEmpty()) {
+            if (out.answer.result.description != QLatin1String(NoReceipt))
+                m_token.clear();
             if (retryOnRefusal && round == 0)
                 continue;
             out.failure = Failure::Service;
@@ -423,7 +473,7 @@ CallResult Client::send(const QList<QByteArray> &lines)
 {
     const QString method = m_settings.sendMethod();
     CallResult out = withToken(
-        method, [&](const QString &token) { return linesRequest(method, m_settings.user, token, lines); }, false);
+        method, [&](const QString &token) { return linesRequest(method, m_settings.user, token, lines); }, false, true);
     if (out.ok() && out.answer.lines.size() != lines.size()) {
         out.failure = Failure::Unreadable;
         out.message = QStringLiteral("Il servizio Alloggiati Web ha risposto con %1 esiti per %2 schedine inviate "

@@ -112,6 +112,8 @@ public:
     ~Client();
     Client(const Client &) = delete;
     Client &operator=(const Client &) = delete;
+    Client(Client &&) noexcept;
+    Client &operator=(Client &&) noexcept;
 
     void setPassword(const QString &password) { m_password = password; }
     const Settings &settings() const { return m_settings; }
@@ -128,9 +130,10 @@ public:
     int tokensAsked() const { return m_tokensAsked; }
 
 private:
-    CallResult post(const QString &method, const QByteArray &body);
+    // `once`: the request is never sent a second time by the network layer (a Send).
+    CallResult post(const QString &method, const QByteArray &body, bool once = false);
     CallResult withToken(const QString &method, const std::function<QByteArray(const QString &)> &make,
-                         bool retryOnRefusal);
+                         bool retryOnRefusal, bool once = false);
     Settings m_settings;
     QString m_password, m_token;
     QDateTime m_expires;

@@ -153,6 +153,12 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     connect(lstSchedine, &QTreeWidget::itemDoubleClicked, this, &TfrmSchedine::lstSchedineDblClick);
 }
 
+TfrmSchedine::~TfrmSchedine()
+{
+    // The list's header outlives this part of the screen and resizes its sections as it goes.
+    lstSchedine->header()->disconnect(this);
+}
+
 void TfrmSchedine::setDate(const QDate &d)
 {
     m_date = d;

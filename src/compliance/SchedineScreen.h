@@ -29,6 +29,7 @@ class TfrmSchedine : public TDialog {
 public:
     using ShowBooking = std::function<void(qint64)>;
     explicit TfrmSchedine(QWidget *parent, ShowBooking showBooking = {});
+    ~TfrmSchedine() override;
 
     QLabel *imgTitolo, *lblRiepilogo, *lblIstruzioni;
     // What the operator must know of the day before sending: a day the portal refuses, a

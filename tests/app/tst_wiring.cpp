@@ -158,7 +158,7 @@ void TestWiring::menuTellsOfMissingReceiptsOnceADay()
     // Once a day: shown again, the menu says nothing more.
     menu->hide();
     menu->show();
-    QTest::qWait(50);
+    menu->receiptsNotice();
     QCOMPARE(messages.count(), 1);
 }
 

@@ -19,7 +19,9 @@ using namespace TestSchedine;
 // 10/08/2024 10:30, the day of dayRegister().
 inline const QDateTime kNow(QDate(2024, 8, 10), QTime(10, 30));
 
-inline QByteArray structureIni(const FakeAlloggiati &fake, int waitSeconds = 2)
+// `waitSeconds` short only where the stand-in stays silent on purpose: an answer it gives is
+// never raced against a deadline.
+inline QByteArray structureIni(const FakeAlloggiati &fake, int waitSeconds = 60)
 {
     return "[Struttura]\r\nDenominazione=Albergo Luna\r\nTipoAccount=struttura\r\nUtenteAlloggiati="
            + fake.user.toUtf8() + "\r\nWsKeyAlloggiati=" + fake.wsKey.toUtf8() + "\r\nServizioAlloggiati="

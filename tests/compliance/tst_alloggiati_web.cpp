@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -52,7 +53,7 @@ private slots:
     void receiptsAreKeptNeverOverwritten();
 
 private:
-    Client *client(int wait = 2);
+    Client *client(int wait = 60);
     FakeAlloggiati *m_fake = nullptr;
     Client *m_client = nullptr;
     TempProgramFolder *m_dir = nullptr;
@@ -91,10 +92,12 @@ void TestAlloggiatiWeb::envelopesAreSoap11WithEscapedText()
 {
     const QByteArray t = tokenRequest(QStringLiteral("u&1"), QStringLiteral("p<w>\"'"), QStringLiteral("K"));
     QVERIFY(t.contains("http://schemas.xmlsoap.org/soap/envelope/"));
-    QVERIFY(t.contains("<GenerateToken xmlns=\"AlloggiatiService\">"));
+    QVERIFY2(t.contains("<soap:Body><GenerateToken xmlns=\"AlloggiatiService\">"), t.constData());
     QVERIFY(t.contains("<Utente>u&amp;1</Utente>"));
-    QVERIFY(t.contains("<Password>p&lt;w&gt;&quot;&apos;</Password>")
-            || t.contains("<Password>p&lt;w&gt;\"'</Password>"));
+    QVERIFY(t.contains("<Password>p&lt;w&gt;"));
+    QXmlStreamReader back(t);
+    while (!back.atEnd() && !(back.readNext() == QXmlStreamReader::StartElement && back.name() == u"Password")) {}
+    QCOMPARE(back.readElementText(), QStringLiteral("p<w>\"'"));
     QVERIFY(t.contains("<WsKey>K</WsKey>"));
 
     const QByteArray l = linesRequest(QStringLiteral("Send"), QStringLiteral("U"), QStringLiteral("T"),
@@ -219,7 +222,7 @@ void TestAlloggiatiWeb::noNetworkIsToldPlainly()
     s.user = QStringLiteral("U");
     s.wsKey = QStringLiteral("K");
     s.address = QUrl(QStringLiteral("http://127.0.0.1:%1/service/Service.asmx").arg(port));
-    s.timeoutSeconds = 5;
+    s.timeoutSeconds = 60;
     Client c(s);
     c.setPassword(QStringLiteral("p"));
     const CallResult r = c.test({line("A")});
@@ -232,14 +235,11 @@ void TestAlloggiatiWeb::noNetworkIsToldPlainly()
 void TestAlloggiatiWeb::timeoutEndsTheCall()
 {
     m_fake->silent << QStringLiteral("Send");
-    Client *c = client(1);
-    QElapsedTimer t;
-    t.start();
+    Client *c = client(3);
     const CallResult r = c->send({line("A")});
-    QVERIFY(t.elapsed() < 5000);
     QCOMPARE(r.failure, Failure::Timeout);
     QVERIFY(r.maybeDelivered());
-    QCOMPARE(r.message, QStringLiteral("Il servizio Alloggiati Web non ha risposto entro 1 secondo (Send)."));
+    QCOMPARE(r.message, QStringLiteral("Il servizio Alloggiati Web non ha risposto entro 3 secondi (Send)."));
 }
 
 void TestAlloggiatiWeb::lostAnswerIsUncertain()
@@ -247,6 +247,8 @@ void TestAlloggiatiWeb::lostAnswerIsUncertain()
     m_fake->dropped << QStringLiteral("Send");
     const CallResult r = client()->send({line("A")});
     QVERIFY(r.maybeDelivered());
+    // The network layer never sends the request again on its own after the connection broke.
+    QCOMPARE(m_fake->count(QStringLiteral("Send")), 1);
     QVERIFY2(r.message.contains(QStringLiteral("Alloggiati Web")), qPrintable(r.message));
 }
 

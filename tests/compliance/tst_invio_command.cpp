@@ -33,7 +33,7 @@ private:
     // Runs the program while this test's event loop keeps the stand-in answering.
     ProgramRun run(const QStringList &args, const QByteArray &input);
     QString today() const { return Dates::format(QDate::currentDate()); }
-    void prepareDay(int wait = 2);
+    void prepareDay(int wait = 60);
     FakeAlloggiati *m_fake = nullptr;
 };
 
@@ -126,20 +126,21 @@ void TestInvioCommand::sendsTheDayAndNeverTwice()
 
 void TestInvioCommand::timeoutLeavesUncertainAndNoResend()
 {
-    prepareDay(1);
+    prepareDay(3);
     m_fake->silent << QStringLiteral("Send");
     const QByteArray password = m_fake->password.toUtf8() + "\n";
     ProgramRun r = run({QStringLiteral("--invia-schedine"), today()}, password);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("non ha risposto entro 1 secondo (Send)")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("non ha risposto entro 3 secondi (Send)")), qPrintable(r.err));
     QVERIFY2(r.err.contains(QStringLiteral("esito incerto")), qPrintable(r.err));
     QCOMPARE(TestAlloggiati::extraAt(file(QStringLiteral("Registro_Extra.pro")), 1).get(X::InvioEsito),
              QStringLiteral("I"));
     m_fake->silent.clear();
     r = run({QStringLiteral("--invia-schedine"), today()}, password);
     QVERIFY2(r.out.contains(QStringLiteral("Rossi Mario (scheda 1): esito incerto")), qPrintable(r.out));
+    // The stand-in acquired the lines and kept silent: each is there once.
     QCOMPARE(m_fake->count(QStringLiteral("Send")), 1);
-    QVERIFY(m_fake->acquired.isEmpty());
+    QCOMPARE(m_fake->acquired.size(), 5);
 }
 
 void TestInvioCommand::wrongPasswordAndNoNetworkExitTwo()

@@ -68,7 +68,7 @@ void TestInvioScreen::init()
     m_fake->refuse(kRefusedNeedle, kRefusedDetail);
     m_dir = new TempProgramFolder;
     m_dir->write(QStringLiteral("Registro.pro"), dayRegister());
-    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake, 1));
+    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake));
     m_msgs = new MessageRecorder;
     m_shell = new ShellRecorder;
     m_asked = 0;
@@ -175,13 +175,14 @@ void TestInvioScreen::declinedConfirmationSendsNothing()
 void TestInvioScreen::timeoutLeavesUncertainThenSettled()
 {
     m_fake->silent << QStringLiteral("Send");
+    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake, 3));
     TfrmSchedine s(nullptr);
     s.show();
     answerPassword(m_fake->password);
     m_msgs->answers = {true};
     clickInvia(s);
     QCOMPARE(m_msgs->lastKind(), Msg::Kind::Error);
-    QVERIFY2(m_msgs->lastText().contains(QStringLiteral("non ha risposto entro 1 secondo (Send)")),
+    QVERIFY2(m_msgs->lastText().contains(QStringLiteral("non ha risposto entro 3 secondi (Send)")),
              qPrintable(m_msgs->lastText()));
     QVERIFY(m_msgs->lastText().contains(QStringLiteral("esito incerto")));
     const int rossi = rowOf(s, QStringLiteral("Rossi Mario"));
@@ -192,8 +193,9 @@ void TestInvioScreen::timeoutLeavesUncertainThenSettled()
     m_fake->silent.clear();
     m_msgs->clear();
     clickInvia(s);
+    // The stand-in acquired the lines and kept silent: each is there once.
     QCOMPARE(m_fake->count(QStringLiteral("Send")), 1);
-    QVERIFY(m_fake->acquired.isEmpty());
+    QCOMPARE(m_fake->acquired.size(), 5);
 
     // The receipt read, the operator settles Rossi Mario's line as acquired.
     s.lstSchedine->setCurrentItem(s.lstSchedine->topLevelItem(rossi));
@@ -238,7 +240,7 @@ void TestInvioScreen::wrongPasswordIsToldAndAskedAgain()
 
     // No network: told plainly.
     PortalAccess::forgetPassword();
-    QByteArray ini = structureIni(*m_fake, 1);
+    QByteArray ini = structureIni(*m_fake);
     ini.replace(m_fake->address().toUtf8(), "http://127.0.0.1:9/service/Service.asmx");
     m_dir->write(QStringLiteral("Struttura.ini"), ini);
     answerPassword(m_fake->password);

@@ -41,7 +41,7 @@ void TestSchedineInvio::init()
     m_fake->refuse(kRefusedNeedle, kRefusedDetail);
     m_dir = new TempProgramFolder;
     m_dir->write(QStringLiteral("Registro.pro"), dayRegister());
-    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake, 1));
+    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake));
 }
 
 void TestSchedineInvio::cleanup()
@@ -158,12 +158,13 @@ void TestSchedineInvio::bookingChangedAfterSendingIsFlagged()
 void TestSchedineInvio::timeoutAfterSendLeavesUncertainAndNoResend()
 {
     m_fake->silent << QStringLiteral("Send");
+    m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake, 3));
     AlloggiatiWeb::Client c = client();
     Schedine::Day d = day();
     const Outcome o = send(c, d, {0, 1});
     QVERIFY(!o.ok());
     QVERIFY(o.uncertain);
-    QVERIFY2(o.message.contains(QStringLiteral("non ha risposto entro 1 secondo")), qPrintable(o.message));
+    QVERIFY2(o.message.contains(QStringLiteral("non ha risposto entro 3 secondi")), qPrintable(o.message));
     QVERIFY(o.message.contains(QStringLiteral("esito incerto")));
     d = day();
     for (size_t i : {0, 1}) {
