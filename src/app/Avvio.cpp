@@ -10,9 +10,12 @@
 #include "bookings/Registro.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
+#include "compliance/RicevuteAlloggiati.h"
+#include "compliance/RicevuteAlloggiatiScreen.h"
 #include "compliance/RiepilogoImposta.h"
 #include "guests/Clienti.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
 #include "structure/StrutturaScreen.h"
@@ -22,6 +25,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,6 +90,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgFatture->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgFatture->setToolTip(
         QStringLiteral("Le fatture elettroniche emesse, le note di credito e le copie di cortesia."));
+    imgRicevute = tile(this, QStringLiteral("imgRicevute"), QStringLiteral("pdf"),
+                       QStringLiteral("  Ricevute Alloggiati"), 32, QStringLiteral("menuSite"));
+    imgRicevute->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
+                                           "scaricare e conservare cinque anni."));
     imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
                                           "comune e i dati della dichiarazione annuale."));
     imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
@@ -117,6 +126,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgImposta);
     duties->addSpacing(24);
     duties->addWidget(imgFatture);
+    duties->addSpacing(24);
+    duties->addWidget(imgRicevute);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -138,6 +149,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgIstat, &QToolButton::clicked, this, &TfrmAvvio::imgIstatClick);
     connect(imgImposta, &QToolButton::clicked, this, &TfrmAvvio::imgImpostaClick);
     connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
+    connect(imgRicevute, &QToolButton::clicked, this, &TfrmAvvio::imgRicevuteClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -200,6 +212,32 @@ void TfrmAvvio::imgImpostaClick()
 void TfrmAvvio::imgFattureClick()
 {
     openDuty([this](const QDate &today, ShowRecord) { return new TfrmFatture(this, today); });
+}
+
+void TfrmAvvio::imgRicevuteClick()
+{
+    openDuty([this](const QDate &today, ShowRecord) { return new TfrmRicevuteAlloggiati(this, today); });
+}
+
+void TfrmAvvio::showEvent(QShowEvent *e)
+{
+    TAppScreen::showEvent(e);
+    // After the menu is on the screen, not over the login.
+    QTimer::singleShot(0, this, &TfrmAvvio::receiptsNotice);
+}
+
+void TfrmAvvio::receiptsNotice()
+{
+    const QDate today = Clock::today();
+    // One look a day per program (it reads the register), one notice a day per folder.
+    if (!isVisible() || m_receiptsLooked == today || !Receipts::noticeDue(today))
+        return;
+    m_receiptsLooked = today;
+    const QString text = Receipts::notice(today);
+    if (text.isEmpty())
+        return;
+    Receipts::noticeGiven(today);
+    Msg::information(text, this);
 }
 
 void TfrmAvvio::imgStrutturaClick()

@@ -2,9 +2,10 @@
 #include "platform/ArchiveList.h"
 #include "platform/Screen.h"
 
+#include <QDate>
+
 #include <functional>
 
-class QDate;
 class QDialog;
 class QLabel;
 class QToolButton;
@@ -19,7 +20,7 @@ public:
     QToolButton *imgArrivi, *btnArrivi, *appArrivi;
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
-    QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture;
+    QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture, *imgRicevute;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -33,11 +34,16 @@ public:
     void imgIstatClick();
     void imgImpostaClick();
     void imgFattureClick();
+    void imgRicevuteClick();
+    // Once a day, the police portal's receipts not yet downloaded (days with lines sent).
+    void receiptsNotice();
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
+    QDate m_receiptsLooked;
     // A duty's screen made fresh by `make` over the menu, modally, then freed; a booking it shows
     // goes onto the booking card.
     void openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make);

@@ -6,8 +6,10 @@
 #include "app/StartupSweep.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
+#include "compliance/RicevuteAlloggiati.h"
 #include "compliance/Ross1000.h"
 #include "compliance/Schedine.h"
+#include "compliance/SchedineInvio.h"
 #include "compliance/TouristTax.h"
 
 #include <QApplication>
@@ -23,7 +25,8 @@ int main(int argc, char *argv[])
     const std::pair<const char *, Command> commands[] = {
         {"--schedine", Schedine::runCommand},       {"--istat", Istat::runCommand},
         {"--ross1000", RegionalUpload::runCommand}, {"--imposta", TouristTax::runCommand},
-        {"--fattura", Invoicing::runCommand},
+        {"--fattura", Invoicing::runCommand},       {"--invia-schedine", SchedineInvio::runCommand},
+        {"--ricevute", Receipts::runCommand},
     };
     for (const auto &[name, run] : commands)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {

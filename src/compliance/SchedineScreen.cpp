@@ -1,5 +1,8 @@
 #include "compliance/SchedineScreen.h"
 
+#include "compliance/RicevuteAlloggiatiScreen.h"
+#include "compliance/SchedineInvio.h"
+
 #include "base/Dates.h"
 #include "base/Formats.h"
 #include "base/ProgramFolder.h"
@@ -10,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "structure/Struttura.h"
 
 #include <QBrush>
 #include <QEvent>
@@ -74,15 +78,17 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lstSchedine->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSchedine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchedine->setHeaderLabels({QStringLiteral("Scheda"), QStringLiteral("Camera"), QStringLiteral("Tipo"),
-                                  QStringLiteral("Cognome e nome"), QStringLiteral("Esito")});
+                                  QStringLiteral("Cognome e nome"), QStringLiteral("Portale"),
+                                  QStringLiteral("Esito")});
     lstSchedine->setColumnWidth(ColScheda, 55);
     lstSchedine->setColumnWidth(ColCamera, 65);
     lstSchedine->setColumnWidth(ColTipo, 130);
     lstSchedine->setColumnWidth(ColNome, 190);
+    lstSchedine->setColumnWidth(ColPortale, 210);
     lstSchedine->header()->setStretchLastSection(true);
     // Rows take the height of their verdicts again whenever the verdicts' column changes width.
     connect(lstSchedine->header(), &QHeaderView::sectionResized, this, [this](int column) {
-        if (column == ColEsito)
+        if (column == ColEsito || column == ColPortale)
             fitVerdicts();
     });
 
@@ -101,6 +107,20 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     btnGenera = new QPushButton(QIcon(QStringLiteral(":/icons/schedine.svg")), QStringLiteral("Genera file"), this);
     btnGenera->setObjectName(QStringLiteral("btnGenera"));
     btnGenera->setAutoDefault(false);
+    btnInvia = new QPushButton(QStringLiteral("Invia al portale"), this);
+    btnInvia->setObjectName(QStringLiteral("btnInvia"));
+    btnInvia->setAutoDefault(false);
+    btnInvia->setToolTip(QStringLiteral("Prova le schedine pronte sul portale Alloggiati Web e, dopo la conferma, "
+                                        "invia quelle corrette."));
+    btnRisolvi = new QPushButton(QStringLiteral("Esito incerto..."), this);
+    btnRisolvi->setObjectName(QStringLiteral("btnRisolvi"));
+    btnRisolvi->setAutoDefault(false);
+    btnRisolvi->setToolTip(QStringLiteral("Registra, letta la ricevuta del giorno, se la schedina selezionata con "
+                                          "esito incerto è stata acquisita dal portale."));
+    btnRicevute = new QPushButton(QStringLiteral("Ricevute"), this);
+    btnRicevute->setObjectName(QStringLiteral("btnRicevute"));
+    btnRicevute->setAutoDefault(false);
+    btnRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni."));
 
     lblAvviso = new QLabel(this);
     lblAvviso->setObjectName(QStringLiteral("lblAvviso"));
@@ -113,7 +133,7 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     dateRow->addWidget(txtData);
     dateRow->addWidget(impData);
     dateRow->addStretch(1);
-    QHBoxLayout *buttons = ScreenKit::buttonRow({btnGenera}, {btnChiudi});
+    QHBoxLayout *buttons = ScreenKit::buttonRow({btnGenera, btnInvia, btnRisolvi, btnRicevute}, {btnChiudi});
     auto *v = new QVBoxLayout(this);
     v->addWidget(imgTitolo);
     v->addWidget(intro);
@@ -126,8 +146,17 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
 
     connect(impData, &QToolButton::clicked, this, &TfrmSchedine::impDataClick);
     connect(btnGenera, &QPushButton::clicked, this, &TfrmSchedine::btnGeneraClick);
+    connect(btnInvia, &QPushButton::clicked, this, &TfrmSchedine::btnInviaClick);
+    connect(btnRisolvi, &QPushButton::clicked, this, &TfrmSchedine::btnRisolviClick);
+    connect(btnRicevute, &QPushButton::clicked, this, &TfrmSchedine::btnRicevuteClick);
     connect(btnChiudi, &QPushButton::clicked, this, &TfrmSchedine::close);
     connect(lstSchedine, &QTreeWidget::itemDoubleClicked, this, &TfrmSchedine::lstSchedineDblClick);
+}
+
+TfrmSchedine::~TfrmSchedine()
+{
+    // The list's header outlives this part of the screen and resizes its sections as it goes.
+    lstSchedine->header()->disconnect(this);
 }
 
 void TfrmSchedine::setDate(const QDate &d)
@@ -171,6 +200,8 @@ void TfrmSchedine::recheck()
     ensurePolished();
     const QTreeWidgetItem *current = lstSchedine->currentItem();
     const qint64 selected = current ? current->data(ColScheda, PositionRole).toLongLong() : 0;
+    const auto structure = Structure::load(Structure::path());
+    m_user = structure ? structure->utenteAlloggiati.trimmed() : QString();
     try {
         ScreenKit::Busy busy;
         m_day = Schedine::select(m_date);
@@ -194,6 +225,11 @@ void TfrmSchedine::recheck()
         const QString verdict =
             g.warning.isEmpty() ? g.verdict() : g.verdict() + QStringLiteral("; attenzione: ") + g.warning;
         item->setText(ColEsito, verdict);
+        QString portal = SchedineInvio::statusOf(g, m_user).text();
+        if (const QString last = m_portal.value(g.position); !last.isEmpty())
+            portal += QStringLiteral("; ") + last;
+        item->setText(ColPortale, portal);
+        item->setToolTip(ColPortale, portal);
         item->setToolTip(ColEsito, verdict);
         item->setForeground(ColEsito, QBrush(g.ready() ? m_readyColour : m_leftOutColour));
         if (g.position == selected)
@@ -225,10 +261,13 @@ void TfrmSchedine::fitVerdicts()
     // A verdict is read whole: its row is as tall as the verdict wrapped in its column.
     const QFontMetrics fm(lstSchedine->font());
     const int width = qMax(1, lstSchedine->columnWidth(ColEsito) - 8);
+    const int portalWidth = qMax(1, lstSchedine->columnWidth(ColPortale) - 8);
     for (int i = 0; i < lstSchedine->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = lstSchedine->topLevelItem(i);
         const QRect text = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, item->text(ColEsito));
-        item->setSizeHint(ColEsito, QSize(width, text.height() + 4));
+        const QRect portal =
+            fm.boundingRect(QRect(0, 0, portalWidth, 1 << 20), Qt::TextWordWrap, item->text(ColPortale));
+        item->setSizeHint(ColEsito, QSize(width, qMax(text.height(), portal.height()) + 4));
     }
 }
 
@@ -277,4 +316,134 @@ void TfrmSchedine::btnGeneraClick()
     text += QStringLiteral("\n\r\n\rAprire la cartella del programma?");
     if (Msg::question(text, this))
         TMisc::Open(ProgramFolder::path());
+}
+
+void TfrmSchedine::btnInviaClick()
+{
+    recheck();
+    if (!m_readable) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
+    std::vector<size_t> todo = SchedineInvio::sendable(m_day, m_user);
+    if (todo.empty()) {
+        Msg::information(QStringLiteral("Nessuna schedina da inviare per il %1: quelle pronte sono già state inviate "
+                                        "(o hanno esito incerto), le altre vanno completate.")
+                             .arg(Dates::format(m_date)),
+                         this);
+        return;
+    }
+    std::unique_ptr<AlloggiatiWeb::Client> client = PortalAccess::open(this);
+    if (!client)
+        return;
+    m_portal.clear();
+    auto call = [this](const std::function<SchedineInvio::Outcome()> &run) {
+        ScreenKit::Busy busy;
+        setEnabled(false);
+        SchedineInvio::Outcome o = run();
+        setEnabled(true);
+        return o;
+    };
+    const SchedineInvio::Outcome tested = call([&] { return SchedineInvio::test(*client, m_day, todo); });
+    if (!tested.ok()) {
+        if (tested.failure == AlloggiatiWeb::Failure::Credentials)
+            PortalAccess::forgetPassword();
+        Msg::error(QStringLiteral("La prova delle schedine sul portale non è riuscita.\n\r\n\r") + tested.message,
+                   this);
+        return;
+    }
+    std::vector<size_t> passed;
+    QStringList refused;
+    for (const SchedineInvio::LineOutcome &l : tested.lines) {
+        const Schedine::Guest &g = m_day.guests[l.guest];
+        if (l.esito.ok) {
+            passed.push_back(l.guest);
+            m_portal.insert(g.position, QStringLiteral("prova superata"));
+        } else {
+            m_portal.insert(g.position, QStringLiteral("rifiutata nella prova: ") + l.esito.text());
+            refused << g.name() + QStringLiteral(": ") + l.esito.text();
+        }
+    }
+    const Schedine::Day testedDay = m_day;
+    recheck();
+    if (passed.empty()) {
+        Msg::warning(QStringLiteral("Il portale ha rifiutato tutte le schedine nella prova:\n") + refused.join(u'\n'),
+                     this);
+        return;
+    }
+    QString text = QStringLiteral("Prova sul portale Alloggiati Web: %1 schedine corrette").arg(passed.size());
+    if (!refused.isEmpty())
+        text += QStringLiteral(", %1 rifiutate (non verranno inviate):\n").arg(refused.size()) + refused.join(u'\n');
+    else
+        text += u'.';
+    text += QStringLiteral("\n\r\n\rInviare ora le %1 schedine corrette? Una schedina inviata non si può più "
+                           "cancellare né correggere.")
+                .arg(passed.size());
+    if (!Msg::question(text, this))
+        return;
+    const SchedineInvio::Outcome sent = call([&] { return SchedineInvio::send(*client, testedDay, passed); });
+    if (!sent.ok()) {
+        if (sent.failure == AlloggiatiWeb::Failure::Credentials)
+            PortalAccess::forgetPassword();
+        for (size_t i : passed)
+            m_portal.insert(testedDay.guests[i].position,
+                            sent.uncertain ? QStringLiteral("invio senza risposta") : QStringLiteral("non inviata"));
+        recheck();
+        Msg::error(QStringLiteral("L'invio delle schedine non è riuscito.\n\r\n\r") + sent.message, this);
+        return;
+    }
+    int accepted = 0;
+    QStringList refusedNow;
+    for (const SchedineInvio::LineOutcome &l : sent.lines) {
+        const Schedine::Guest &g = testedDay.guests[l.guest];
+        if (l.esito.ok) {
+            ++accepted;
+            m_portal.remove(g.position);
+        } else {
+            m_portal.insert(g.position, QStringLiteral("rifiutata all'invio: ") + l.esito.text());
+            refusedNow << g.name() + QStringLiteral(": ") + l.esito.text();
+        }
+    }
+    recheck();
+    QString done = QStringLiteral("Schedine inviate e acquisite dal portale: %1.").arg(accepted);
+    if (!refusedNow.isEmpty())
+        done += QStringLiteral("\nRifiutate all'invio:\n") + refusedNow.join(u'\n');
+    if (!sent.message.isEmpty())
+        done += QStringLiteral("\n\r\n\r") + sent.message;
+    done += QStringLiteral("\n\r\n\rLa ricevuta del giorno si scarica da domani in \"Ricevute\".");
+    refusedNow.isEmpty() && sent.message.isEmpty() ? Msg::information(done, this) : Msg::warning(done, this);
+}
+
+void TfrmSchedine::btnRisolviClick()
+{
+    const QTreeWidgetItem *item = lstSchedine->currentItem();
+    if (!item)
+        return;
+    const qint64 position = item->data(ColScheda, PositionRole).toLongLong();
+    const Schedine::Guest *guest = nullptr;
+    for (const Schedine::Guest &g : m_day.guests)
+        if (g.position == position)
+            guest = &g;
+    if (!guest || SchedineInvio::statusOf(*guest, m_user).state != SchedineInvio::State::Uncertain) {
+        Msg::information(QStringLiteral("Selezionare una schedina con esito incerto."), this);
+        return;
+    }
+    const Msg::Answer a = Msg::yesNoCancel(
+        QStringLiteral("La ricevuta del giorno dell'invio riporta la schedina di %1?\n\r\n\rSì: è stata acquisita "
+                       "(non verrà più inviata).\nNo: non è stata acquisita (si potrà inviare di nuovo).")
+            .arg(guest->name()),
+        this);
+    if (a == Msg::Answer::Cancel)
+        return;
+    QString why;
+    if (!SchedineInvio::settle(position, a == Msg::Answer::Yes, &why))
+        Msg::error(QStringLiteral("Impossibile registrare l'esito: ") + why, this);
+    recheck();
+}
+
+void TfrmSchedine::btnRicevuteClick()
+{
+    auto *r = new TfrmRicevuteAlloggiati(this, Clock::today());
+    r->exec();
+    delete r;
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 
 #include <functional>
 
@@ -14,7 +15,10 @@ class QToolButton;
 class QTreeWidget;
 
 // The police guest report of one arrival day: every booking of that day that is not cancelled,
-// one row each with its verdict, and "Genera file" to write the ready ones for the portal.
+// one row each with its verdict and what the portal has of it, "Genera file" to write the ready
+// ones for the portal, and "Invia al portale" to send them through its web service: Test first,
+// each line's outcome beside its guest, then Send of those that passed once the operator
+// confirms, recorded per booking (SchedineInvio).
 // A double-click hands the booking's position to `showBooking` (the booking card's
 // ShowBookingAt), so that the operator can put it right; after the card saves, recheck().
 class TfrmSchedine : public TDialog {
@@ -25,6 +29,7 @@ class TfrmSchedine : public TDialog {
 public:
     using ShowBooking = std::function<void(qint64)>;
     explicit TfrmSchedine(QWidget *parent, ShowBooking showBooking = {});
+    ~TfrmSchedine() override;
 
     QLabel *imgTitolo, *lblRiepilogo, *lblIstruzioni;
     // What the operator must know of the day before sending: a day the portal refuses, a
@@ -33,9 +38,9 @@ public:
     QLineEdit *txtData;
     QToolButton *impData;
     QTreeWidget *lstSchedine;
-    QPushButton *btnGenera, *btnChiudi;
+    QPushButton *btnGenera, *btnInvia, *btnRisolvi, *btnRicevute, *btnChiudi;
 
-    enum ColumnIndex { ColScheda, ColCamera, ColTipo, ColNome, ColEsito };
+    enum ColumnIndex { ColScheda, ColCamera, ColTipo, ColNome, ColPortale, ColEsito };
 
     QDate date() const { return m_date; }
     // Shows the day `d` (checked again at once when the screen is already showing).
@@ -46,7 +51,13 @@ public:
 
     void impDataClick();
     void btnGeneraClick();
+    void btnInviaClick();
+    // A line "esito incerto" settled from the day's receipt: acquired or not.
+    void btnRisolviClick();
+    void btnRicevuteClick();
     void lstSchedineDblClick();
+    // The portal's outcome of the last Test or Send of this screen, per booking position.
+    const QHash<qint64, QString> &portalOutcomes() const { return m_portal; }
 
 public slots:
     // Reads the register again and shows the verdicts; the selected booking stays selected.
@@ -65,4 +76,6 @@ private:
     bool m_readable = true;
     bool m_checked = false;
     QColor m_readyColour, m_leftOutColour;
+    QHash<qint64, QString> m_portal;
+    QString m_user;
 };

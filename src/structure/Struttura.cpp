@@ -22,6 +22,9 @@ const QString kClosures = QStringLiteral("Chiusure");
 struct Key {
     const char *key;
     QString Data::*member;
+    // Written only when it has a value or the file already has the key: a structure that does
+    // not send through the web service keeps the file it always had.
+    bool optional = false;
 };
 constexpr Key kKeys[] = {
     {"Denominazione", &Data::denominazione},
@@ -37,6 +40,10 @@ constexpr Key kKeys[] = {
     {"Classificazione", &Data::classificazione},
     {"TipoAccount", &Data::tipoAccount},
     {"CodiceIstat", &Data::codiceIstat},
+    {"UtenteAlloggiati", &Data::utenteAlloggiati, true},
+    {"WsKeyAlloggiati", &Data::wsKeyAlloggiati, true},
+    {"ServizioAlloggiati", &Data::servizioAlloggiati, true},
+    {"AttesaAlloggiati", &Data::attesaAlloggiati, true},
 };
 
 bool allDigits(QStringView s, int n)
@@ -120,7 +127,8 @@ Data fromIni(const IniDocument &ini)
 void toIni(const Data &d, IniDocument &ini)
 {
     for (const Key &k : kKeys)
-        ini.setValue(kSection, QLatin1String(k.key), d.*k.member);
+        if (!k.optional || !(d.*k.member).isEmpty() || !ini.value(kSection, QString::fromLatin1(k.key)).isNull())
+            ini.setValue(kSection, QLatin1String(k.key), d.*k.member);
     // The lists are written whole; a line that stays as it was keeps its bytes and its comments.
     QList<IniDocument::Entry> rooms;
     for (int i = 0; i < d.rooms.size(); ++i) {

@@ -17,12 +17,19 @@ class IniDocument;
 //   [Struttura]  Denominazione, Indirizzo, CAP, CodComune (nine digits), Comune, Provincia,
 //                PartitaIva, CodiceFiscale, RegimeFiscale (RF01 ...), Tipo, Classificazione,
 //                TipoAccount ("struttura" or "appartamenti"), CodiceIstat (the structure's code
-//                for the regional statistics system)
+//                for the regional statistics system); the police portal's web service:
+//                UtenteAlloggiati (the account's user name), WsKeyAlloggiati (the "Chiave Web
+//                Service" the account holder generates on the portal), ServizioAlloggiati (the
+//                service's address, blank: the official one), AttesaAlloggiati (seconds to wait
+//                for an answer, blank: 60). The password is never written here.
 //   [Camere]     1=name;beds;apartment identifier   2=...   (in the list's order)
 //   [Chiusure]   1=dd/mm/yyyy;dd/mm/yyyy             (closed from, to, both included)
 //
 // Keys the program does not know are kept as found when it writes the file again.
 namespace Structure {
+
+// The official address of the police portal's web service, when ServizioAlloggiati is blank.
+inline constexpr char AlloggiatiAddress[] = "https://alloggiatiweb.poliziadistato.it/service/Service.asmx";
 
 struct Room {
     QString name; // as written in a booking's "Camera"
@@ -38,7 +45,8 @@ struct Closure {
 
 struct Data {
     QString denominazione, indirizzo, cap, codComune, comune, provincia, partitaIva, codiceFiscale, regimeFiscale, tipo,
-        classificazione, tipoAccount, codiceIstat;
+        classificazione, tipoAccount, codiceIstat, utenteAlloggiati, wsKeyAlloggiati, servizioAlloggiati,
+        attesaAlloggiati;
     QList<Room> rooms;
     QList<Closure> closures;
 

@@ -140,6 +140,20 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
               QStringLiteral("Codice della struttura per la statistica regionale del movimento dei clienti "
                              "(ISTAT), come lo ha dato la Regione."),
               m_hints);
+    txtUtenteAlloggiati =
+        field(this, "txtUtenteAlloggiati", 40,
+              QStringLiteral("Nome utente del portale Alloggiati Web, per l'invio delle schedine dal programma. La "
+                             "password non viene salvata: si chiede al primo invio e resta in memoria fino alla "
+                             "chiusura del programma."),
+              m_hints);
+    txtWsKeyAlloggiati = field(this, "txtWsKeyAlloggiati", 100,
+                               QStringLiteral("Chiave Web Service (WsKey) generata sul portale Alloggiati Web "
+                                              "(va generata di nuovo dopo ogni cambio di password)."),
+                               m_hints);
+    txtServizioAlloggiati =
+        field(this, "txtServizioAlloggiati", 200,
+              QStringLiteral("Indirizzo del servizio Alloggiati Web: lasciare vuoto per quello ufficiale."), m_hints);
+    txtServizioAlloggiati->setPlaceholderText(QString::fromLatin1(Structure::AlloggiatiAddress));
     cmbRegimeFiscale =
         choices(this, "cmbRegimeFiscale", Structure::regimes(), true,
                 QStringLiteral("Regime fiscale della struttura, come nella fattura elettronica."), m_hints);
@@ -181,6 +195,12 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     accounts->addWidget(new QLabel(QStringLiteral("Codice ISTAT:"), identity));
     accounts->addWidget(txtCodiceIstat, 1);
     form->addRow(QStringLiteral("Utenza Alloggiati Web:"), accounts);
+    auto *webService = new QHBoxLayout;
+    webService->addWidget(txtUtenteAlloggiati, 1);
+    webService->addWidget(new QLabel(QStringLiteral("Chiave Web Service:"), identity));
+    webService->addWidget(txtWsKeyAlloggiati, 1);
+    form->addRow(QStringLiteral("Utente Alloggiati Web:"), webService);
+    form->addRow(QStringLiteral("Servizio Alloggiati Web:"), txtServizioAlloggiati);
     form->addRow(QStringLiteral("Indirizzo:"), txtIndirizzo);
     auto *place = new QHBoxLayout;
     place->addWidget(txtCap);
@@ -250,6 +270,9 @@ Structure::Data TfrmStruttura::data() const
     d.codiceFiscale = Text::trimmed(txtCodiceFiscale->text());
     d.classificazione = Text::trimmed(txtClassificazione->text());
     d.codiceIstat = Text::trimmed(txtCodiceIstat->text());
+    d.utenteAlloggiati = Text::trimmed(txtUtenteAlloggiati->text());
+    d.wsKeyAlloggiati = Text::trimmed(txtWsKeyAlloggiati->text());
+    d.servizioAlloggiati = Text::trimmed(txtServizioAlloggiati->text());
     d.regimeFiscale = cmbRegimeFiscale->currentData().toString();
     d.tipo = cmbTipo->currentData().toString();
     d.tipoAccount = cmbTipoAccount->currentData().toString();
@@ -280,6 +303,9 @@ void TfrmStruttura::showData(const Structure::Data &d)
     txtCodiceFiscale->setText(d.codiceFiscale);
     txtClassificazione->setText(d.classificazione);
     txtCodiceIstat->setText(d.codiceIstat);
+    txtUtenteAlloggiati->setText(d.utenteAlloggiati);
+    txtWsKeyAlloggiati->setText(d.wsKeyAlloggiati);
+    txtServizioAlloggiati->setText(d.servizioAlloggiati);
     choose(cmbRegimeFiscale, d.regimeFiscale);
     choose(cmbTipo, d.tipo);
     choose(cmbTipoAccount, d.tipoAccount);

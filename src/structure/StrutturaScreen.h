@@ -22,6 +22,9 @@ public:
     QLabel *panInfo;
     QLineEdit *txtDenominazione, *txtIndirizzo, *txtCap, *txtComune, *txtCodComune, *txtProvincia;
     QLineEdit *txtPartitaIva, *txtCodiceFiscale, *txtClassificazione, *txtCodiceIstat;
+    // The police portal's web service: user name, key and address (the password is never kept
+    // here: it is asked when sending and held in memory for the session).
+    QLineEdit *txtUtenteAlloggiati, *txtWsKeyAlloggiati, *txtServizioAlloggiati;
     QComboBox *cmbRegimeFiscale, *cmbTipo, *cmbTipoAccount;
     QToolButton *impComune, *cmdVerificaIva, *cmdVerificaCodFisc;
     QTableWidget *grdCamere, *grdChiusure;

@@ -9,9 +9,12 @@
 #include "bookings/Tableau.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
+#include "compliance/RicevuteAlloggiatiScreen.h"
 #include "compliance/RiepilogoImposta.h"
 #include "compliance/SchedineScreen.h"
 #include "platform/Clock.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/StrutturaScreen.h"
 #include "support/TestSupport.h"
 
@@ -30,6 +33,7 @@ private slots:
     void menuOpensTheDuties();
     void bookingCardOpensItsDuties();
     void helpAndMenuReachTheShell();
+    void menuTellsOfMissingReceiptsOnceADay();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -71,6 +75,7 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("istat") << "imgIstat" << TfrmIstat::staticMetaObject.className();
     QTest::newRow("tourist tax") << "imgImposta" << TfrmRiepilogoImposta::staticMetaObject.className();
     QTest::newRow("invoices") << "imgFatture" << TfrmFatture::staticMetaObject.className();
+    QTest::newRow("receipts") << "imgRicevute" << TfrmRicevuteAlloggiati::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
@@ -97,6 +102,8 @@ void TestWiring::bookingCardOpensItsDuties()
     auto *schedine = card->findChild<TfrmSchedine *>();
     QVERIFY(schedine && schedine->isVisible());
     QCOMPARE(schedine->date(), QDate(2026, 12, 13));
+    QCOMPARE(modalOpenedBy(schedine->btnRicevute),
+             QString::fromLatin1(TfrmRicevuteAlloggiati::staticMetaObject.className()));
     QTest::mouseClick(card->cmdTableau, Qt::LeftButton);
     auto *tableau = card->findChild<TfrmTableau *>();
     QVERIFY(tableau && tableau->isVisible());
@@ -128,6 +135,31 @@ void TestWiring::helpAndMenuReachTheShell()
     QTest::mouseClick(card->cmdEsci, Qt::LeftButton);
     QTRY_VERIFY(Screens::menu()->isVisible());
     QVERIFY(!card->isVisible());
+}
+
+void TestWiring::menuTellsOfMissingReceiptsOnceADay()
+{
+    // A booking whose line was accepted by the portal on 11/12/2026, and no receipt downloaded.
+    TVisita v;
+    v.set(VisitaField::DataEnt, QStringLiteral("11/12/2026"));
+    v.set(VisitaField::Cognome, QStringLiteral("Rossi"));
+    TVisitaExtra e;
+    e.set(VisitaExtraField::InvioEsito, QStringLiteral("A"));
+    e.set(VisitaExtraField::InvioQuando, QStringLiteral("202612110930"));
+    m_dir->write(QStringLiteral("Registro.pro"), QByteArray(v.bytes.data(), TVisita::Size));
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), QByteArray(e.bytes.data(), TVisitaExtra::Size));
+    MessageRecorder messages;
+    TfrmAvvio *menu = Screens::menu();
+    menu->show();
+    QTRY_COMPARE(messages.count(), 1);
+    QVERIFY2(messages.lastText().contains(QStringLiteral("11/12/2026 (1 schedine inviate): il portale la conserva "
+                                                         "ancora per 28 giorni")),
+             qPrintable(messages.lastText()));
+    // Once a day: shown again, the menu says nothing more.
+    menu->hide();
+    menu->show();
+    menu->receiptsNotice();
+    QCOMPARE(messages.count(), 1);
 }
 
 QTEST_MAIN(TestWiring)
