@@ -156,8 +156,7 @@ std::optional<Invoice::Document> billDocument(qint64 card, const QDate &date, QS
 }
 
 // The credit note that cancels the invoice of `original`, read back from its file.
-std::optional<Invoice::Document> creditDocument(const InvoiceRegister::Entry &original, const QDate &date,
-                                                QString *why)
+std::optional<Invoice::Document> creditDocument(const InvoiceRegister::Entry &original, const QDate &date, QString *why)
 {
     QFile f(filePath(original.file));
     if (!f.open(QIODevice::ReadOnly)) {
@@ -236,8 +235,7 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
     if (exists && InvoiceRegister::fingerprint(onDisk) == e.fingerprint) {
         TFattura done = loaded;
         done.set(F::Stato, QStringLiteral("E"));
-        if (reg.overwriteIfUnchanged(position, loaded.bytes.data(), done.bytes.data())
-            == RecordFile::Outcome::Written)
+        if (reg.overwriteIfUnchanged(position, loaded.bytes.data(), done.bytes.data()) == RecordFile::Outcome::Written)
             notes << QStringLiteral("La fattura n. %1 era rimasta in corso con il file %2 già scritto: ora è "
                                     "registrata come emessa.")
                          .arg(e.number, e.file);
@@ -286,8 +284,7 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
             return;
         }
         const TFattura done = InvoiceRegister::recordOf(*d, e.file, e.sequence, xml, QStringLiteral("E"));
-        if (reg.overwriteIfUnchanged(position, loaded.bytes.data(), done.bytes.data())
-            == RecordFile::Outcome::Written)
+        if (reg.overwriteIfUnchanged(position, loaded.bytes.data(), done.bytes.data()) == RecordFile::Outcome::Written)
             notes << QStringLiteral("La fattura n. %1 era rimasta in corso senza il suo file: è stata completata "
                                     "con lo stesso numero (file %2).")
                          .arg(e.number, e.file);
@@ -338,8 +335,7 @@ QString lastPayment()
         for (auto it = all.crbegin(); it != all.crend(); ++it)
             if (it->type == QLatin1String("TD01") && !Invoice::paymentName(it->payment).isEmpty())
                 return it->payment;
-    } catch (const ArchiveError &) {
-    }
+    } catch (const ArchiveError &) {}
     return QStringLiteral("MP01");
 }
 
