@@ -5,11 +5,13 @@
 #include "app/Screens.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
+#include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/Ross1000.h"
 #include "compliance/Schedine.h"
 #include "compliance/TouristTax.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,6 +56,11 @@ int main(int argc, char *argv[])
     Program::setUp();
     // A save killed on this or another workstation may have left its temporary file behind.
     SafeFile::removeStaleTemporaries(ProgramFolder::path(), writtenWhole);
+    SafeFile::removeStaleTemporaries(InvoiceRegister::folder(),
+                                     [](const QString &name) { return name.endsWith(QLatin1String(".xml")); });
+    // An invoice left in corso by a program that died is settled before anyone works.
+    if (const QStringList notes = Invoicing::recover(); !notes.isEmpty())
+        Msg::information(notes.join(QStringLiteral("\n\n")));
     Screens::showLogin();
     if (QCoreApplication::arguments().contains(QStringLiteral("--prova")))
         Prova::start(app);

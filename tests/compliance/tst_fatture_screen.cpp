@@ -3,6 +3,7 @@
 // cancelled; the courtesy copy printed and read back from the PDF; the folder opened.
 #include "InvoiceRecords.h"
 #include "compliance/Fatture.h"
+#include "compliance/Invoice.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
 #include "support/PdfText.h"
@@ -131,6 +132,15 @@ void TestFattureScreen::courtesyCopyAndFolder()
           "Copia di cortesia: il documento valido ai fini fiscali è il file XML trasmesso al Sistema di Interscambio"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY2(text.contains(QStringLiteral("1/2026")), qPrintable(text));
+    // A rate whose lines miss its taxable by rounding shows the rounding beside its summary.
+    Invoice::Document odd;
+    for (int i = 0; i < 3; ++i)
+        odd.lines.append(
+            {i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{22, {}}, 0, true, QStringLiteral("22"), true});
+    Invoice::computeSummaries(odd);
+    const QString copy = CourtesyCopy::lines(odd).join(u'\n');
+    QVERIFY2(copy.contains(QStringLiteral("arrotondamento 0,01")), qPrintable(copy));
+    QVERIFY(!CourtesyCopy::lines(Invoice::Document()).join(u'\n').contains(QStringLiteral("arrotondamento")));
 
     // The folder of the files, quoted as the desktop opens it.
     ShellRecorder shell;
