@@ -155,7 +155,7 @@ constexpr int kAddressWidth = 60;
 
 // An address as the exchange system takes it: at most 60 characters, the house number in a field
 // of its own when the whole does not fit, what still does not fit left out at a word.
-void fitAddress(Party &p, QStringList &notices)
+void fitAddress(Party &p, const QString &whose, QStringList &notices)
 {
     const QString full = schemaText(p.indirizzo);
     if (full.size() <= kAddressWidth)
@@ -173,9 +173,9 @@ void fitAddress(Party &p, QStringList &notices)
         if (cut < kAddressWidth / 2)
             cut = kAddressWidth;
         const QString kept = Text::trimmed(street.left(cut));
-        notices << QStringLiteral("L'indirizzo del cliente supera i 60 caratteri della fattura elettronica: è scritto "
-                                  "\"%1\"%2, senza \"%3\".")
-                       .arg(kept,
+        notices << QStringLiteral("L'indirizzo %1 supera i 60 caratteri della fattura elettronica: è scritto "
+                                  "\"%2\"%3, senza \"%4\".")
+                       .arg(whose, kept,
                             p.numeroCivico.isEmpty() ? QString()
                                                      : QStringLiteral(" con numero civico %1").arg(p.numeroCivico),
                             Text::trimmed(street.mid(cut)));
@@ -202,7 +202,7 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
     d.seller.provincia = s.provincia.toUpper();
     d.seller.nazione = QStringLiteral("IT");
     d.seller.regimeFiscale = s.regimeFiscale;
-    fitAddress(d.seller, d.notices);
+    fitAddress(d.seller, QStringLiteral("della struttura"), d.notices);
 
     Party &b = d.buyer;
     b.denominazione = extra.get(E::Denominazione);
@@ -231,7 +231,7 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
     // The schema's postcode is Italian: five digits. A foreign one is written as zeros.
     if (abroad)
         b.cap = QStringLiteral("00000");
-    fitAddress(b, d.notices);
+    fitAddress(b, QStringLiteral("del cliente"), d.notices);
     // A foreign private person without an Italian tax code: the country of residence and the
     // number of the identity document stand for the identifier the exchange system wants.
     if (abroad && b.codiceFiscale.isEmpty() && b.idCodice.isEmpty() && b.nazione.size() == 2) {
