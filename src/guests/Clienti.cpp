@@ -27,6 +27,7 @@
 #include "platform/ScreenKit.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "structure/Struttura.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -235,6 +236,7 @@ TfrmClienti::TfrmClienti()
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });
     connect(conto, &BillPanel::taxLineAsked, this, &TfrmClienti::cmdImpostaClick);
+    connect(conto, &BillPanel::stampLineAsked, this, &TfrmClienti::cmdBolloClick);
     m_form->wire(this, {});
     new ScreenKit::EnterChain(conto->enterChain(), this);
     setTabOrder(chkSegnala, btnConto);
@@ -598,6 +600,41 @@ void TfrmClienti::cmdImpostaClick()
     conto->placeItem(line, BillItem{Dates::format(Clock::today()), tax.description, tax.amount, QStringLiteral("N1")});
     if (!tax.warnings.isEmpty())
         Msg::warning(tax.warnings.join(u'\n'), this);
+}
+
+void TfrmClienti::cmdBolloClick()
+{
+    const auto structure = Structure::load(Structure::path());
+    if (!structure || structure->regimeFiscale != QLatin1String("RF19")) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di bollo di 2,00 euro si addebita così solo in regime "
+                                    "forfettario (RF19 nei Dati della struttura)."),
+                     this);
+        return;
+    }
+    Amount::Units outside = 0;
+    for (int n = 1; n <= 30; ++n) {
+        if (Text::trimmed(conto->txtDesc[n - 1]->text()).startsWith(QLatin1String("Imposta di bollo"))) {
+            Msg::warning(QStringLiteral("Attenzione: il conto ha già la riga dell'imposta di bollo."), this);
+            return;
+        }
+        if (conto->cmbIva[n - 1]->currentText().startsWith(u'N'))
+            outside += Amount::parse(conto->txtPrezzo[n - 1]->text()).value_or(0);
+    }
+    if (outside <= Invoice::StampThreshold) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di bollo è dovuta oltre 77,47 euro di importi senza IVA; il "
+                                    "conto ne ha %1.")
+                         .arg(Invoice::schemaAmount(outside).replace(u'.', u',')),
+                     this);
+        return;
+    }
+    const int line = conto->firstEmptyLine();
+    if (line == 0) {
+        Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di bollo."), this);
+        return;
+    }
+    // Charged to the guest, outside VAT like every recharged duty.
+    conto->placeItem(line, BillItem{Dates::format(Clock::today()), QStringLiteral("Imposta di bollo"),
+                                    QStringLiteral("2,00"), QStringLiteral("N1")});
 }
 
 void TfrmClienti::showEvent(QShowEvent *e)

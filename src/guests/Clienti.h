@@ -85,6 +85,7 @@ protected:
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void fieldsSettled() override;
+    void cmdBolloClick();
     void showInvoiceNotices();
 
 private:

@@ -3,6 +3,7 @@
 // makes it, and a refused bill that writes nothing and says why.
 #include "InvoiceRecords.h"
 #include "billing/BillPanel.h"
+#include "billing/VatCombo.h"
 #include "compliance/Fatture.h"
 #include "compliance/Invoicing.h"
 #include "guests/Clienti.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,6 +31,7 @@ private slots:
     void typedWorkFirst();
     void refusedWritesNothing();
     void paymentAndLongAddressOnTheCard();
+    void stampLineOfAFlatRateBill();
 
 private:
     void prepare(const TCliente &card, const TClienteExtra &extra);
@@ -196,6 +199,34 @@ void TestInvoiceCard::paymentAndLongAddressOnTheCard()
     QVERIFY(xml.contains("<NumeroCivico>12</NumeroCivico>"));
     // The register keeps the way, so the next card without one takes it.
     QCOMPARE(Invoicing::lastPayment(), QStringLiteral("MP08"));
+}
+
+// A flat-rate structure's bill takes the stamp duty line once, and only above the threshold.
+void TestInvoiceCard::stampLineOfAFlatRateBill()
+{
+    auto [guest, extra] = bill();
+    for (int n = 1; n <= 4; ++n)
+        extra.set(ClienteExtraField::Iva(n), QStringLiteral("N2.2"));
+    prepare(guest, extra);
+    // An ordinary structure charges no stamp this way.
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QVERIFY(msgs->lastText().contains(QStringLiteral("solo in regime forfettario")));
+    Structure::Data s = hotel();
+    s.regimeFiscale = QStringLiteral("RF19");
+    QVERIFY(Structure::save(dir->file(QStringLiteral("Struttura.ini")), s));
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QCOMPARE(card->conto->txtDesc[4]->text(), QStringLiteral("Imposta di bollo"));
+    QCOMPARE(card->conto->txtPrezzo[4]->text(), QStringLiteral("2,00"));
+    QCOMPARE(card->conto->cmbIva[4]->currentText(), QStringLiteral("N1"));
+    msgs->clear();
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: il conto ha già la riga dell'imposta di bollo."));
+    QVERIFY(card->conto->txtDesc[5]->text().isEmpty());
+    // Saved and invoiced, the invoice declares the stamp.
+    msgs->choices = {Msg::Answer::Yes};
+    QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
+    QCOMPARE(msgs->lastKind(), Msg::Kind::Information);
+    QVERIFY(dir->read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml")).contains("<BolloVirtuale>SI"));
 }
 
 QTEST_MAIN(TestInvoiceCard)
