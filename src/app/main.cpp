@@ -11,6 +11,7 @@
 #include "compliance/Schedine.h"
 #include "compliance/SchedineInvio.h"
 #include "compliance/TouristTax.h"
+#include "platform/Messages.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     Program::setUp();
     // A save killed on this or another workstation may have left its temporary file behind.
     StartupSweep::run();
+    // An invoice left in corso by a program that died is settled before anyone works.
+    if (const QStringList notes = Invoicing::recover(); !notes.isEmpty())
+        Msg::information(notes.join(QStringLiteral("\n\n")));
     Screens::showLogin();
     if (QCoreApplication::arguments().contains(QStringLiteral("--prova")))
         Prova::start(app);

@@ -53,10 +53,13 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
 
     cmdImposta = new QPushButton(QStringLiteral("Imposta di soggiorno"), panConto);
     cmdImposta->setObjectName(QStringLiteral("cmdImposta"));
+    cmdBollo = new QPushButton(QStringLiteral("Bollo"), panConto);
+    cmdBollo->setObjectName(QStringLiteral("cmdBollo"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(txtCliente, 1);
     top->addWidget(cmdImposta);
+    top->addWidget(cmdBollo);
     top->addSpacing(12);
     top->addWidget(cmdStampaConto);
     top->addWidget(cmdExpConto);
@@ -143,6 +146,8 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         hints->add(cmdStampaConto, QStringLiteral("Stampa il conto del cliente."));
         hints->add(cmdImposta, QStringLiteral("Aggiungi al conto, nella prima riga libera, l'imposta di soggiorno "
                                               "delle prenotazioni importate da questa scheda."));
+        hints->add(cmdBollo, QStringLiteral("Aggiungi al conto l'imposta di bollo di 2,00 euro della fattura di una "
+                                            "struttura in regime forfettario."));
         hints->add(cmdExpConto, QStringLiteral("Esporta il conto del cliente in un file di Microsoft Excel."));
         hints->blank(panConto);
         hints->blank(panCalcola);
@@ -154,6 +159,7 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     connect(cmdStampaConto, &QToolButton::clicked, this, &BillPanel::cmdStampaContoClick);
     connect(cmdExpConto, &QToolButton::clicked, this, &BillPanel::cmdExpContoClick);
     connect(cmdImposta, &QPushButton::clicked, this, &BillPanel::taxLineAsked);
+    connect(cmdBollo, &QPushButton::clicked, this, &BillPanel::stampLineAsked);
     for (int n = 1; n <= 30; ++n)
         connect(impVoce[n - 1], &QToolButton::clicked, this, [this, n] { impVoceClick(n); });
     // A total on screen always belongs to the amounts on screen.

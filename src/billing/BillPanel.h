@@ -30,7 +30,7 @@ public:
     // The VAT of each line, beside its amount: kept in the card's companion record.
     QVector<VatCombo *> cmbIva;
     QLineEdit *txtAcconto;
-    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta;
+    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta, *cmdBollo;
     QToolButton *btnChiudiConto, *cmdStampaConto, *cmdExpConto;
 
     bool isOpen() const;
@@ -67,6 +67,8 @@ signals:
     void closed();
     // "Imposta di soggiorno": the card, which knows its stays, adds their tax as a line.
     void taxLineAsked();
+    // "Bollo": the card adds the 2,00 euro stamp duty a flat-rate structure charges on its invoice.
+    void stampLineAsked();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

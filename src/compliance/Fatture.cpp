@@ -23,7 +23,7 @@
 
 namespace {
 
-const QStringList kColumns{"Numero", "Data", "Tipo", "Scheda", "Acquirente", "Totale", "File"};
+const QStringList kColumns{"Numero", "Data", "Tipo", "Stato", "Scheda", "Acquirente", "Totale", "File"};
 
 QString money(Amount::Units v) { return Invoice::schemaAmount(v).replace(u'.', u','); }
 
@@ -67,14 +67,26 @@ QStringList lines(const Invoice::Document &d)
                         Text::pad(l.vat.nature.isEmpty() ? QStringLiteral("%1%").arg(l.vat.rate) : l.vat.nature, 8))
                    .arg(money(l.taxable), 12);
     out << QString() << QStringLiteral("Riepilogo:");
-    for (const Invoice::Summary &s : d.summaries)
+    for (const Invoice::Summary &s : d.summaries) {
+        if (s.rounding != 0)
+            out << QStringLiteral("%1 arrotondamento %2")
+                       .arg(Text::pad(s.vat.nature.isEmpty() ? QStringLiteral("IVA %1%").arg(s.vat.rate) : s.vat.nature,
+                                      50),
+                            money(s.rounding));
         out << QStringLiteral("%1 imponibile %2   imposta %3")
                    .arg(Text::pad(s.vat.nature.isEmpty() ? QStringLiteral("IVA %1%").arg(s.vat.rate)
                                                          : QStringLiteral("%1 (%2)").arg(
                                                              s.vat.nature, Invoice::natureReference(s.vat.nature)),
                                   50),
                         money(s.taxable), money(s.tax));
+    }
     out << QStringLiteral("Totale documento: %1 euro").arg(money(d.total));
+    if (d.stamp)
+        out << QStringLiteral("Imposta di bollo assolta in modo virtuale: 2,00 euro");
+    if (d.type == QLatin1String("TD01"))
+        out << QStringLiteral("Pagamento: %1 (%2), importo dovuto %3 euro%4")
+                   .arg(Invoice::paymentName(d.payment), d.payment, money(d.total - d.deposit),
+                        d.deposit > 0 ? QStringLiteral(" (acconto versato %1 euro)").arg(money(d.deposit)) : QString());
     out << QString()
         << QStringLiteral(
                "Copia di cortesia: il documento valido ai fini fiscali è il file XML trasmesso al Sistema di "
@@ -143,6 +155,10 @@ TfrmFatture::TfrmFatture(QWidget *parent, const QDate &today)
 
 void TfrmFatture::refresh()
 {
+    // An invoice left in corso by an attempt cut short is settled before the register is shown.
+    const QStringList notes = Invoicing::recover();
+    if (!notes.isEmpty())
+        Msg::information(notes.join(QStringLiteral("\n\n")), this);
     try {
         m_all = InvoiceRegister::read(InvoiceRegister::path());
     } catch (const ArchiveError &) {
@@ -159,21 +175,25 @@ void TfrmFatture::applySearch()
     // The latest first.
     for (auto it = m_all.crbegin(); it != m_all.crend(); ++it) {
         const InvoiceRegister::Entry &e = *it;
-        const QString line = QStringList{e.number, e.buyer, e.codiceFiscale, e.vatNumber, e.card, e.file}.join(u' ');
+        const QString line =
+            QStringList{
+                e.number, e.buyer, e.codiceFiscale, e.vatNumber, e.card, e.file, InvoiceRegister::stateText(e, m_all)}
+                .join(u' ');
         if (key.isEmpty() || Text::containsFolded(line, key))
             m_shown.append(e);
     }
     grdFatture->setRowCount(int(m_shown.size()));
     for (int r = 0; r < m_shown.size(); ++r) {
         const InvoiceRegister::Entry &e = m_shown[r];
-        const QStringList cells{
-            e.number,
-            e.date,
-            e.type == QLatin1String("TD04") ? QStringLiteral("Nota di credito") : QStringLiteral("Fattura"),
-            e.card,
-            e.buyer,
-            e.total,
-            e.file};
+        const QStringList cells{e.number,
+                                e.date,
+                                e.type == QLatin1String("TD04") ? QStringLiteral("Nota di credito")
+                                                                : QStringLiteral("Fattura"),
+                                InvoiceRegister::stateText(e, m_all),
+                                e.card,
+                                e.buyer,
+                                e.total,
+                                e.file};
         for (int c = 0; c < cells.size(); ++c)
             grdFatture->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -192,7 +212,7 @@ const InvoiceRegister::Entry *TfrmFatture::selected() const
 void TfrmFatture::btnNotaCreditoClick()
 {
     const InvoiceRegister::Entry *e = selected();
-    if (!e || e->type != QLatin1String("TD01")) {
+    if (!e || e->type != QLatin1String("TD01") || !e->issued()) {
         Msg::warning(QStringLiteral("Attenzione: selezionare la fattura da stornare."), this);
         return;
     }

@@ -123,6 +123,69 @@ QString schemaText(const QString &text)
     return Text::trimmed(out);
 }
 
+QList<PaymentWay> paymentWays()
+{
+    return {{"MP01", "Contanti"}, {"MP08", "Carta di pagamento"},
+            {"MP05", "Bonifico"}, {"MP02", "Assegno"},
+            {"MP12", "RIBA"},     {"MP23", "PagoPA"}};
+}
+
+QString paymentName(const QString &code)
+{
+    for (const PaymentWay &w : paymentWays())
+        if (code == QLatin1String(w.code))
+            return QString::fromLatin1(w.name);
+    return QString();
+}
+
+bool stampDue(const Document &d)
+{
+    if (d.seller.regimeFiscale != QLatin1String("RF19"))
+        return false;
+    Amount::Units outside = 0;
+    for (const Summary &s : d.summaries)
+        if (s.vat.rate == 0)
+            outside += s.taxable;
+    return qAbs(outside) > StampThreshold;
+}
+
+namespace {
+
+constexpr int kAddressWidth = 60;
+
+// An address as the exchange system takes it: at most 60 characters, the house number in a field
+// of its own when the whole does not fit, what still does not fit left out at a word.
+void fitAddress(Party &p, const QString &whose, QStringList &notices)
+{
+    const QString full = schemaText(p.indirizzo);
+    if (full.size() <= kAddressWidth)
+        return;
+    static const QRegularExpression number(
+        QStringLiteral("^(.*?)[ ,]+((?:n\\.? ?)?[0-9]+(?: ?[A-Za-z]|/[A-Za-z0-9]{1,3})?)$"));
+    QString street = full;
+    const QRegularExpressionMatch m = number.match(full);
+    if (m.hasMatch() && m.captured(2).size() <= 8) {
+        street = Text::trimmed(m.captured(1));
+        p.numeroCivico = m.captured(2);
+    }
+    if (street.size() > kAddressWidth) {
+        int cut = int(street.lastIndexOf(u' ', kAddressWidth));
+        if (cut < kAddressWidth / 2)
+            cut = kAddressWidth;
+        const QString kept = Text::trimmed(street.left(cut));
+        notices << QStringLiteral("L'indirizzo %1 supera i 60 caratteri della fattura elettronica: è scritto "
+                                  "\"%2\"%3, senza \"%4\".")
+                       .arg(whose, kept,
+                            p.numeroCivico.isEmpty() ? QString()
+                                                     : QStringLiteral(" con numero civico %1").arg(p.numeroCivico),
+                            Text::trimmed(street.mid(cut)));
+        street = kept;
+    }
+    p.indirizzo = street;
+}
+
+} // namespace
+
 Document fromBill(const TCliente &card, const TClienteExtra &extra, const Structure::Data &s, qint64 cardNumber,
                   const QDate &date, const QString &defaultVat)
 {
@@ -132,13 +195,14 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
     d.seller.denominazione = s.denominazione;
     d.seller.idPaese = QStringLiteral("IT");
     d.seller.idCodice = s.partitaIva;
-    d.seller.codiceFiscale = s.codiceFiscale == s.partitaIva ? QString() : s.codiceFiscale;
+    d.seller.codiceFiscale = s.codiceFiscale == s.partitaIva ? QString() : s.codiceFiscale.toUpper();
     d.seller.indirizzo = s.indirizzo;
     d.seller.cap = s.cap;
     d.seller.comune = s.comune;
-    d.seller.provincia = s.provincia;
+    d.seller.provincia = s.provincia.toUpper();
     d.seller.nazione = QStringLiteral("IT");
     d.seller.regimeFiscale = s.regimeFiscale;
+    fitAddress(d.seller, QStringLiteral("della struttura"), d.notices);
 
     Party &b = d.buyer;
     b.denominazione = extra.get(E::Denominazione);
@@ -162,13 +226,34 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
     b.nazione = italian ? QStringLiteral("IT") : isoOfState(state);
     if (b.nazione.isEmpty())
         b.nazione = b.idPaese;
-    if (!italian && b.cap.isEmpty())
+    const bool abroad = b.nazione != QLatin1String("IT");
+    const bool business = !b.idCodice.isEmpty();
+    // The schema's postcode is Italian: five digits. A foreign one is written as zeros.
+    if (abroad)
         b.cap = QStringLiteral("00000");
+    fitAddress(b, QStringLiteral("del cliente"), d.notices);
+    // A foreign private person without an Italian tax code: the country of residence and the
+    // number of the identity document stand for the identifier the exchange system wants.
+    if (abroad && b.codiceFiscale.isEmpty() && b.idCodice.isEmpty() && b.nazione.size() == 2) {
+        b.idPaese = b.nazione;
+        b.idCodice = Text::trimmed(card.get(C::NumDoc)).toUpper().left(28);
+    }
 
-    d.pec = extra.get(E::Pec);
+    d.pec = Text::trimmed(extra.get(E::Pec));
     d.recipientCode = extra.get(E::CodiceDestinatario).toUpper();
-    if (d.recipientCode.isEmpty())
-        d.recipientCode = b.nazione != QLatin1String("IT") ? QStringLiteral("XXXXXXX") : QStringLiteral("0000000");
+    if (d.recipientCode.isEmpty()) {
+        if (abroad && b.nazione == QLatin1String("SM") && business)
+            d.recipientCode = QStringLiteral("2R4GT08"); // the San Marino office's route
+        else if (abroad && !(b.codiceFiscale.size() == 16 && !business))
+            d.recipientCode = QStringLiteral("XXXXXXX");
+        else
+            d.recipientCode = QStringLiteral("0000000");
+    }
+    if (d.recipientCode != QLatin1String("0000000"))
+        d.pec.clear(); // a recipient code wins over the PEC
+    if (!abroad && business && d.recipientCode == QLatin1String("0000000") && d.pec.isEmpty())
+        d.notices << QStringLiteral("Il cliente ha la partita IVA ma né il codice destinatario né la PEC: la fattura "
+                                    "va con il codice 0000000 e il cliente la trova nel suo cassetto fiscale.");
 
     static const QRegularExpression twoDates(
         QStringLiteral("([0-9]{2}/[0-9]{2}/[0-9]{4}).*?([0-9]{2}/[0-9]{2}/[0-9]{4})"));
@@ -182,17 +267,26 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
         const auto gross = Amount::parse(price);
         l.gross = gross.value_or(0);
         const QString code = extra.get(E::Iva(n));
-        l.vat = Vat::parse(code.isEmpty() ? defaultVat : code).value_or(Vat{});
+        l.vatCode = code.isEmpty() ? defaultVat : code;
+        const auto vat = Vat::parse(l.vatCode);
+        l.vatKnown = vat.has_value();
+        l.vat = vat.value_or(Vat{});
         const QRegularExpressionMatch m = twoDates.match(l.description);
         if (m.hasMatch()) {
             l.from = Dates::parse(m.captured(1)).value_or(QDate());
             l.to = Dates::parse(m.captured(2)).value_or(QDate());
+            if (l.from.isValid() && l.to.isValid() && l.from > l.to)
+                std::swap(l.from, l.to);
         }
         l.readable = gross.has_value();
         d.lines.append(l);
     }
     d.deposit = Amount::parse(card.get(C::Acconto)).value_or(0);
+    const QString payment = extra.get(E::ModalitaPagamento);
+    if (!paymentName(payment).isEmpty())
+        d.payment = payment;
     computeSummaries(d);
+    d.stamp = stampDue(d);
     return d;
 }
 
@@ -276,6 +370,7 @@ QByteArray xml(const Document &d)
     auto sede = [&](const Party &p) {
         start("Sede");
         text("Indirizzo", p.indirizzo);
+        optional("NumeroCivico", p.numeroCivico);
         text("CAP", p.cap);
         text("Comune", p.comune);
         optional("Provincia", p.provincia);
@@ -328,6 +423,12 @@ QByteArray xml(const Document &d)
     text("Divisa", QStringLiteral("EUR"));
     text("Data", schemaDate(d.date));
     text("Numero", d.number);
+    if (d.stamp) {
+        start("DatiBollo");
+        text("BolloVirtuale", QStringLiteral("SI"));
+        text("ImportoBollo", QStringLiteral("2.00"));
+        end();
+    }
     text("ImportoTotaleDocumento", amount(d.total));
     end();
     if (!d.refersTo.isEmpty()) {
@@ -369,13 +470,13 @@ QByteArray xml(const Document &d)
         end();
     }
     end(); // DatiBeniServizi
-    if (d.deposit > 0) {
-        // The deposit the bill records, paid before the invoice.
+    if (d.type == QLatin1String("TD01")) {
+        // Paid at once, in the way chosen, of what the deposit left to pay.
         start("DatiPagamento");
-        text("CondizioniPagamento", QStringLiteral("TP03"));
+        text("CondizioniPagamento", QStringLiteral("TP02"));
         start("DettaglioPagamento");
-        text("ModalitaPagamento", QStringLiteral("MP01"));
-        text("ImportoPagamento", amount(d.deposit));
+        text("ModalitaPagamento", d.payment);
+        text("ImportoPagamento", amount(d.total - d.deposit));
         end();
         end();
     }
@@ -393,6 +494,7 @@ std::optional<Document> fromXml(const QByteArray &bytes)
     Party *party = nullptr;
     Line *line = nullptr;
     Summary *summary = nullptr;
+    std::optional<Amount::Units> paid;
     auto amountOf = [](const QString &t) { return Amount::parse(QString(t).replace(u'.', u',')).value_or(0); };
     while (!x.atEnd()) {
         x.readNext();
@@ -469,6 +571,8 @@ std::optional<Document> fromXml(const QByteArray &bytes)
                 party->regimeFiscale = t;
             else if (name == QLatin1String("Indirizzo"))
                 party->indirizzo = t;
+            else if (name == QLatin1String("NumeroCivico"))
+                party->numeroCivico = t;
             else if (name == QLatin1String("CAP"))
                 party->cap = t;
             else if (name == QLatin1String("Comune"))
@@ -492,12 +596,20 @@ std::optional<Document> fromXml(const QByteArray &bytes)
                 d.total = amountOf(t);
         } else if (name == QLatin1String("ProgressivoInvio")) {
             d.progressive = t;
+        } else if (name == QLatin1String("ModalitaPagamento")) {
+            d.payment = t;
+        } else if (name == QLatin1String("ImportoPagamento")) {
+            paid = amountOf(t);
+        } else if (name == QLatin1String("BolloVirtuale")) {
+            d.stamp = t == QLatin1String("SI");
         }
     }
     if (x.hasError() || d.number.isEmpty())
         return std::nullopt;
     for (Summary &s : d.summaries)
         s.gross = s.taxable + s.tax;
+    if (paid)
+        d.deposit = d.total - *paid;
     return d;
 }
 
@@ -520,7 +632,7 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
     // The buyer.
     if (d.buyer.denominazione.isEmpty() && (d.buyer.nome.isEmpty() || d.buyer.cognome.isEmpty()))
         out << QStringLiteral("Il cliente deve avere la denominazione (se è un'azienda) oppure nome e cognome.");
-    if (d.buyer.codiceFiscale.isEmpty() && d.buyer.idCodice.isEmpty())
+    if (d.buyer.codiceFiscale.isEmpty() && d.buyer.idCodice.isEmpty() && d.buyer.nazione == QLatin1String("IT"))
         out << QStringLiteral("Il cliente deve avere il codice fiscale o la partita IVA.");
     if (!d.buyer.idCodice.isEmpty() && d.buyer.idPaese == QLatin1String("IT")
         && !PartitaIvaCheck::isValid(d.buyer.idCodice))
@@ -541,15 +653,30 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
         out << QStringLiteral("Il CAP del cliente deve essere di cinque cifre.");
     if (d.recipientCode.size() != 7)
         out << QStringLiteral("Il codice destinatario deve essere di sette caratteri.");
-    if (!d.buyer.idCodice.isEmpty() && d.recipientCode == QLatin1String("0000000") && d.pec.isEmpty()
-        && d.buyer.nazione == QLatin1String("IT"))
-        out << QStringLiteral("Per un cliente con partita IVA serve il codice destinatario o l'indirizzo PEC.");
+    if (d.buyer.nazione != QLatin1String("IT") && d.buyer.nazione.size() == 2 && d.buyer.codiceFiscale.isEmpty()
+        && d.buyer.idCodice.isEmpty())
+        out << QStringLiteral("Per un cliente straniero senza codice fiscale né partita IVA serve il numero del "
+                              "documento d'identità (campo Numero documento della scheda): la fattura lo indica "
+                              "come identificativo.");
     // The lines and their sums.
     if (d.lines.isEmpty())
         out << QStringLiteral("Il conto non ha righe con un importo.");
     for (const Line &l : d.lines) {
         if (!l.readable)
             out << QStringLiteral("L'importo della riga %1 non è leggibile.").arg(l.number);
+        if (!l.vatKnown) {
+            out << QStringLiteral(
+                       "Riga %1: il codice IVA \"%2\" non è tra quelli ammessi (22, 10, 5, 4 o una natura da "
+                       "N1 a N7 con il suo dettaglio, per esempio N2.2): sceglierlo nel conto.")
+                       .arg(l.number)
+                       .arg(l.vatCode);
+            continue;
+        }
+        if (d.seller.regimeFiscale == QLatin1String("RF19") && l.vat.rate > 0)
+            out << QStringLiteral("Riga %1: la struttura è in regime forfettario e non applica l'IVA: indicare la "
+                                  "natura N2.2 al posto dell'aliquota %2%.")
+                       .arg(l.number)
+                       .arg(l.vat.rate);
         if ((l.vat.rate == 0) != !l.vat.nature.isEmpty())
             out << QStringLiteral("Riga %1: la natura va indicata solo con l'aliquota 0 e sempre con essa.")
                        .arg(l.number);
@@ -568,6 +695,12 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
     }
     if (summaries != d.total)
         out << QStringLiteral("Il totale del documento non corrisponde ai riepiloghi.");
+    if (d.type == QLatin1String("TD01") && d.deposit > d.total)
+        out << QStringLiteral(
+                   "L'acconto (%1 euro) è maggiore del totale del conto (%2 euro): correggerlo nella scheda.")
+                   .arg(amount(d.deposit).replace(u'.', u','), amount(d.total).replace(u'.', u','));
+    if (paymentName(d.payment).isEmpty())
+        out << QStringLiteral("La modalità di pagamento \"%1\" non è tra quelle ammesse.").arg(d.payment);
     // Dates and numbers.
     if (d.date > today)
         out << QStringLiteral("La data della fattura (%1) è successiva a oggi.").arg(Dates::format(d.date));

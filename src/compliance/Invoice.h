@@ -37,7 +37,7 @@ struct Party {
     QString denominazione, nome, cognome; // a company has a name, a person a first name and surname
     QString idPaese, idCodice;            // VAT number and its country
     QString codiceFiscale;
-    QString indirizzo, cap, comune, provincia, nazione;
+    QString indirizzo, numeroCivico, cap, comune, provincia, nazione;
     QString regimeFiscale; // the seller's
 };
 
@@ -49,6 +49,8 @@ struct Line {
     Vat vat;
     Amount::Units taxable = 0; // the line's price without VAT
     bool readable = true;      // false: the bill's amount is not one
+    QString vatCode;           // the VAT code as the bill stores it
+    bool vatKnown = true;      // false: a code the list of VAT codes does not hold
 };
 
 struct Summary {
@@ -69,11 +71,30 @@ struct Document {
     Amount::Units total = 0, deposit = 0;
     QString refersTo; // a credit note's invoice number
     QDate refersToDate;
+    QString payment = QStringLiteral("MP01"); // ModalitaPagamento
+    bool stamp = false;                       // the virtual stamp duty of a flat-rate structure
+    QStringList notices;                      // what was adapted to go out (an address cut, a recipient code assumed)
 };
+
+// The ways of payment the invoice offers: code and Italian name, in the drop-downs' order.
+struct PaymentWay {
+    const char *code, *name;
+};
+QList<PaymentWay> paymentWays();
+QString paymentName(const QString &code); // "Carta di pagamento"; empty for an unknown code
+
+// Flat-rate structures (RegimeFiscale RF19) charge no VAT; above this, in amounts outside VAT,
+// their invoice carries the 2,00 euro stamp duty.
+constexpr Amount::Units StampThreshold = 774700; // 77,47 euro
+bool stampDue(const Document &d);
 
 // The lines of the bill (a line with no amount is left out), the seller from the structure's
 // data, the buyer from the card and its companion; `defaultVat` for lines without their own.
-// A line whose description holds two dates dd/mm/yyyy is a stay: they become its period.
+// A line whose description holds two dates dd/mm/yyyy is a stay: they become its period, the
+// earlier first. A foreign buyer's postcode is written "00000"; an address longer than the 60
+// characters the exchange system takes gives its house number to NumeroCivico and is then
+// shortened at a word, with a notice naming what was left out. A foreign private buyer without
+// an Italian tax code is identified by the country and the number of the identity document.
 Document fromBill(const TCliente &card, const TClienteExtra &extra, const Structure::Data &structure, qint64 cardNumber,
                   const QDate &date, const QString &defaultVat = QStringLiteral("10"));
 
@@ -104,6 +125,7 @@ QString progressiveOf(qint64 n);
 
 // The exchange system's own checks, which the schema cannot make, each naming the field and the
 // rule in plain Italian; empty when the document passes. `lastDate`: the last invoice's date.
+// The arithmetic is the exchange system's, with its tolerances.
 QStringList check(const Document &d, const QDate &today, const QDate &lastDate);
 
 // "dd/mm/yyyy" as yyyy-mm-dd and amounts with a dot and two decimals, as the schema writes them.

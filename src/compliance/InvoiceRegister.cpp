@@ -6,6 +6,8 @@
 #include "base/Text.h"
 #include "compliance/Invoice.h"
 
+#include <QCryptographicHash>
+
 namespace InvoiceRegister {
 
 namespace F = InvoiceRegisterField;
@@ -31,6 +33,9 @@ Entry entryOf(qint64 position, const char *r)
     e.summary = TextField::read(r, F::Riepilogo);
     e.file = TextField::read(r, F::NomeFile);
     e.refersTo = TextField::read(r, F::Riferimento);
+    e.state = TextField::read(r, F::Stato);
+    e.payment = TextField::read(r, F::Pagamento);
+    e.fingerprint = TextField::read(r, F::Impronta);
     return e;
 }
 
@@ -46,7 +51,40 @@ QList<Entry> read(const QString &path)
     return out;
 }
 
-TFattura recordOf(const Invoice::Document &d, const QString &file, int sequence)
+QString fingerprint(const QByteArray &xml)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Sha256).toHex().left(32));
+}
+
+QString stateText(const Entry &e, const QList<Entry> &all)
+{
+    if (e.pending())
+        return QStringLiteral("in corso");
+    if (e.voided())
+        return QStringLiteral("annullata");
+    if (e.type == QLatin1String("TD04"))
+        return QStringLiteral("nota di credito di n. %1").arg(e.refersTo);
+    for (const Entry &o : all)
+        if (o.type == QLatin1String("TD04") && o.refersTo == e.number && !o.voided())
+            return QStringLiteral("stornata da nota n. %1").arg(o.number);
+    return QStringLiteral("emessa");
+}
+
+QList<Entry> standingInvoicesOf(const QString &card, const QList<Entry> &all)
+{
+    QList<Entry> out;
+    for (const Entry &e : all)
+        if (e.type == QLatin1String("TD01") && e.card == card && !e.voided()
+            && stateText(e, all) == QLatin1String("emessa"))
+            out << e;
+    for (const Entry &e : all)
+        if (e.type == QLatin1String("TD01") && e.card == card && e.pending())
+            out << e;
+    return out;
+}
+
+TFattura recordOf(const Invoice::Document &d, const QString &file, int sequence, const QByteArray &xml,
+                  const QString &state)
 {
     TFattura t;
     t.set(F::Numero, d.number);
@@ -68,6 +106,9 @@ TFattura recordOf(const Invoice::Document &d, const QString &file, int sequence)
     t.set(F::Riepilogo, parts.join(u';'));
     t.set(F::NomeFile, file);
     t.set(F::Riferimento, d.refersTo);
+    t.set(F::Stato, state);
+    t.set(F::Pagamento, d.payment);
+    t.set(F::Impronta, fingerprint(xml));
     return t;
 }
 

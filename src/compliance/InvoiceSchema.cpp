@@ -1,6 +1,8 @@
 #include "compliance/InvoiceSchema.h"
 
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QString>
 
 #include <libxml/parser.h>
@@ -90,6 +92,56 @@ QStringList validate(const QByteArray &xml)
     if (rc != 0 && problems.isEmpty())
         problems << QStringLiteral("Il documento non rispetta lo schema della fattura elettronica.");
     return problems;
+}
+
+QString explain(const QString &problem)
+{
+    static const QHash<QString, QString> fields = {
+        {"Indirizzo", "l'indirizzo (Via)"},
+        {"NumeroCivico", "il numero civico dell'indirizzo"},
+        {"CAP", "il CAP"},
+        {"Comune", "il comune"},
+        {"Provincia", "la provincia (due lettere)"},
+        {"Nazione", "lo stato (due lettere)"},
+        {"Denominazione", "la ragione sociale"},
+        {"Nome", "il nome"},
+        {"Cognome", "il cognome"},
+        {"CodiceFiscale", "il codice fiscale"},
+        {"IdPaese", "il paese della partita IVA (due lettere)"},
+        {"IdCodice", "la partita IVA o l'identificativo del cliente"},
+        {"CodiceDestinatario", "il codice destinatario"},
+        {"PECDestinatario", "la PEC"},
+        {"RegimeFiscale", "il regime fiscale della struttura"},
+        {"Descrizione", "la descrizione di una riga del conto"},
+        {"Numero", "il numero della fattura"},
+    };
+    static const QRegularExpression element(QStringLiteral("Element '(?:\\{[^}]*\\})?([A-Za-z]+)'"));
+    const QRegularExpressionMatch m = element.match(problem);
+    if (!m.hasMatch())
+        return QStringLiteral("Un dato della fattura non è nella forma della fattura elettronica: controllare la "
+                              "scheda del cliente, il conto e i dati della struttura.");
+    const QString name = m.captured(1);
+    const QString field = fields.value(name, QStringLiteral("il dato %1").arg(name));
+    // A text type's pattern holds its length ("{1,60}"): a value beyond it is told as too long.
+    static const QRegularExpression length(
+        QStringLiteral("The value '(.*)' is not accepted by the pattern '.*\\{[0-9]+,([0-9]+)\\}\\)?'"));
+    const QRegularExpressionMatch l = length.match(problem);
+    QString what;
+    if (l.hasMatch() && l.captured(1).size() > l.captured(2).toInt())
+        what = QStringLiteral("è troppo lungo (al massimo %1 caratteri)").arg(l.captured(2));
+    else if (problem.contains(QLatin1String("maxLength")))
+        what = QStringLiteral("è troppo lungo");
+    else if (problem.contains(QLatin1String("minLength")))
+        what = QStringLiteral("è vuoto o troppo corto");
+    else if (problem.contains(QLatin1String("pattern")))
+        what = QStringLiteral("contiene caratteri o ha una forma che la fattura elettronica non ammette");
+    else if (problem.contains(QLatin1String("enumeration")))
+        what = QStringLiteral("ha un valore che la fattura elettronica non ammette");
+    else
+        what = QStringLiteral("manca o non è accettato");
+    return QStringLiteral("La fattura non si può emettere: %1 %2. Correggerlo nella scheda del cliente, nel conto o "
+                          "nei dati della struttura.")
+        .arg(field, what);
 }
 
 } // namespace InvoiceSchema

@@ -27,6 +27,7 @@
 #include "platform/ScreenKit.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "structure/Struttura.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,8 @@ const char *const kSexes[] = {"1) M", "2) F"};
 const char *const kRoomTypes[] = {
     "Singola", "Doppia", "Matrimoniale", "Tripla", "Quadrupla", "Singola uso doppia", "Doppia uso singola"};
 const char *const kPlans[] = {"Pernottamento e colazione", "Mezza pensione", "Pensione completa"};
+// The ways of payment an invoice writes (ModalitaPagamento).
+const char *const kPayments[] = {"MP01", "MP08", "MP05", "MP02", "MP12", "MP23"};
 
 // The card's fields, section by section (0 personal data, 1 residence, 2 document, 3 contacts,
 // 4 payment and 6 the invoice's buyer, 5 stay), in Enter and Tab order; then the check box and the
@@ -112,6 +115,9 @@ const Card::Row<C> kFields[] = {
      Place{6, 3, 0, 1, 80}},
     {&C::txtPec, "txtPec", Card::Companion{X::Pec}, "PEC:", Card::TrimOnKey,
      "L'indirizzo di posta certificata a cui recapitare le fatture, se manca il codice destinatario.", Place{6, 4}},
+    {&C::txtPagamento, "txtPagamento", Card::Companion{X::ModalitaPagamento}, "Pagamento:", Card::Unmarked,
+     "Come paga il cliente, per la fattura: MP01 contanti, MP08 carta, MP05 bonifico, MP02 assegno, MP12 RIBA, "
+     "MP23 PagoPA; vuoto: come l'ultima fattura emessa.", Place{6, 5, 0, 1, 80}, {}, kPayments},
     {&C::txtTariffa, "txtTariffa", F::Tariffa, "Tariffa applicata:", 0, "", Place{5, 0}},
     {&C::txtTipologia, "txtTipologia", F::Tipologia, "Tipologia camera:", Card::Unmarked, "", Place{5, 1}, {},
      kRoomTypes},
@@ -230,6 +236,7 @@ TfrmClienti::TfrmClienti()
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });
     connect(conto, &BillPanel::taxLineAsked, this, &TfrmClienti::cmdImpostaClick);
+    connect(conto, &BillPanel::stampLineAsked, this, &TfrmClienti::cmdBolloClick);
     m_form->wire(this, {});
     new ScreenKit::EnterChain(conto->enterChain(), this);
     setTabOrder(chkSegnala, btnConto);
@@ -240,6 +247,28 @@ TfrmClienti::TfrmClienti()
         if (!Text::isBlank(txtIdCodice->text()) && Text::isBlank(txtIdPaese->text()))
             txtIdPaese->setText(QStringLiteral("IT"));
     });
+    connect(txtVia, &QLineEdit::textChanged, this, &TfrmClienti::showInvoiceNotices);
+}
+
+void TfrmClienti::fieldsSettled() { showInvoiceNotices(); }
+
+void TfrmClienti::showInvoiceNotices()
+{
+    if (!lblFatturata)
+        return;
+    const qint64 n = currentPosition();
+    const QList<InvoiceRegister::Entry> invoiced = n > 0 ? Invoicing::invoicesOf(n) : QList<InvoiceRegister::Entry>();
+    QStringList told;
+    for (const InvoiceRegister::Entry &e : invoiced)
+        told << QStringLiteral("n. %1 del %2%3")
+                    .arg(e.number, e.date, e.pending() ? QStringLiteral(" (in corso)") : QString());
+    lblFatturata->setText(told.isEmpty() ? QString() : QStringLiteral("Conto fatturato: ") + told.join(u", "));
+    const qsizetype length = Invoice::schemaText(txtVia->text()).size();
+    lblAvvisoIndirizzo->setText(
+        length > 60 ? QStringLiteral("L'indirizzo ha %1 caratteri, la fattura elettronica ne prende 60: il numero "
+                                     "civico va in un campo a parte e il resto che non entra sarà accorciato.")
+                          .arg(length)
+                    : QString());
 }
 
 void TfrmClienti::buildLayout()
@@ -276,6 +305,15 @@ void TfrmClienti::buildLayout()
     flag->addStretch();
     flag->addWidget(btnConto);
     static_cast<QGridLayout *>(boxes[5]->layout())->addLayout(flag, 7, 0, 1, 2);
+    lblFatturata = new QLabel(boxes[6]);
+    lblFatturata->setObjectName(QStringLiteral("lblFatturata"));
+    lblFatturata->setWordWrap(true);
+    lblAvvisoIndirizzo = new QLabel(boxes[6]);
+    lblAvvisoIndirizzo->setObjectName(QStringLiteral("lblAvvisoIndirizzo"));
+    lblAvvisoIndirizzo->setProperty("look", QStringLiteral("notice"));
+    lblAvvisoIndirizzo->setWordWrap(true);
+    static_cast<QGridLayout *>(boxes[6]->layout())->addWidget(lblFatturata, 6, 0, 1, 2);
+    static_cast<QGridLayout *>(boxes[6]->layout())->addWidget(lblAvvisoIndirizzo, 7, 0, 1, 2);
 
     cols->addWidget(boxes[0], 0, 0, 2, 1);
     cols->addWidget(boxes[1], 0, 1);
@@ -436,20 +474,34 @@ void TfrmClienti::cmdFatturaClick()
         return;
     }
     const QDate today = Clock::today();
-    if (!Msg::question(QStringLiteral("Emettere la fattura elettronica del conto della scheda n. %1 con data %2? "
-                                      "Una fattura emessa non si cancella: si storna con una nota di credito.")
-                           .arg(n)
-                           .arg(today.toString(QStringLiteral("dd/MM/yyyy"))),
-                       this))
+    // What an earlier attempt left in corso is settled first, so the register says the truth.
+    const QStringList notes = Invoicing::recover();
+    if (!notes.isEmpty())
+        Msg::information(notes.join(QStringLiteral("\n\n")), this);
+    const QList<InvoiceRegister::Entry> before = Invoicing::invoicesOf(n);
+    const QString date = today.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString question =
+        before.isEmpty()
+            ? QStringLiteral("Emettere la fattura elettronica del conto della scheda n. %1 con data %2? ")
+                  .arg(n)
+                  .arg(date)
+            : QStringLiteral("Il conto della scheda n. %1 è già stato fatturato con %2. Emettere un'altra fattura "
+                             "elettronica dello stesso conto con data %3? ")
+                  .arg(n)
+                  .arg(Invoicing::describe(before.last()), date);
+    if (!Msg::question(
+            question + QStringLiteral("Una fattura emessa non si cancella: si storna con una nota di credito."), this))
         return;
     const Invoicing::Outcome outcome = Invoicing::issue(n, today, today);
     using Kind = Invoicing::Outcome::Kind;
     switch (outcome.kind) {
     case Kind::Issued:
-        Msg::information(QStringLiteral("È stata emessa la fattura n. %1: il file %2 è nella cartella "
-                                        "Fatture_Elettroniche.")
-                             .arg(outcome.document.number, outcome.file),
-                         this);
+        Msg::information(
+            QStringLiteral("È stata emessa la fattura n. %1: il file %2 è nella cartella "
+                           "Fatture_Elettroniche.")
+                    .arg(outcome.document.number, outcome.file)
+                + (outcome.notices.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.notices.join(u'\n')),
+            this);
         break;
     case Kind::Refused:
         Msg::warning(QStringLiteral("Attenzione: la fattura non è stata emessa.\n\n- ")
@@ -460,6 +512,7 @@ void TfrmClienti::cmdFatturaClick()
         Msg::error(outcome.error, this);
         break;
     }
+    showInvoiceNotices();
 }
 
 void TfrmClienti::cmdGuidaClick() { ShowHelpTopic(this, HelpTopic::guests()); }
@@ -547,6 +600,41 @@ void TfrmClienti::cmdImpostaClick()
     conto->placeItem(line, BillItem{Dates::format(Clock::today()), tax.description, tax.amount, QStringLiteral("N1")});
     if (!tax.warnings.isEmpty())
         Msg::warning(tax.warnings.join(u'\n'), this);
+}
+
+void TfrmClienti::cmdBolloClick()
+{
+    const auto structure = Structure::load(Structure::path());
+    if (!structure || structure->regimeFiscale != QLatin1String("RF19")) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di bollo di 2,00 euro si addebita così solo in regime "
+                                    "forfettario (RF19 nei Dati della struttura)."),
+                     this);
+        return;
+    }
+    Amount::Units outside = 0;
+    for (int n = 1; n <= 30; ++n) {
+        if (Text::trimmed(conto->txtDesc[n - 1]->text()).startsWith(QLatin1String("Imposta di bollo"))) {
+            Msg::warning(QStringLiteral("Attenzione: il conto ha già la riga dell'imposta di bollo."), this);
+            return;
+        }
+        if (conto->cmbIva[n - 1]->currentText().startsWith(u'N'))
+            outside += Amount::parse(conto->txtPrezzo[n - 1]->text()).value_or(0);
+    }
+    if (outside <= Invoice::StampThreshold) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di bollo è dovuta oltre 77,47 euro di importi senza IVA; il "
+                                    "conto ne ha %1.")
+                         .arg(Invoice::schemaAmount(outside).replace(u'.', u',')),
+                     this);
+        return;
+    }
+    const int line = conto->firstEmptyLine();
+    if (line == 0) {
+        Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di bollo."), this);
+        return;
+    }
+    // Charged to the guest, outside VAT like every recharged duty.
+    conto->placeItem(line, BillItem{Dates::format(Clock::today()), QStringLiteral("Imposta di bollo"),
+                                    QStringLiteral("2,00"), QStringLiteral("N1")});
 }
 
 void TfrmClienti::showEvent(QShowEvent *e)

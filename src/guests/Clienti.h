@@ -34,6 +34,10 @@ public:
     QToolButton *impStatoRes, *impComuneRes;
     // The guest as the buyer of an electronic invoice, kept in the companion too.
     QLineEdit *txtDenominazione, *txtIdPaese, *txtIdCodice, *txtCodiceDestinatario, *txtPec;
+    QComboBox *txtPagamento;
+    // What the invoice section tells: the invoices of the bill (from the register), and an
+    // address longer than the invoice takes.
+    QLabel *lblFatturata = nullptr, *lblAvvisoIndirizzo = nullptr;
     QCheckBox *chkSegnala;
     QToolButton *icoSegnala;
     QPushButton *btnConto;
@@ -80,6 +84,9 @@ protected:
     bool showAt(qint64 n) override { return ShowGuestAt(n); }
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void fieldsSettled() override;
+    void cmdBolloClick();
+    void showInvoiceNotices();
 
 private:
     void buildLayout();

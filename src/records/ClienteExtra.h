@@ -28,14 +28,17 @@ constexpr FieldSpec Pec{182, 80};
 // The VAT of bill line n (1..30): a rate ("22", "10", "5", "4") or, for a line outside VAT, its
 // nature code ("N1" ... "N7", "N2.2", ...); blank: the structure's default rate.
 constexpr FieldSpec Iva(int n) { return {263 + 6 * (n - 1), 5}; }
-// Bytes 443 to 1023 are reserved.
-constexpr int FirstReserved = 443;
+// The way the bill is paid, as the invoice writes it ("MP01" cash, "MP08" card, "MP05" bank
+// transfer ...); blank: the way of the last invoice issued.
+constexpr FieldSpec ModalitaPagamento{443, 4};
+// Bytes 448 to 1023 are reserved.
+constexpr int FirstReserved = 448;
 
 static_assert(CodStatoRes.offset == StatoRes.end() && CodComuneRes.offset == CodStatoRes.end()
               && Denominazione.offset == CodComuneRes.end() && IdPaese.offset == Denominazione.end()
               && IdCodice.offset == IdPaese.end() && CodiceDestinatario.offset == IdCodice.end()
               && Pec.offset == CodiceDestinatario.end() && Iva(1).offset == Pec.end()
-              && Iva(30).end() == FirstReserved);
+              && ModalitaPagamento.offset == Iva(30).end() && ModalitaPagamento.end() == FirstReserved);
 
 } // namespace ClienteExtraField
 

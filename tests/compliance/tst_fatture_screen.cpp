@@ -3,6 +3,7 @@
 // cancelled; the courtesy copy printed and read back from the PDF; the folder opened.
 #include "InvoiceRecords.h"
 #include "compliance/Fatture.h"
+#include "compliance/Invoice.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
 #include "support/PdfText.h"
@@ -25,6 +26,7 @@ private slots:
     void cleanup();
     void searchAndCreditNote();
     void courtesyCopyAndFolder();
+    void inCorsoSettledWhenOpened();
 
 private:
     std::unique_ptr<TempProgramFolder> m_dir;
@@ -98,6 +100,8 @@ void TestFattureScreen::searchAndCreditNote()
              qPrintable(m_msgs->lastText()));
     QCOMPARE(column(s.grdFatture, 0), (QStringList{"3/2026", "2/2026", "1/2026"}));
     QCOMPARE(column(s.grdFatture, 2), (QStringList{"Nota di credito", "Fattura", "Fattura"}));
+    QCOMPARE(column(s.grdFatture, 3),
+             (QStringList{"nota di credito di n. 1/2026", "emessa", "stornata da nota n. 3/2026"}));
     const auto entries = InvoiceRegister::read(InvoiceRegister::path());
     QCOMPARE(entries.last().type, QStringLiteral("TD04"));
     QCOMPARE(entries.last().refersTo, QStringLiteral("1/2026"));
@@ -124,14 +128,37 @@ void TestFattureScreen::courtesyCopyAndFolder()
     for (const char *part :
          {"Albergo Esempio S.r.l.", "Congressi Milano S.p.A.", "Partita IVA IT12345678903",
           "Sala congressi mezza giornata", "Totale documento: 609,00 euro",
+          "Pagamento: Contanti (MP01), importo dovuto 509,00 euro (acconto versato 100,00 euro)",
           "Copia di cortesia: il documento valido ai fini fiscali è il file XML trasmesso al Sistema di Interscambio"})
         QVERIFY2(text.contains(QString::fromUtf8(part)), part);
     QVERIFY2(text.contains(QStringLiteral("1/2026")), qPrintable(text));
+    // A rate whose lines miss its taxable by rounding shows the rounding beside its summary.
+    Invoice::Document odd;
+    for (int i = 0; i < 3; ++i)
+        odd.lines.append(
+            {i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{22, {}}, 0, true, QStringLiteral("22"), true});
+    Invoice::computeSummaries(odd);
+    const QString copy = CourtesyCopy::lines(odd).join(u'\n');
+    QVERIFY2(copy.contains(QStringLiteral("arrotondamento 0,01")), qPrintable(copy));
+    QVERIFY(!CourtesyCopy::lines(Invoice::Document()).join(u'\n').contains(QStringLiteral("arrotondamento")));
 
     // The folder of the files, quoted as the desktop opens it.
     ShellRecorder shell;
     QTest::mouseClick(s.btnCartella, Qt::LeftButton);
     QCOMPARE(shell.targets, (QStringList{u'"' + m_dir->file(QStringLiteral("Fatture_Elettroniche")) + u'"'}));
+}
+
+// A number left in corso by a program that died is settled when the register is opened, and said.
+void TestFattureScreen::inCorsoSettledWhenOpened()
+{
+    QByteArray reg = m_dir->read(QStringLiteral("Registro_Fatture.pro"));
+    reg[InvoiceRegisterField::Stato.offset + TFattura::Size + 1] = 'P';
+    m_dir->write(QStringLiteral("Registro_Fatture.pro"), reg);
+    TfrmFatture s(nullptr, QDate(2026, 3, 6));
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastText(), QStringLiteral("La fattura n. 2/2026 era rimasta in corso con il file "
+                                                "IT01234567897_00002.xml già scritto: ora è registrata come emessa."));
+    QCOMPARE(column(s.grdFatture, 3), (QStringList{"emessa", "emessa"}));
 }
 
 QTEST_MAIN(TestFattureScreen)

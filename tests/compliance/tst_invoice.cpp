@@ -28,6 +28,13 @@ private slots:
     void refusals();
     void numberingAcrossTheYearAndAfterARefusal();
     void creditNoteCancelsAnInvoice();
+    void buyers_data();
+    void buyers();
+    void vatCodesOutsideTheList_data();
+    void vatCodesOutsideTheList();
+    void flatRateStampDuty();
+    void staysDepositAndPayment();
+    void schemaFindingsToldAsFields();
 
 private:
     static QByteArray expected(const char *name)
@@ -93,7 +100,8 @@ void TestInvoice::amountsPerRate()
     // Three lines of 0,10 at 10 %: each 0,09 without VAT, the group 0,27: no rounding.
     Invoice::Document small;
     for (int i = 0; i < 3; ++i)
-        small.lines.append({i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{10, {}}, 0, true});
+        small.lines.append(
+            {i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{10, {}}, 0, true, QStringLiteral("10"), true});
     Invoice::computeSummaries(small);
     QCOMPARE(money(small.summaries[0].taxable), QStringLiteral("0.27"));
     QCOMPARE(money(small.summaries[0].tax), QStringLiteral("0.03"));
@@ -102,7 +110,8 @@ void TestInvoice::amountsPerRate()
     // without VAT (0,24), the group 0,30 is 0,25: the cent goes into Arrotondamento.
     Invoice::Document odd;
     for (int i = 0; i < 3; ++i)
-        odd.lines.append({i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{22, {}}, 0, true});
+        odd.lines.append(
+            {i + 1, QStringLiteral("x"), {}, {}, 1000, Invoice::Vat{22, {}}, 0, true, QStringLiteral("22"), true});
     Invoice::computeSummaries(odd);
     QCOMPARE(money(odd.lines[0].taxable), QStringLiteral("0.08"));
     QCOMPARE(money(odd.summaries[0].taxable), QStringLiteral("0.25"));
@@ -156,9 +165,6 @@ void TestInvoice::refusals_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("buyer without tax code or VAT") << "nocodes"
                                                    << "Il cliente deve avere il codice fiscale o la partita IVA.";
-    QTest::newRow("business without recipient or PEC")
-        << "norecipient"
-        << "Per un cliente con partita IVA serve il codice destinatario o l'indirizzo PEC.";
     QTest::newRow("nature with a rate") << "nature"
                                         << "Riga 2: la natura va indicata solo con l'aliquota 0 e sempre con essa.";
     QTest::newRow("summary off its lines") << "summary"
@@ -187,8 +193,6 @@ void TestInvoice::refusals()
     if (change == QLatin1String("nocodes")) {
         card.set(ClienteField::CodFisc, QString());
         extra.set(ClienteExtraField::IdCodice, QString());
-    } else if (change == QLatin1String("norecipient")) {
-        extra.set(ClienteExtraField::CodiceDestinatario, QString());
     } else if (change == QLatin1String("future")) {
         date = QDate(2026, 3, 5);
     } else if (change == QLatin1String("before")) {
@@ -266,6 +270,245 @@ void TestInvoice::creditNoteCancelsAnInvoice()
         Invoicing::creditNote(QStringLiteral("1/2026"), QDate(2026, 3, 5), QDate(2026, 3, 5));
     QCOMPARE(again.kind, Invoicing::Outcome::Kind::Failed);
     QVERIFY(again.error.contains(QStringLiteral("già stata stornata")));
+}
+
+// Each kind of buyer as the exchange system wants it: recipient code, PEC, postcode, identifiers,
+// and an address too long for the schema. Every document is valid against the schema.
+void TestInvoice::buyers_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("recipient");
+    QTest::addColumn<QStringList>("written");    // parts the XML must hold
+    QTest::addColumn<QStringList>("notWritten"); // parts it must not
+    QTest::addColumn<QString>("notice");         // part of a notice; empty: none
+    QTest::newRow("Austrian company, postcode 1010")
+        << "at"
+        << "XXXXXXX" << QStringList{"<IdPaese>AT</IdPaese>", "<CAP>00000</CAP>", "<Nazione>AT</Nazione>"}
+        << QStringList{"<CAP>1010</CAP>", "<Provincia>MI</Provincia>"} << "";
+    QTest::newRow("Swiss private person without tax code")
+        << "ch"
+        << "XXXXXXX"
+        << QStringList{"<IdPaese>CH</IdPaese>\n          <IdCodice>X1234567</IdCodice>", "<CAP>00000</CAP>"}
+        << QStringList{"<CodiceFiscale>", "<Provincia>"} << "";
+    QTest::newRow("San Marino company") << "sm"
+                                        << "2R4GT08" << QStringList{"<IdPaese>SM</IdPaese>"} << QStringList{} << "";
+    QTest::newRow("non-resident with an Italian tax code")
+        << "decf"
+        << "0000000" << QStringList{"<CodiceFiscale>RSSMRA80A01H501U</CodiceFiscale>", "<Nazione>DE</Nazione>"}
+        << QStringList{"<IdFiscaleIVA>\n          <IdPaese>DE"} << "";
+    QTest::newRow("Italian company without code or PEC")
+        << "itnone"
+        << "0000000" << QStringList{} << QStringList{"<PECDestinatario>"} << "cassetto fiscale";
+    QTest::newRow("code and PEC: the code wins")
+        << "itboth"
+        << "ABC1234" << QStringList{} << QStringList{"<PECDestinatario>"} << "";
+    QTest::newRow("PEC alone") << "itpec"
+                               << "0000000"
+                               << QStringList{"<PECDestinatario>fatture@pec.congressi.it</PECDestinatario>"}
+                               << QStringList{} << "";
+    QTest::newRow("long address, the number apart and the rest cut")
+        << "long"
+        << "ABC1234"
+        << QStringList{"<Indirizzo>Via dei Cavalieri di Vittorio Veneto e della Resistenza</Indirizzo>",
+                       "<NumeroCivico>12/B</NumeroCivico>"}
+        << QStringList{} << "senza \"partigiana lombarda\"";
+    QTest::newRow("long address that fits without its number")
+        << "fits"
+        << "ABC1234"
+        << QStringList{"<Indirizzo>Viale dei Caduti sul Lavoro della Provincia di Milano Nord</Indirizzo>",
+                       "<NumeroCivico>123</NumeroCivico>"}
+        << QStringList{} << "";
+}
+
+void TestInvoice::buyers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, recipient);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, notWritten);
+    QFETCH(QString, notice);
+    auto [card, extra] = bill();
+    auto abroad = [&](const char *state, const char *cap) {
+        extra.set(ClienteExtraField::CodStatoRes, QString::fromLatin1(state));
+        card.set(ClienteField::Cap, QString::fromLatin1(cap));
+        card.set(ClienteField::ProvRes, QString());
+        card.set(ClienteField::CodFisc, QString());
+        extra.set(ClienteExtraField::CodiceDestinatario, QString());
+        extra.set(ClienteExtraField::IdPaese, QString());
+        extra.set(ClienteExtraField::IdCodice, QString());
+    };
+    if (kind == QLatin1String("at")) {
+        abroad("100000203", "1010");
+        extra.set(ClienteExtraField::IdPaese, QStringLiteral("AT"));
+        extra.set(ClienteExtraField::IdCodice, QStringLiteral("U12345678"));
+    } else if (kind == QLatin1String("ch")) {
+        abroad("100000241", "8001");
+        extra.set(ClienteExtraField::Denominazione, QString());
+        card.set(ClienteField::NumDoc, QStringLiteral("x1234567"));
+    } else if (kind == QLatin1String("sm")) {
+        abroad("100000236", "47890");
+        extra.set(ClienteExtraField::IdCodice, QStringLiteral("SM12345"));
+    } else if (kind == QLatin1String("decf")) {
+        abroad("100000216", "10115");
+        extra.set(ClienteExtraField::Denominazione, QString());
+        card.set(ClienteField::CodFisc, QStringLiteral("RSSMRA80A01H501U"));
+    } else if (kind == QLatin1String("itnone")) {
+        extra.set(ClienteExtraField::CodiceDestinatario, QString());
+    } else if (kind == QLatin1String("itboth")) {
+        extra.set(ClienteExtraField::Pec, QStringLiteral("fatture@pec.congressi.it"));
+    } else if (kind == QLatin1String("itpec")) {
+        extra.set(ClienteExtraField::CodiceDestinatario, QString());
+        extra.set(ClienteExtraField::Pec, QStringLiteral("fatture@pec.congressi.it"));
+    } else if (kind == QLatin1String("long")) {
+        card.set(ClienteField::Via,
+                 QStringLiteral("Via dei Cavalieri di Vittorio Veneto e della Resistenza partigiana lombarda 12/B"));
+    } else if (kind == QLatin1String("fits")) {
+        card.set(ClienteField::Via, QStringLiteral("Viale dei Caduti sul Lavoro della Provincia di Milano Nord 123"));
+    }
+    Structure::Data s = hotel();
+    s.provincia = QStringLiteral("rm");
+    s.codiceFiscale = QStringLiteral("rssmra80a01h501u");
+    Invoice::Document d = Invoice::fromBill(card, extra, s, 1, QDate(2026, 3, 4));
+    d.number = QStringLiteral("1/2026");
+    d.progressive = Invoice::progressiveOf(1);
+    QCOMPARE(Invoice::check(d, QDate(2026, 3, 4), QDate()), QStringList());
+    const QByteArray xml = Invoice::xml(d);
+    QCOMPARE(InvoiceSchema::validate(xml), QStringList());
+    QVERIFY2(xml.contains("<CodiceDestinatario>" + recipient.toLatin1() + "</CodiceDestinatario>"), xml.constData());
+    // The structure's own codes upper-cased like the buyer's.
+    QVERIFY(xml.contains("<Provincia>RM</Provincia>"));
+    QVERIFY(xml.contains("<CodiceFiscale>RSSMRA80A01H501U</CodiceFiscale>"));
+    // The buyer's parts, the seller's block left out.
+    QByteArray buyer = xml;
+    buyer.remove(xml.indexOf("<CedentePrestatore>"),
+                 xml.indexOf("</CedentePrestatore>") - xml.indexOf("<CedentePrestatore>"));
+    for (const QString &w : written)
+        QVERIFY2(buyer.contains(w.toUtf8()), qPrintable(w));
+    for (const QString &w : notWritten)
+        QVERIFY2(!buyer.contains(w.toUtf8()), qPrintable(w));
+    if (notice.isEmpty())
+        QCOMPARE(d.notices, QStringList());
+    else
+        QVERIFY2(d.notices.size() == 1 && d.notices[0].contains(notice), qPrintable(d.notices.join(u'|')));
+
+    // A foreign private person with neither a tax code nor a document is refused, naming the field.
+    if (kind == QLatin1String("ch")) {
+        card.set(ClienteField::NumDoc, QString());
+        const QStringList found =
+            Invoice::check(Invoice::fromBill(card, extra, s, 1, QDate(2026, 3, 4)), QDate(2026, 3, 4), QDate());
+        QCOMPARE(found.size(), 1);
+        QVERIFY(found[0].contains(QStringLiteral("Numero documento")));
+    }
+}
+
+void TestInvoice::vatCodesOutsideTheList_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("generic nature abolished") << "N2";
+    QTest::newRow("a rate that is not one") << "21";
+    QTest::newRow("zero without a nature") << "0";
+    QTest::newRow("lower case nature") << "n9";
+}
+
+void TestInvoice::vatCodesOutsideTheList()
+{
+    QFETCH(QString, code);
+    auto [card, extra] = bill();
+    extra.set(ClienteExtraField::Iva(2), code);
+    const Invoice::Document d = Invoice::fromBill(card, extra, hotel(), 1, QDate(2026, 3, 4));
+    const QStringList found = Invoice::check(d, QDate(2026, 3, 4), QDate());
+    QVERIFY2(found.contains(QStringLiteral("Riga 2: il codice IVA \"%1\" non è tra quelli ammessi (22, 10, 5, 4 o una "
+                                           "natura da N1 a N7 con il suo dettaglio, per esempio N2.2): sceglierlo nel "
+                                           "conto.")
+                                .arg(code)),
+             qPrintable(found.join(u'|')));
+}
+
+// A flat-rate structure charges no VAT; above 77,47 euro outside VAT the stamp duty is declared.
+void TestInvoice::flatRateStampDuty()
+{
+    Structure::Data s = hotel();
+    s.regimeFiscale = QStringLiteral("RF19");
+    auto [card, extra] = bill();
+    for (int n = 1; n <= 4; ++n)
+        extra.set(ClienteExtraField::Iva(n), QStringLiteral("N2.2"));
+    card.set(ClienteField::Acconto, QString());
+    struct Case {
+        const char *price;
+        bool stamp;
+    } cases[] = {{"77,47", false}, {"77,48", true}};
+    for (const Case &c : cases) {
+        for (int n = 2; n <= 4; ++n)
+            card.set(ClienteField::Prezzo(n), QString());
+        card.set(ClienteField::Prezzo(1), QString::fromLatin1(c.price));
+        Invoice::Document d = Invoice::fromBill(card, extra, s, 1, QDate(2026, 3, 4));
+        d.number = QStringLiteral("1/2026");
+        d.progressive = Invoice::progressiveOf(1);
+        QCOMPARE(d.stamp, c.stamp);
+        QCOMPARE(Invoice::check(d, QDate(2026, 3, 4), QDate()), QStringList());
+        const QByteArray xml = Invoice::xml(d);
+        QCOMPARE(InvoiceSchema::validate(xml), QStringList());
+        QCOMPARE(xml.contains("<DatiBollo>\n          <BolloVirtuale>SI</BolloVirtuale>\n          "
+                              "<ImportoBollo>2.00</ImportoBollo>\n        </DatiBollo>"),
+                 c.stamp);
+    }
+    extra.set(ClienteExtraField::Iva(1), QStringLiteral("10"));
+    const QStringList found =
+        Invoice::check(Invoice::fromBill(card, extra, s, 1, QDate(2026, 3, 4)), QDate(2026, 3, 4), QDate());
+    QVERIFY(found.contains(QStringLiteral("Riga 1: la struttura è in regime forfettario e non applica l'IVA: indicare "
+                                          "la natura N2.2 al posto dell'aliquota 10%.")));
+}
+
+void TestInvoice::staysDepositAndPayment()
+{
+    auto [card, extra] = bill();
+    // Dates the wrong way round never give a start after the end.
+    card.set(ClienteField::Desc(1), QStringLiteral("Camera doppia dal 04/03/2026 al 01/03/2026"));
+    extra.set(ClienteExtraField::ModalitaPagamento, QStringLiteral("MP08"));
+    Invoice::Document d = Invoice::fromBill(card, extra, hotel(), 1, QDate(2026, 3, 4));
+    QCOMPARE(d.lines[0].from, QDate(2026, 3, 1));
+    QCOMPARE(d.lines[0].to, QDate(2026, 3, 4));
+    d.number = QStringLiteral("1/2026");
+    d.progressive = Invoice::progressiveOf(1);
+    // Paid by card, of what the deposit of 100,00 left: 509,00.
+    const QByteArray xml = Invoice::xml(d);
+    QVERIFY(xml.contains("<CondizioniPagamento>TP02</CondizioniPagamento>\n      <DettaglioPagamento>\n        "
+                         "<ModalitaPagamento>MP08</ModalitaPagamento>\n        "
+                         "<ImportoPagamento>509.00</ImportoPagamento>"));
+    const auto back = Invoice::fromXml(xml);
+    QVERIFY(back);
+    QCOMPARE(back->payment, QStringLiteral("MP08"));
+    QCOMPARE(back->deposit, d.deposit);
+    // A deposit larger than the bill is refused, never written as the payment.
+    card.set(ClienteField::Acconto, QStringLiteral("700,00"));
+    QVERIFY(Invoice::check(Invoice::fromBill(card, extra, hotel(), 1, QDate(2026, 3, 4)), QDate(2026, 3, 4), QDate())
+                .contains(QStringLiteral("L'acconto (700,00 euro) è maggiore del totale del conto (609,00 euro): "
+                                         "correggerlo nella scheda.")));
+
+    // Without a way on the card, the invoice takes the last one used.
+    TempProgramFolder dir;
+    card.set(ClienteField::Acconto, QString());
+    prepare(dir, card, extra);
+    QCOMPARE(Invoicing::issue(1, QDate(2026, 3, 4), QDate(2026, 3, 4)).document.payment, QStringLiteral("MP08"));
+    extra.set(ClienteExtraField::ModalitaPagamento, QString());
+    dir.write(QStringLiteral("Clienti_Extra.pro"), QByteArray(extra.bytes.data(), TClienteExtra::Size));
+    const Invoicing::Outcome o = Invoicing::issue(1, QDate(2026, 3, 4), QDate(2026, 3, 4));
+    QCOMPARE(o.document.payment, QStringLiteral("MP08"));
+    QCOMPARE(InvoiceRegister::read(InvoiceRegister::path()).last().payment, QStringLiteral("MP08"));
+}
+
+// What the schema refuses is told as the field and what to do, never in the validator's words.
+void TestInvoice::schemaFindingsToldAsFields()
+{
+    Invoice::Document d = document();
+    d.buyer.indirizzo = QString(70, u'a');
+    const QStringList problems = InvoiceSchema::validate(Invoice::xml(d));
+    QVERIFY(!problems.isEmpty());
+    const QString told = InvoiceSchema::explain(problems.first());
+    QCOMPARE(told, QStringLiteral("La fattura non si può emettere: l'indirizzo (Via) è troppo lungo (al massimo 60 "
+                                  "caratteri). Correggerlo nella scheda del cliente, nel conto o nei dati della "
+                                  "struttura."));
+    QCOMPARE(InvoiceSchema::explain(QStringLiteral("riga 3: something else")).contains(u'{'), false);
 }
 
 QTEST_GUILESS_MAIN(TestInvoice)

@@ -3,14 +3,19 @@
 // makes it, and a refused bill that writes nothing and says why.
 #include "InvoiceRecords.h"
 #include "billing/BillPanel.h"
+#include "billing/VatCombo.h"
 #include "compliance/Fatture.h"
+#include "compliance/Invoicing.h"
 #include "guests/Clienti.h"
 #include "support/TestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,6 +30,8 @@ private slots:
     void typedWorkFirst_data();
     void typedWorkFirst();
     void refusedWritesNothing();
+    void paymentAndLongAddressOnTheCard();
+    void stampLineOfAFlatRateBill();
 
 private:
     void prepare(const TCliente &card, const TClienteExtra &extra);
@@ -81,11 +88,15 @@ void TestInvoiceCard::issuedFromTheCard()
     expected.replace("<Numero>12/2026</Numero>", "<Numero>1/2026</Numero>");
     QCOMPARE(dir->read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml")), expected);
 
-    // Answered No, nothing is issued; the next one takes the next number.
+    // The card tells that its bill was invoiced; a second invoice asks, naming the first.
+    QCOMPARE(card->lblFatturata->text(), QStringLiteral("Conto fatturato: n. 1/2026 del 04/03/2026"));
     msgs->clear();
     msgs->answers = {false};
     QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
     QCOMPARE(msgs->count(), 1);
+    QVERIFY2(msgs->lastText().startsWith(QStringLiteral("Il conto della scheda n. 1 è già stato fatturato con la "
+                                                        "fattura n. 1/2026 del 04/03/2026. Emettere un'altra fattura")),
+             qPrintable(msgs->lastText()));
     QCOMPARE(invoices().size(), 1);
     QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
     QCOMPARE(msgs->lastText(), QStringLiteral("È stata emessa la fattura n. 2/2026: il file IT01234567897_00002.xml è "
@@ -158,6 +169,64 @@ void TestInvoiceCard::refusedWritesNothing()
     QCOMPARE(msgs->count(), 1);
     QCOMPARE(msgs->lastText(),
              QStringLiteral("Attenzione: la fattura si emette dal conto di una scheda inserita in archivio."));
+}
+
+// The way of payment chosen on the card goes into the invoice; an address longer than the invoice
+// takes is told as it is typed, and the invoice still goes out with a notice of what was cut.
+void TestInvoiceCard::paymentAndLongAddressOnTheCard()
+{
+    const auto [guest, extra] = bill();
+    prepare(guest, extra);
+    QVERIFY(card->lblAvvisoIndirizzo->text().isEmpty());
+    card->txtVia->clear();
+    TestKeys::type(card->txtVia,
+                   QStringLiteral("Via dei Cavalieri di Vittorio Veneto e della Resistenza partigiana, 12"));
+    QVERIFY2(card->lblAvvisoIndirizzo->text().startsWith(QStringLiteral("L'indirizzo ha 70 caratteri, la fattura "
+                                                                        "elettronica ne prende 60")),
+             qPrintable(card->lblAvvisoIndirizzo->text()));
+    card->txtPagamento->setCurrentIndex(card->txtPagamento->findText(QStringLiteral("MP08")));
+    QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
+    msgs->clear();
+    QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
+    QCOMPARE(msgs->lastKind(), Msg::Kind::Information);
+    QVERIFY2(msgs->lastText().contains(QStringLiteral("\n\nL'indirizzo del cliente supera i 60 caratteri della fattura "
+                                                      "elettronica: è scritto \"Via dei Cavalieri di Vittorio Veneto "
+                                                      "e della Resistenza\" con numero civico 12, senza "
+                                                      "\"partigiana\".")),
+             qPrintable(msgs->lastText()));
+    const QByteArray xml = dir->read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"));
+    QVERIFY(xml.contains("<ModalitaPagamento>MP08</ModalitaPagamento>"));
+    QVERIFY(xml.contains("<NumeroCivico>12</NumeroCivico>"));
+    // The register keeps the way, so the next card without one takes it.
+    QCOMPARE(Invoicing::lastPayment(), QStringLiteral("MP08"));
+}
+
+// A flat-rate structure's bill takes the stamp duty line once, and only above the threshold.
+void TestInvoiceCard::stampLineOfAFlatRateBill()
+{
+    auto [guest, extra] = bill();
+    for (int n = 1; n <= 4; ++n)
+        extra.set(ClienteExtraField::Iva(n), QStringLiteral("N2.2"));
+    prepare(guest, extra);
+    // An ordinary structure charges no stamp this way.
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QVERIFY(msgs->lastText().contains(QStringLiteral("solo in regime forfettario")));
+    Structure::Data s = hotel();
+    s.regimeFiscale = QStringLiteral("RF19");
+    QVERIFY(Structure::save(dir->file(QStringLiteral("Struttura.ini")), s));
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QCOMPARE(card->conto->txtDesc[4]->text(), QStringLiteral("Imposta di bollo"));
+    QCOMPARE(card->conto->txtPrezzo[4]->text(), QStringLiteral("2,00"));
+    QCOMPARE(card->conto->cmbIva[4]->currentText(), QStringLiteral("N1"));
+    msgs->clear();
+    QTest::mouseClick(card->conto->cmdBollo, Qt::LeftButton);
+    QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: il conto ha già la riga dell'imposta di bollo."));
+    QVERIFY(card->conto->txtDesc[5]->text().isEmpty());
+    // Saved and invoiced, the invoice declares the stamp.
+    msgs->choices = {Msg::Answer::Yes};
+    QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
+    QCOMPARE(msgs->lastKind(), Msg::Kind::Information);
+    QVERIFY(dir->read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml")).contains("<BolloVirtuale>SI"));
 }
 
 QTEST_MAIN(TestInvoiceCard)

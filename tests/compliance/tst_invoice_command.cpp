@@ -18,6 +18,9 @@ private slots:
     void refusedExitsOne();
     void failuresExitTwo_data();
     void failuresExitTwo();
+    void billsAsTyped_data();
+    void billsAsTyped();
+    void secondInvoiceOnlyWhenTold();
 
 private:
     ProgramRun run(const QStringList &args)
@@ -93,6 +96,77 @@ void TestInvoiceCommand::failuresExitTwo()
     QVERIFY(r.normalExit);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(!r.err.isEmpty());
+}
+
+// Bills as they are typed: what goes out with a notice and what is refused, named.
+void TestInvoiceCommand::billsAsTyped_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");       // a part of what is printed
+    QTest::addColumn<QByteArray>("inFile"); // a part of the invoice written
+    QTest::newRow("English private guest, long address")
+        << "gb" << 0
+        << "Avviso: L'indirizzo del cliente supera i 60 caratteri della fattura elettronica: è scritto \"Flat 4, "
+           "Buckingham Palace Road and Grosvenor Gardens Mews\" con numero civico 221, senza \"North Side\"."
+        << QByteArray("<CodiceDestinatario>XXXXXXX</CodiceDestinatario>");
+    QTest::newRow("company without code or PEC")
+        << "nocode" << 0 << "Avviso: Il cliente ha la partita IVA ma né il codice destinatario né la PEC"
+        << QByteArray("<CodiceDestinatario>0000000</CodiceDestinatario>");
+    QTest::newRow("a VAT code the list does not hold")
+        << "n2" << 1 << "Non emessa: Riga 2: il codice IVA \"N2\" non è tra quelli ammessi" << QByteArray();
+}
+
+void TestInvoiceCommand::billsAsTyped()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QByteArray, inFile);
+    auto [card, extra] = bill();
+    if (kind == QLatin1String("gb")) {
+        extra = TClienteExtra();
+        extra.set(ClienteExtraField::CodStatoRes, QStringLiteral("100000219"));
+        extra.set(ClienteExtraField::Iva(4), QStringLiteral("N1"));
+        card.set(ClienteField::CodFisc, QString());
+        card.set(ClienteField::Cap, QStringLiteral("SW1A"));
+        card.set(ClienteField::ProvRes, QString());
+        card.set(ClienteField::ComuneRes, QStringLiteral("London"));
+        card.set(ClienteField::NumDoc, QStringLiteral("123456789"));
+        card.set(ClienteField::Via,
+                 QStringLiteral("Flat 4, Buckingham Palace Road and Grosvenor Gardens Mews North Side 221"));
+    } else if (kind == QLatin1String("nocode")) {
+        extra.set(ClienteExtraField::CodiceDestinatario, QString());
+    } else if (kind == QLatin1String("n2")) {
+        extra.set(ClienteExtraField::Iva(2), QStringLiteral("N2"));
+    }
+    prepare(card, extra);
+    const ProgramRun r = run({QStringLiteral("1"), QStringLiteral("04/03/2026")});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.out.contains(out), qPrintable(r.out));
+    const QByteArray xml = read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"));
+    if (inFile.isEmpty()) {
+        QVERIFY(xml.isEmpty());
+        return;
+    }
+    QVERIFY2(xml.contains(inFile), xml.constData());
+    QVERIFY(!r.out.contains(QStringLiteral("Element")));
+}
+
+// A bill invoiced once is not invoiced again from the command line unless told.
+void TestInvoiceCommand::secondInvoiceOnlyWhenTold()
+{
+    const auto [card, extra] = bill();
+    prepare(card, extra);
+    QCOMPARE(run({QStringLiteral("1"), QStringLiteral("04/03/2026")}).exitCode, 0);
+    ProgramRun r = run({QStringLiteral("1"), QStringLiteral("04/03/2026")});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.out, QStringLiteral("Non emessa: il conto della scheda n. 1 è già stato fatturato con la fattura n. "
+                                   "1/2026 del 04/03/2026 (per emetterne un'altra: --ancora).\n"));
+    QCOMPARE(QFileInfo(file(QStringLiteral("Registro_Fatture.pro"))).size(), 512);
+    r = run({QStringLiteral("1"), QStringLiteral("04/03/2026"), QStringLiteral("--ancora")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("IT01234567897_00002.xml\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInvoiceCommand)

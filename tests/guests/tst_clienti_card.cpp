@@ -362,7 +362,7 @@ void TestClientiCard::enterChainAndTabOrder()
         "txtStatoNasc", "txtCittadinanza", "txtVia", "txtCap", "txtComuneRes", "txtProvRes", "txtStatoRes", "txtIva", "txtTipoDoc",
         "txtNumDoc", "txtLuogoRil", "txtDataRil", "txtDataSca", "txtTelCasa", "txtTelUff", "txtCellulare", "txtFax",
         "txtEmail", "txtCarta", "txtScadeCarta", "txtIban", "txtIntestatario", "txtDenominazione", "txtIdPaese",
-        "txtIdCodice", "txtCodiceDestinatario", "txtPec", "txtTariffa", "txtTipologia",
+        "txtIdCodice", "txtCodiceDestinatario", "txtPec", "txtPagamento", "txtTariffa", "txtTipologia",
         // clang-format on
         "txtFormula", "txtSupplementi", "txtServizi", "txtNote", "txtQuestioni", "txtCognome"};
     card->activateWindow();

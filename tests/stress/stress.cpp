@@ -23,6 +23,12 @@
 //   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
 //     A share that gives no locks: every append and overwrite must be refused, nothing written,
 //     while the readers go on reading.
+//   lunaresca_stress invoices [--rounds N]
+//     Kills a process issuing invoices after each step of an issue (the number taken in corso,
+//     the file written, the number marked issued), then at random points, and once two at a time.
+//     After the next attempt settles what was left, every number of the register must be issued,
+//     the numbers and the files' progressives without a gap or a twin, every file there, the one
+//     fingerprinted, valid against the schema, and every invoice acknowledged before a kill kept.
 // Each part reports how many of its kills landed in the middle of a write; it fails on a torn
 // or lost record, never on that count, unless no kill landed at all (the rounds are run again
 // a few times first).
@@ -30,12 +36,18 @@
 #include "app/PasswordStore.h"
 #include "app/StartupSweep.h"
 #include "base/IniDocument.h"
+#include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "base/SettingsFile.h"
 #include "billing/PriceList.h"
+#include "compliance/InvoiceRegister.h"
+#include "compliance/InvoiceSchema.h"
+#include "compliance/Invoicing.h"
 #include "platform/CardArchive.h"
 #include "platform/Messages.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 #include "structure/Struttura.h"
 
 #include <QByteArray>
@@ -43,6 +55,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -962,6 +975,190 @@ int killTest(const QStringList &args)
     return ok ? 0 : 1;
 }
 
+// ------------------------------------------------------------------------------------ invoices
+
+// A program folder with the structure and `cards` guest cards, each with a bill of its own.
+void prepareInvoices(const QString &folder, int cards)
+{
+    ProgramFolder::setForTests(folder);
+    Structure::Data s;
+    s.denominazione = QStringLiteral("Albergo Esempio S.r.l.");
+    s.indirizzo = QStringLiteral("Via Roma 1");
+    s.cap = QStringLiteral("00184");
+    s.comune = QStringLiteral("ROMA");
+    s.provincia = QStringLiteral("RM");
+    s.partitaIva = QStringLiteral("01234567897");
+    s.regimeFiscale = QStringLiteral("RF01");
+    Structure::save(Structure::path(), s);
+    QByteArray guests, extras;
+    for (int n = 1; n <= cards; ++n) {
+        TCliente c;
+        TClienteExtra x;
+        c.set(ClienteField::Cognome, QStringLiteral("Rossi"));
+        c.set(ClienteField::Nome, QStringLiteral("Mario %1").arg(n));
+        c.set(ClienteField::CodFisc, QStringLiteral("RSSMRA80A01H501U"));
+        c.set(ClienteField::Via, QStringLiteral("Via Milano %1").arg(n));
+        c.set(ClienteField::Cap, QStringLiteral("20121"));
+        c.set(ClienteField::ComuneRes, QStringLiteral("Milano"));
+        c.set(ClienteField::ProvRes, QStringLiteral("MI"));
+        c.set(ClienteField::Desc(1), QStringLiteral("Camera dal 01/03/2026 al 04/03/2026"));
+        c.set(ClienteField::Prezzo(1), QStringLiteral("%1,00").arg(100 + n));
+        c.set(ClienteField::Desc(2), QStringLiteral("Imposta di soggiorno"));
+        c.set(ClienteField::Prezzo(2), QStringLiteral("6,00"));
+        x.set(ClienteExtraField::Iva(2), QStringLiteral("N1"));
+        guests.append(c.bytes.data(), TCliente::Size);
+        extras.append(x.bytes.data(), TClienteExtra::Size);
+    }
+    SafeFile::writeWhole(ProgramFolder::file(QStringLiteral("Clienti.pro")), guests);
+    SafeFile::writeWhole(ProgramFolder::file(QStringLiteral("Clienti_Extra.pro")), extras);
+}
+
+Invoicing::Step g_killAt = Invoicing::Step::Reserved;
+
+void killAtStep(Invoicing::Step s)
+{
+    if (s == g_killAt)
+        ::raise(SIGKILL);
+}
+
+// Issues invoices of the cards in turn, acknowledging each number issued, until killed or `most`.
+void issueInvoices(int ackFd, int cards, int most)
+{
+    const QDate day(2026, 3, 4);
+    for (int i = 0; i < most; ++i) {
+        const Invoicing::Outcome o = Invoicing::issue(1 + i % cards, day, day);
+        if (o.kind != Invoicing::Outcome::Kind::Issued)
+            ::_exit(3);
+        const QByteArray number = o.document.number.toLatin1().leftJustified(16, '\0', true);
+        writeAll(ackFd, number.constData(), 16);
+    }
+}
+
+struct InvoiceReport {
+    int kills = 0, pendingLeft = 0, broken = 0, lost = 0;
+    QStringList faults;
+};
+
+// What must hold once the next attempt has settled the register.
+void checkInvoices(const QSet<QString> &acknowledged, InvoiceReport &r)
+{
+    const QList<InvoiceRegister::Entry> all = InvoiceRegister::read(InvoiceRegister::path());
+    QSet<QString> numbers, names;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const InvoiceRegister::Entry &e = all[i];
+        auto fault = [&](const QString &what) {
+            ++r.broken;
+            r.faults << QStringLiteral("%1: %2").arg(e.number, what);
+        };
+        if (!e.issued())
+            fault(QStringLiteral("state %1").arg(e.state));
+        if (e.number != QStringLiteral("%1/2026").arg(i + 1))
+            fault(QStringLiteral("at position %1").arg(i + 1));
+        if (!e.file.endsWith(QStringLiteral("_%1.xml").arg(Invoice::progressiveOf(i + 1))))
+            fault(QStringLiteral("file %1 at position %2").arg(e.file).arg(i + 1));
+        QFile f(QDir(InvoiceRegister::folder()).filePath(e.file));
+        const QByteArray xml = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (xml.isEmpty() || InvoiceRegister::fingerprint(xml) != e.fingerprint)
+            fault(QStringLiteral("file missing or not the one fingerprinted"));
+        else if (!InvoiceSchema::validate(xml).isEmpty())
+            fault(QStringLiteral("file refused by the schema"));
+        else if (!xml.contains("<Numero>" + e.number.toLatin1() + "</Numero>"))
+            fault(QStringLiteral("file of another number"));
+        numbers << e.number;
+        names << e.file;
+    }
+    for (const QString &n : acknowledged)
+        if (!numbers.contains(n)) {
+            ++r.lost;
+            r.faults << QStringLiteral("%1 acknowledged and lost").arg(n);
+        }
+    for (const QString &name : QDir(InvoiceRegister::folder()).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        if (!names.contains(name)) {
+            ++r.broken;
+            r.faults << QStringLiteral("%1 not in the register").arg(name);
+        }
+}
+
+QSet<QString> acksOf(const QByteArray &acks)
+{
+    QSet<QString> out;
+    for (qsizetype at = 0; at + 16 <= acks.size(); at += 16)
+        out << QString::fromLatin1(acks.mid(at, 16).constData());
+    return out;
+}
+
+int invoiceKillTest(const QStringList &args)
+{
+    const int rounds = arg(args, "--rounds", 30);
+    constexpr int cards = 5;
+    QTemporaryDir dir;
+    prepareInvoices(dir.path(), cards);
+    std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
+    InvoiceReport r;
+    QSet<QString> acknowledged;
+    // The next attempt, in a process of its own as a workstation would make it.
+    auto nextAttempt = [&] {
+        int p[2];
+        if (::pipe(p) != 0)
+            return;
+        const pid_t pid = spawn(p[1], [&](int fd) {
+            ::close(p[0]);
+            Invoicing::recover();
+            issueInvoices(fd, cards, 1);
+        });
+        ::close(p[1]);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        acknowledged += acksOf(readAllFd(p[0]));
+        ::close(p[0]);
+        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+            r.faults << QStringLiteral("the attempt after a kill failed (%1)").arg(st);
+    };
+    // A kill after each step, then the next attempt.
+    for (const Invoicing::Step s : {Invoicing::Step::Reserved, Invoicing::Step::Written, Invoicing::Step::Marked}) {
+        g_killAt = s;
+        const pid_t pid = spawn(-1, [&](int) {
+            Invoicing::setStepHook(killAtStep);
+            issueInvoices(-1, cards, 1);
+        });
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        ++r.kills;
+        const QList<InvoiceRegister::Entry> left = InvoiceRegister::read(InvoiceRegister::path());
+        const bool pending = !left.isEmpty() && left.last().pending();
+        if (!WIFSIGNALED(st) || pending != (s != Invoicing::Step::Marked))
+            r.faults << QStringLiteral("step %1: not killed where expected").arg(int(s));
+        r.pendingLeft += pending ? 1 : 0;
+        nextAttempt();
+    }
+    // Two attempts killed after reserving, one after the other: both numbers are settled in order.
+    g_killAt = Invoicing::Step::Reserved;
+    for (int k = 0; k < 2; ++k) {
+        const pid_t pid = spawn(-1, [&](int) {
+            Invoicing::setStepHook(killAtStep);
+            issueInvoices(-1, cards, 1);
+        });
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        ++r.kills;
+    }
+    nextAttempt();
+    // Kills at random points of a run of issues.
+    for (int i = 0; i < rounds; ++i) {
+        acknowledged += acksOf(runAndKill(rng, 300000, [&](int fd) { issueInvoices(fd, cards, 1000); }));
+        ++r.kills;
+        nextAttempt();
+    }
+    checkInvoices(acknowledged, r);
+    const bool ok = r.faults.isEmpty();
+    std::printf("kill invoices: %d kills, %d left in corso, %d numbers, %d broken, %d acknowledged lost: %s\n", r.kills,
+                r.pendingLeft, int(InvoiceRegister::read(InvoiceRegister::path()).size()), r.broken, r.lost,
+                ok ? "ok" : "FAILED");
+    for (const QString &f : r.faults)
+        std::printf("  %s\n", qPrintable(f));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -978,6 +1175,8 @@ int main(int argc, char *argv[])
         return settingsTest(args);
     if (args.size() >= 2 && args[1] == QLatin1String("nolock"))
         return noLockTest(args);
-    std::fprintf(stderr, "usage: %s race|kill|peers|settings|nolock [options]\n", argv[0]);
+    if (args.size() >= 2 && args[1] == QLatin1String("invoices"))
+        return invoiceKillTest(args);
+    std::fprintf(stderr, "usage: %s race|kill|peers|settings|nolock|invoices [options]\n", argv[0]);
     return 2;
 }
