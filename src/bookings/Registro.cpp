@@ -17,6 +17,7 @@
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
+#include "calendars/Publish.h"
 #include "codes/CardPicks.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
@@ -197,6 +198,8 @@ TfrmRegistro::TfrmRegistro()
 {
     Formats::applyProcessFormats();
     setObjectName(QStringLiteral("frmRegistro"));
+    // The agencies read the published rooms' calendars: every save may open or close nights.
+    connect(this, &TCardScreen::saved, this, &TfrmRegistro::publishCalendars);
     resize(1024, 720);
     lblPosizione->setMinimumWidth(56);
     Card::build<R>(this, *m_form, kFields);
@@ -737,4 +740,22 @@ bool TfrmRegistro::collectedAmountReadable()
     }
     txtImportoRiscosso->setText(Amount::normalisePrice(paid));
     return true;
+}
+
+void TfrmRegistro::publishCalendars()
+{
+    const std::optional<Calendars::Settings> settings = Calendars::load(Calendars::settingsPath());
+    if (settings && settings->published.isEmpty())
+        return;
+    // Told before the save's own message, which follows it: the booking is saved either way.
+    const QString lead = QStringLiteral("Attenzione: i calendari delle camere pubblicati per le agenzie non sono stati "
+                                        "aggiornati.\n\r\n\r");
+    if (!settings) {
+        Msg::warning(lead + QStringLiteral("Il file Calendari.ini non si può leggere."), this);
+        return;
+    }
+    const Calendars::Publication p =
+        Calendars::publish(*settings, registroPath(), registroExtraPath(), Clock::current());
+    if (!p.ok())
+        Msg::warning(lead + p.errors.join(u'\n'), this);
 }
