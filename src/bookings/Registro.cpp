@@ -17,6 +17,7 @@
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
+#include "calendars/AgencyFile.h"
 #include "calendars/Publish.h"
 #include "codes/CardPicks.h"
 #include "compliance/IstatScreen.h"
@@ -33,6 +34,7 @@
 #include "platform/ScreenKit.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "records/Stays.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
 #include "structure/TaxRules.h"
@@ -453,9 +455,21 @@ bool TfrmRegistro::roomFree()
         return true;
     const TVisita record = toRecord();
     const QByteArray extra = companionRecord();
-    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(),
-                                          extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr);
-    return !clash || Msg::question(Occupancy::clashQuestion(*clash), this);
+    const char *companion = extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr;
+    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(), companion);
+    if (clash)
+        return Msg::question(Occupancy::clashQuestion(*clash), this);
+    // The nights the agencies sold are taken too, the reservation this booking took in apart.
+    const Stays::Stay stay = Stays::read(currentPosition(), record.bytes.data(), companion);
+    if (!stay.overnight())
+        return true;
+    const qint64 linked = companion ? TextField::read(companion, VisitaExtraField::PosEsterna).toLongLong() : 0;
+    const auto agency = Calendars::clashOf(Calendars::path(), stay.room(), stay.arrivalDate(),
+                                           QDate::fromJulianDay(stay.nightsEnd()), linked);
+    return !agency
+           || Msg::question(Occupancy::clashQuestion(
+                                {stay.room(), agency->arrival, agency->departure, Calendars::clashLabel(*agency)}),
+                            this);
 }
 
 void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)

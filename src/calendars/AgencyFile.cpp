@@ -223,4 +223,37 @@ MergeCount merge(const QString &path, const QString &room, const QString &agency
     return count;
 }
 
+std::optional<AgencyBooking> clashOf(const QString &path, const QString &room, const QDate &arrival, const QDate &end,
+                                     qint64 linked)
+{
+    std::vector<AgencyBooking> all;
+    try {
+        all = readAll(path);
+    } catch (const ArchiveError &) {
+        return std::nullopt;
+    }
+    std::optional<AgencyBooking> first;
+    const QString wanted = Text::foldAZ(Text::trimmed(room));
+    for (const AgencyBooking &b : all) {
+        if (b.position == linked || !b.takesNights() || Text::foldAZ(b.room) != wanted)
+            continue;
+        if (b.arrival < end && arrival < b.departure && (!first || b.arrival < first->arrival))
+            first = b;
+    }
+    return first;
+}
+
+QString clashLabel(const AgencyBooking &b)
+{
+    switch (b.kind) {
+    case Kind::Block:
+        return QStringLiteral("un blocco di ") + b.agency;
+    case Kind::Closed:
+        return QStringLiteral("una chiusura o prenotazione di ") + b.agency;
+    case Kind::Reservation:
+        break;
+    }
+    return QStringLiteral("una prenotazione di ") + b.agency;
+}
+
 } // namespace Calendars

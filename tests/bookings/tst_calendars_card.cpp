@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
+#include "calendars/AgencyFile.h"
 #include "calendars/Calendari.h"
 #include "calendars/Feed.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,7 @@ private slots:
     void everySaveRepublishes();
     void aCalendarThatCannotBeWrittenIsTold();
     void tableauOpensTheCalendars();
+    void theAgenciesNightsAreAskedAbout();
 };
 
 void TestCalendarsCard::everySaveRepublishes()
@@ -100,6 +102,66 @@ void TestCalendarsCard::tableauOpensTheCalendars()
     QTest::mouseClick(tableau.btnCalendari, Qt::LeftButton);
     QCOMPARE(opened, QString("Calendari delle agenzie"));
     QCOMPARE(msgs.count(), 0);
+}
+
+void TestCalendarsCard::theAgenciesNightsAreAskedAbout()
+{
+    using Calendars::FeedEvent;
+    using Calendars::Kind;
+    TempProgramFolder folder;
+    ProgramFolder::setForTests(folder.path());
+    const QString agencies = folder.file("Calendari_Esterni.pro");
+    const QDateTime seen(QDate(2027, 2, 1), QTime(9, 0));
+    Calendars::merge(agencies, "101", "Airbnb",
+                     {FeedEvent{"r1", QDate(2027, 3, 12), QDate(2027, 3, 15), "Reserved", Kind::Reservation},
+                      FeedEvent{"r2", QDate(2027, 3, 20), QDate(2027, 3, 22), "Reserved", Kind::Reservation}},
+                     seen);
+    // r2 cancelled by disappearing; room 102 closed on Booking.com.
+    Calendars::merge(agencies, "101", "Airbnb",
+                     {FeedEvent{"r1", QDate(2027, 3, 12), QDate(2027, 3, 15), "Reserved", Kind::Reservation}}, seen);
+    Calendars::merge(agencies, "102", "Booking.com",
+                     {FeedEvent{"b1", QDate(2027, 3, 1), QDate(2027, 3, 31), "CLOSED - Not available", Kind::Closed}},
+                     seen);
+    MessageRecorder msgs;
+    TfrmRegistro card;
+    card.show();
+    struct Case {
+        const char *room, *arrival, *departure, *question;
+    };
+    const Case cases[] = {
+        {"101", "10/03/2027", "13/03/2027",
+         "La camera 101 è già occupata dal 12/03 al 15/03 da una prenotazione di Airbnb. Salvare comunque?"},
+        {"101", "15/03/2027", "17/03/2027", nullptr}, // arrives as the agency's guest leaves
+        {"101", "20/03/2027", "22/03/2027", nullptr}, // the agency's stay was cancelled
+        {"102", "05/03/2027", "06/03/2027",
+         "La camera 102 è già occupata dal 01/03 al 31/03 da una chiusura o prenotazione di Booking.com. Salvare "
+         "comunque?"},
+    };
+    for (const Case &c : cases) {
+        card.Clear();
+        card.txtCamera->setText(c.room);
+        card.txtDataEnt->setText(c.arrival);
+        card.txtDataUsc->setText(c.departure);
+        card.txtGiorni->setText(QString::number(
+            QDate::fromString(c.arrival, "dd/MM/yyyy").daysTo(QDate::fromString(c.departure, "dd/MM/yyyy"))));
+        card.txtCognome->setText("Rossi");
+        card.txtNome->setText("Mario");
+        msgs.clear();
+        // Called off at the question: nothing saved.
+        msgs.answers = {false};
+        QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+        if (!c.question) {
+            QCOMPARE(msgs.lastText(), QString("La scheda corrente è stata inserita in archivio."));
+            continue;
+        }
+        QCOMPARE(msgs.count(), 1);
+        QCOMPARE(msgs.lastKind(), Msg::Kind::Question);
+        QCOMPARE(msgs.lastText(), QString(c.question));
+        QCOMPARE(card.lblPosizione->text(), QString());
+        msgs.clear();
+        QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+        QCOMPARE(msgs.lastText(), QString("La scheda corrente è stata inserita in archivio."));
+    }
 }
 
 QTEST_MAIN(TestCalendarsCard)
