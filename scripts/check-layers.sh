@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes one it may not: the includes point downwards only.
-#   app ─► bookings ─► guests ─► compliance ─► billing ─► structure ─► codes, checks, output
+#   app ─► bookings ─► guests ─► compliance ─► calendars ─► billing ─► structure ─► codes, checks, output
 #       ─► report ─► platform ─► records, base
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +14,11 @@ declare -A allowed=(
   [output]="base platform report"
   [structure]="base records platform report codes checks output"
   [billing]="base records platform report codes checks output structure"
-  [compliance]="base records platform report codes checks output structure billing"
-  [guests]="base records platform report codes checks output structure billing compliance"
-  [bookings]="base records platform report codes checks output structure billing compliance guests"
-  [app]="base records platform report codes checks output structure billing compliance guests bookings"
+  [calendars]="base records platform report codes checks output structure billing"
+  [compliance]="base records platform report codes checks output structure billing calendars"
+  [guests]="base records platform report codes checks output structure billing calendars compliance"
+  [bookings]="base records platform report codes checks output structure billing calendars compliance guests"
+  [app]="base records platform report codes checks output structure billing calendars compliance guests bookings"
 )
 bad=0
 for dir in "${!allowed[@]}"; do

@@ -17,6 +17,8 @@
 #include "bookings/Tableau.h"
 #include "bookings/TrovaVisite.h"
 #include "bookings/UscitiOggi.h"
+#include "calendars/AgencyFile.h"
+#include "calendars/Publish.h"
 #include "codes/CardPicks.h"
 #include "compliance/Istat.h"
 #include "compliance/IstatScreen.h"
@@ -33,6 +35,7 @@
 #include "platform/ScreenKit.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "records/Stays.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
 #include "structure/TaxRules.h"
@@ -200,6 +203,8 @@ TfrmRegistro::TfrmRegistro()
 {
     Formats::applyProcessFormats();
     setObjectName(QStringLiteral("frmRegistro"));
+    // The agencies read the published rooms' calendars: every save may open or close nights.
+    connect(this, &TCardScreen::saved, this, &TfrmRegistro::publishCalendars);
     resize(1024, 720);
     lblPosizione->setMinimumWidth(56);
     Card::build<R>(this, *m_form, kFields);
@@ -488,9 +493,21 @@ bool TfrmRegistro::roomFree()
         return true;
     const TVisita record = toRecord();
     const QByteArray extra = companionRecord();
-    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(),
-                                          extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr);
-    return !clash || Msg::question(Occupancy::clashQuestion(*clash), this);
+    const char *companion = extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr;
+    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(), companion);
+    if (clash)
+        return Msg::question(Occupancy::clashQuestion(*clash), this);
+    // The nights the agencies sold are taken too, the reservation this booking took in apart.
+    const Stays::Stay stay = Stays::read(currentPosition(), record.bytes.data(), companion);
+    if (!stay.overnight())
+        return true;
+    const qint64 linked = companion ? TextField::read(companion, VisitaExtraField::PosEsterna).toLongLong() : 0;
+    const auto agency = Calendars::clashOf(Calendars::path(), stay.room(), stay.arrivalDate(),
+                                           QDate::fromJulianDay(stay.nightsEnd()), linked);
+    return !agency
+           || Msg::question(Occupancy::clashQuestion(
+                                {stay.room(), agency->arrival, agency->departure, Calendars::clashLabel(*agency)}),
+                            this);
 }
 
 void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
@@ -815,4 +832,22 @@ bool TfrmRegistro::collectedAmountReadable()
     }
     txtImportoRiscosso->setText(Amount::normalisePrice(paid));
     return true;
+}
+
+void TfrmRegistro::publishCalendars()
+{
+    const std::optional<Calendars::Settings> settings = Calendars::load(Calendars::settingsPath());
+    if (settings && settings->published.isEmpty())
+        return;
+    // Told before the save's own message, which follows it: the booking is saved either way.
+    const QString lead = QStringLiteral("Attenzione: i calendari delle camere pubblicati per le agenzie non sono stati "
+                                        "aggiornati.\n\r\n\r");
+    if (!settings) {
+        Msg::warning(lead + QStringLiteral("Il file Calendari.ini non si può leggere."), this);
+        return;
+    }
+    const Calendars::Publication p =
+        Calendars::publish(*settings, registroPath(), registroExtraPath(), Clock::current());
+    if (!p.ok())
+        Msg::warning(lead + p.errors.join(u'\n'), this);
 }

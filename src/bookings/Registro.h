@@ -80,6 +80,9 @@ public:
     void cmdInviaClick();
     void impClienteClick();
     void impCapoClick();
+    // Writes the published rooms' calendars again after a save (Calendari.ini); a failure is told,
+    // the booking stays saved.
+    void publishCalendars();
 
     // The record built from the card, and the card filled from a record: both through the table.
     TVisita toRecord() const;

@@ -4,12 +4,14 @@
 #include "base/Formats.h"
 #include "base/RecordFile.h"
 #include "bookings/TableauReport.h"
+#include "calendars/Calendari.h"
 #include "output/ListReport.h"
 #include "platform/ArchiveList.h"
 #include "platform/Calendario.h"
 #include "platform/Clock.h"
 #include "platform/ListScreen.h"
 #include "platform/Messages.h"
+#include "platform/Screen.h"
 #include "platform/ScreenKit.h"
 #include "records/Visita.h"
 #include "report/ReportPrinter.h"
@@ -344,6 +346,7 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     btnMeseSucc = button(QStringLiteral("btnMeseSucc"), QStringLiteral("Mese »"));
     btnNonValide = button(QStringLiteral("btnNonValide"), QStringLiteral("Elenca"));
     btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"));
+    btnCalendari = button(QStringLiteral("btnCalendari"), QStringLiteral("Calendari"));
     btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"));
 
     lblPeriodo = ScreenKit::label(this, QString(), QStringLiteral("lblPeriodo"));
@@ -400,6 +403,7 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnChiudi);
     bottom->addWidget(panInfo, 1);
+    bottom->addWidget(btnCalendari);
     bottom->addWidget(btnStampa);
 
     auto *v = new QVBoxLayout(this);
@@ -417,6 +421,9 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     hints->add(btnMeseSucc, QStringLiteral("Mostra il periodo che inizia un mese dopo."));
     hints->add(btnNonValide, QStringLiteral("Elenca le prenotazioni con date non valide."));
     hints->add(btnStampa, QStringLiteral("Stampa il tableau del periodo mostrato."));
+    hints->add(btnCalendari,
+               QStringLiteral("I calendari delle agenzie (Booking.com, Airbnb, Vrbo): quelli da leggere e "
+                              "quelli delle camere da pubblicare."));
     hints->add(btnChiudi, QStringLiteral("Chiude il tableau delle camere."));
     panInfo->setText(QStringLiteral("Doppio clic su una prenotazione per richiamarla nella scheda, "
                                     "su una cella libera per preparare una nuova prenotazione."));
@@ -429,6 +436,7 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     connect(btnMeseSucc, &QPushButton::clicked, this, &TfrmTableau::btnMeseSuccClick);
     connect(btnNonValide, &QPushButton::clicked, this, &TfrmTableau::btnNonValideClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmTableau::btnStampaClick);
+    connect(btnCalendari, &QPushButton::clicked, this, &TfrmTableau::btnCalendariClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(grdTableau, &TableauGrid::stayActivated, this, [this](qsizetype i) {
@@ -546,3 +554,5 @@ void TfrmTableau::btnStampaClick()
     Report::Document doc = TableauReport::build(m_plan, m_first, m_days, Clock::today());
     ReportPrinter::print(doc, this);
 }
+
+void TfrmTableau::btnCalendariClick() { runModal(new TfrmCalendari(this)); }

@@ -83,7 +83,7 @@ public:
 
     QLabel *lblPeriodo, *lblSovrapposizioni, *lblNonValide, *panInfo;
     QPushButton *btnMesePrec, *btnSettimanaPrec, *btnOggi, *btnData, *btnSettimanaSucc, *btnMeseSucc;
-    QPushButton *btnNonValide, *btnStampa, *btnChiudi;
+    QPushButton *btnNonValide, *btnStampa, *btnCalendari, *btnChiudi;
     TableauGrid *grdTableau;
 
     QDate firstDay() const { return m_first; }
@@ -100,6 +100,8 @@ public:
     void btnMeseSuccClick();
     void btnNonValideClick();
     void btnStampaClick();
+    // The agencies' calendars: their settings, publishing and fetching (TfrmCalendari).
+    void btnCalendariClick();
 
 public slots:
     // Reads the register again (after a save on the card) and shows the same range; a hidden
