@@ -20,10 +20,8 @@ bool writtenWhole(const QString &name)
     static const QRegularExpression pattern(
         QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt|"
                        "ISTAT_[0-9]{6}\\.(xml|csv)|Imposta_[0-9]{8}_[0-9]{8}\\.csv)$"));
-    const QStringList settings{Structure::fileName(),
-                               TaxRules::fileName(),
-                               QFileInfo(TouristTax::paymentsPath()).fileName(),
-                               QFileInfo(BillVat::path()).fileName(),
+    const QStringList settings{Structure::fileName(), TaxRules::fileName(),
+                               QFileInfo(TouristTax::paymentsPath()).fileName(), QFileInfo(BillVat::path()).fileName(),
                                QFileInfo(RegionalUpload::sentPath()).fileName()};
     return pattern.match(name).hasMatch() || settings.contains(name);
 }

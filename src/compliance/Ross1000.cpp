@@ -2,9 +2,9 @@
 
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
-#include "base/SettingsFile.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "compliance/Istat.h"
 #include "records/Stays.h"
 #include "records/Visita.h"
