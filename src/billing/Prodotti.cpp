@@ -1,5 +1,6 @@
 #include "billing/Prodotti.h"
 
+#include "base/SettingsFile.h"
 #include "billing/Aggiungi_Voce.h"
 #include "billing/Modifica_Voce.h"
 #include "billing/PriceList.h"
@@ -10,7 +11,6 @@
 #include "platform/ScreenKit.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,7 +210,10 @@ void TfrmProdotti::closeEvent(QCloseEvent *e)
         anyVat = anyVat || !vatOf(names.last()).isEmpty();
     }
     // No VAT file is made while no item has a VAT of its own.
-    const bool writeVat = !m_vatUnreadable && (anyVat || QFile::exists(BillVat::path()));
+    // Whether a VAT file is there is asked of the open itself: another workstation renaming its
+    // new file into place must not make this one look missing.
+    const bool writeVat =
+        !m_vatUnreadable && (anyVat || !SettingsFile::read(BillVat::path()).value_or(QByteArray()).isEmpty());
     if (!PriceList::save(PriceList::path(), items()) || (writeVat && !BillVat::save(BillVat::path(), names, m_vat))) {
         Msg::plain(QStringLiteral("Attenzione: il sistema non permette di salvare i dati.\n\r\n\r"
                                   "Accertarsi che il file non sia già aperto."),
