@@ -11,6 +11,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTextStream>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -225,6 +226,23 @@ Answer parse(const QString &method, const QByteArray &body)
     if (r.hasError())
         a.readable = false;
     return a;
+}
+
+std::optional<Settings> Settings::forCommand(QTextStream &err)
+{
+    const auto structure = Structure::load(Structure::path());
+    if (!structure) {
+        err << "Impossibile leggere il file dei dati della struttura (Struttura.ini).\n";
+        err.flush();
+        return std::nullopt;
+    }
+    const Settings settings = of(*structure);
+    if (const QString why = settings.problem(); !why.isEmpty()) {
+        err << why << "\n";
+        err.flush();
+        return std::nullopt;
+    }
+    return settings;
 }
 
 Settings Settings::of(const Structure::Data &s)

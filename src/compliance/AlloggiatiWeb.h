@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -24,6 +25,8 @@ class QNetworkAccessManager;
 //   Test / Send(Utente, token, ElencoSchedine {string...}) -> TestResult / SendResult {esito ...},
 //                 result {SchedineValide, Dettaglio {EsitoOperazioneServizio {esito ...} per line}}
 //   Ricevuta(Utente, token, Data) -> RicevutaResult {esito ...}, PDF (base64)
+class QTextStream;
+
 namespace AlloggiatiWeb {
 
 inline constexpr auto &OfficialAddress = Structure::AlloggiatiAddress;
@@ -72,6 +75,9 @@ struct Settings {
     QString testMethod() const;
     QString sendMethod() const;
     static Settings of(const Structure::Data &structure);
+    // The account as a command finds it in Struttura.ini; nothing (with why on `err`) when the
+    // file cannot be read or the account is not usable.
+    static std::optional<Settings> forCommand(QTextStream &err);
     // What is missing or wrong, in plain Italian (empty: usable): no user, no key, an address
     // that is not https (plain http only to this machine, for a stand-in of the service).
     QString problem() const;

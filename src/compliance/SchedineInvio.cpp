@@ -343,18 +343,10 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err.flush();
         return 2;
     }
-    const auto structure = Structure::load(Structure::path());
-    if (!structure) {
-        err << "Impossibile leggere il file dei dati della struttura (Struttura.ini).\n";
-        err.flush();
+    const std::optional<AlloggiatiWeb::Settings> account = AlloggiatiWeb::Settings::forCommand(err);
+    if (!account)
         return 2;
-    }
-    const AlloggiatiWeb::Settings settings = AlloggiatiWeb::Settings::of(*structure);
-    if (const QString why = settings.problem(); !why.isEmpty()) {
-        err << why << "\n";
-        err.flush();
-        return 2;
-    }
+    const AlloggiatiWeb::Settings &settings = *account;
     Schedine::Day day;
     try {
         day = Schedine::select(*date);
