@@ -13,6 +13,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QTextStream;
 
 // The State Police portal's web service (Alloggiati Web, SOAP 1.1 over HTTPS): a token from the
 // account's user name, password and web-service key, then Test and Send of the day's lines and
@@ -25,8 +26,6 @@ class QNetworkAccessManager;
 //   Test / Send(Utente, token, ElencoSchedine {string...}) -> TestResult / SendResult {esito ...},
 //                 result {SchedineValide, Dettaglio {EsitoOperazioneServizio {esito ...} per line}}
 //   Ricevuta(Utente, token, Data) -> RicevutaResult {esito ...}, PDF (base64)
-class QTextStream;
-
 namespace AlloggiatiWeb {
 
 inline constexpr auto &OfficialAddress = Structure::AlloggiatiAddress;
