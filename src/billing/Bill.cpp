@@ -6,6 +6,15 @@
 
 #include <memory>
 
+QString Bill::balance() const
+{
+    const auto paid = Amount::parse(Text::trimmed(deposit));
+    const auto sum = Amount::parse(Text::trimmed(total));
+    if (!paid || !sum || *paid == 0)
+        return QString();
+    return Amount::padDecimals(Amount::shortest(*sum - *paid));
+}
+
 namespace BillOutput {
 
 using namespace Report;
@@ -57,7 +66,25 @@ Report::Document print(const Bill &bill, const QDateTime &when)
     Item &total = page->addText(QStringLiteral("Totale"), QRectF(164, 168 + dy, 23.8, 5), Text::trimmed(bill.total),
                                 arial(9), Qt::AlignRight | Qt::AlignVCenter);
     total.expands = false;
-    footer(*page, 179 + dy, when);
+    // The deposit paid and the balance, so a bill with a deposit never reads as all still due.
+    double footerTop = 179 + dy;
+    const QString balance = bill.balance();
+    if (!balance.isEmpty()) {
+        const QString labels[] = {QStringLiteral("ACCONTO VERSATO: "), QStringLiteral("DA SALDARE: ")};
+        const QString amounts[] = {Amount::normaliseLine(Text::trimmed(bill.deposit)), balance};
+        const QString names[] = {QStringLiteral("Acconto"), QStringLiteral("DaSaldare")};
+        for (int i = 0; i < 2; ++i) {
+            const double top = 174.5 + dy + 5.5 * i;
+            text(*page, QStringLiteral("Didascalia") + names[i], QRectF(118, top + 0.5, 42, 4), labels[i], 9,
+                 Qt::AlignRight);
+            page->addBox(QStringLiteral("Riquadro") + names[i], QRectF(163, top, 26, 5), NoColour, true);
+            Item &item = page->addText(names[i], QRectF(164, top, 23.8, 5), amounts[i], arial(9),
+                                       Qt::AlignRight | Qt::AlignVCenter);
+            item.expands = false;
+        }
+        footerTop += 11;
+    }
+    footer(*page, footerTop, when);
     return doc;
 }
 
@@ -69,15 +96,20 @@ Export::Sheet sheet(const Bill &bill)
     s.question = Export::Question::Bill;
     s.columns = {{QStringLiteral("Data"), 150, false},
                  {QStringLiteral("Descrizione servizio o consumazione"), 500, false},
-                 {QStringLiteral("Importo"), 200, true}};
+                 {QStringLiteral("Importo"), 200, true},
+                 {QStringLiteral("IVA"), 80, false}};
     s.rowCount = qsizetype(bill.lines.size());
     // The sheet may outlive the caller's bill: it keeps a copy of its own.
     auto lines = std::make_shared<std::array<BillLine, 30>>(bill.lines);
     s.cell = [lines](qsizetype row, int column) {
         const BillLine &l = lines->at(size_t(row));
-        return column == 0 ? l.date : column == 1 ? l.description : l.amount;
+        return column == 0 ? l.date : column == 1 ? l.description : column == 2 ? l.amount : l.vat;
     };
     s.total = bill.total;
+    const QString balance = bill.balance();
+    if (!balance.isEmpty())
+        s.afterTotal = {{QStringLiteral("ACCONTO:"), Amount::normaliseLine(Text::trimmed(bill.deposit))},
+                        {QStringLiteral("DA SALDARE:"), balance}};
     // The amounts as numbers a spreadsheet sums, whatever its decimal separator.
     s.amountValue = [](QStringView text) -> std::optional<QString> {
         const std::optional<Amount::Units> v = Amount::parse(text);

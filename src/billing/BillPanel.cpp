@@ -1,6 +1,8 @@
 #include "billing/BillPanel.h"
 
 #include "base/Amount.h"
+#include "base/Dates.h"
+#include "base/Text.h"
 #include "billing/AmountField.h"
 #include "billing/ExpConto.h"
 #include "billing/StampaConto.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 #include <algorithm>
@@ -55,9 +58,12 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     cmdImposta->setObjectName(QStringLiteral("cmdImposta"));
     cmdBollo = new QPushButton(QStringLiteral("Bollo"), panConto);
     cmdBollo->setObjectName(QStringLiteral("cmdBollo"));
+    cmdSoggiorno = new QPushButton(QStringLiteral("Addebita soggiorno"), panConto);
+    cmdSoggiorno->setObjectName(QStringLiteral("cmdSoggiorno"));
 
     auto *top = new QHBoxLayout;
     top->addWidget(txtCliente, 1);
+    top->addWidget(cmdSoggiorno);
     top->addWidget(cmdImposta);
     top->addWidget(cmdBollo);
     top->addSpacing(12);
@@ -69,13 +75,15 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
     for (int col = 0; col < 2; ++col) {
-        const int c0 = col * 6;
+        const int c0 = col * 8;
         grid->addWidget(new QLabel(QStringLiteral("Data:"), panConto), 0, c0);
         grid->addWidget(new QLabel(QStringLiteral("Descrizione servizio o consumazione:"), panConto), 0, c0 + 1);
-        grid->addWidget(new QLabel(QStringLiteral("Importo:"), panConto), 0, c0 + 2);
-        grid->addWidget(new QLabel(QStringLiteral("IVA:"), panConto), 0, c0 + 3);
+        grid->addWidget(new QLabel(QStringLiteral("Q.tà:"), panConto), 0, c0 + 2);
+        grid->addWidget(new QLabel(QStringLiteral("Prezzo:"), panConto), 0, c0 + 3);
+        grid->addWidget(new QLabel(QStringLiteral("Importo:"), panConto), 0, c0 + 4);
+        grid->addWidget(new QLabel(QStringLiteral("IVA:"), panConto), 0, c0 + 5);
     }
-    grid->setColumnMinimumWidth(5, 16);
+    grid->setColumnMinimumWidth(7, 16);
     for (int n = 1; n <= 30; ++n) {
         auto *d = new QLineEdit(panConto);
         d->setObjectName(QStringLiteral("txtData") + two(n));
@@ -90,6 +98,21 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         p->setMaxLength(10);
         p->setAlignment(Qt::AlignRight);
         p->setFixedWidth(86);
+        auto *q = new QLineEdit(panConto);
+        q->setObjectName(QStringLiteral("txtQta") + two(n));
+        q->setMaxLength(3);
+        q->setAlignment(Qt::AlignRight);
+        q->setFixedWidth(36);
+        q->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), q));
+        auto *u = new QLineEdit(panConto);
+        u->setObjectName(QStringLiteral("txtUnitario") + two(n));
+        u->setMaxLength(7);
+        u->setAlignment(Qt::AlignRight);
+        u->setFixedWidth(66);
+        auto *nights = new QLineEdit(panConto);
+        nights->setObjectName(QStringLiteral("txtNotti") + two(n));
+        nights->setMaxLength(2);
+        nights->hide();
         auto *vat = new VatCombo(panConto);
         vat->setObjectName(QStringLiteral("cmbIva") + two(n));
         vat->setFixedWidth(66);
@@ -98,14 +121,19 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         txtData.append(d);
         txtDesc.append(s);
         txtPrezzo.append(p);
+        txtQta.append(q);
+        txtUnitario.append(u);
+        txtNotti.append(nights);
         cmbIva.append(vat);
         impVoce.append(imp);
-        const int row = 1 + (n - 1) % 15, c0 = n <= 15 ? 0 : 6;
+        const int row = 1 + (n - 1) % 15, c0 = n <= 15 ? 0 : 8;
         grid->addWidget(d, row, c0);
         grid->addWidget(s, row, c0 + 1);
-        grid->addWidget(p, row, c0 + 2);
-        grid->addWidget(vat, row, c0 + 3);
-        grid->addWidget(imp, row, c0 + 4);
+        grid->addWidget(q, row, c0 + 2);
+        grid->addWidget(u, row, c0 + 3);
+        grid->addWidget(p, row, c0 + 4);
+        grid->addWidget(vat, row, c0 + 5);
+        grid->addWidget(imp, row, c0 + 6);
         if (hints) {
             hints->add(imp, QStringLiteral("Importa i dati dal tariffario dei prodotti e servizi."));
             hints->add(vat, QStringLiteral("L'aliquota IVA della riga, o la natura per una voce fuori campo IVA "
@@ -132,10 +160,13 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     txtTotale->setObjectName(QStringLiteral("txtTotale"));
     txtTotale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTotale->setMinimumWidth(110);
+    txtDaSaldare = new QLabel(panCalcola);
+    txtDaSaldare->setObjectName(QStringLiteral("txtDaSaldare"));
     auto *h = new QHBoxLayout(panCalcola);
     h->setContentsMargins(8, 4, 8, 4);
     h->addWidget(btnCalcola);
     h->addWidget(txtTotale);
+    h->addWidget(txtDaSaldare);
     // The bottom row is tall enough for the total panel that stands in its middle.
     bottom->addStrut(panCalcola->sizeHint().height());
 
@@ -146,6 +177,8 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
         hints->add(cmdStampaConto, QStringLiteral("Stampa il conto del cliente."));
         hints->add(cmdImposta, QStringLiteral("Aggiungi al conto, nella prima riga libera, l'imposta di soggiorno "
                                               "delle prenotazioni importate da questa scheda."));
+        hints->add(cmdSoggiorno, QStringLiteral("Aggiungi al conto i pernottamenti e i servizi a persona e a notte "
+                                                "delle prenotazioni importate da questa scheda."));
         hints->add(cmdBollo, QStringLiteral("Aggiungi al conto l'imposta di bollo di 2,00 euro della fattura di una "
                                             "struttura in regime forfettario."));
         hints->add(cmdExpConto, QStringLiteral("Esporta il conto del cliente in un file di Microsoft Excel."));
@@ -160,6 +193,20 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     connect(cmdExpConto, &QToolButton::clicked, this, &BillPanel::cmdExpContoClick);
     connect(cmdImposta, &QPushButton::clicked, this, &BillPanel::taxLineAsked);
     connect(cmdBollo, &QPushButton::clicked, this, &BillPanel::stampLineAsked);
+    connect(cmdSoggiorno, &QPushButton::clicked, this, &BillPanel::stayLinesAsked);
+    for (int n = 1; n <= 30; ++n) {
+        // The amount follows the quantity and the unit price the operator types; an amount typed
+        // over them makes the line an amount alone again.
+        connect(txtQta[n - 1], &QLineEdit::textEdited, this, [this, n] { computeLine(n); });
+        connect(txtUnitario[n - 1], &QLineEdit::textEdited, this, [this, n] { computeLine(n); });
+        connect(txtPrezzo[n - 1], &QLineEdit::textEdited, this, [this, n] {
+            if (m_computing)
+                return;
+            txtUnitario[n - 1]->clear();
+            txtQta[n - 1]->clear();
+            txtNotti[n - 1]->clear();
+        });
+    }
     for (int n = 1; n <= 30; ++n)
         connect(impVoce[n - 1], &QToolButton::clicked, this, [this, n] { impVoceClick(n); });
     // A total on screen always belongs to the amounts on screen.
@@ -168,6 +215,9 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     for (int n = 1; n <= 30; ++n)
         m_amounts << new AmountField(txtPrezzo[n - 1], Amount::normaliseLine,
                                      QStringLiteral("nella riga %1 del conto").arg(two(n)));
+    for (int n = 1; n <= 30; ++n)
+        m_amounts << new AmountField(txtUnitario[n - 1], Amount::normaliseLine,
+                                     QStringLiteral("nel prezzo unitario della riga %1 del conto").arg(two(n)));
     m_amounts << new AmountField(txtAcconto, Amount::normaliseLine, QStringLiteral("nell'acconto"));
     // After the amounts' own filters, so this one sees every key first: even a dropped one
     // takes the total away.
@@ -178,8 +228,11 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     // Tab follows the Enter chain, each line's VAT after its amount (Enter passes it by: a typed
     // line takes the default), CANCELLA CONTO before the deposit.
     QList<QWidget *> tabs = enterChain();
-    for (int n = 30; n >= 1; --n)
+    for (int n = 30; n >= 1; --n) {
         tabs.insert(tabs.indexOf(txtPrezzo[n - 1]) + 1, cmbIva[n - 1]);
+        tabs.insert(tabs.indexOf(txtPrezzo[n - 1]), txtQta[n - 1]);
+        tabs.insert(tabs.indexOf(txtPrezzo[n - 1]), txtUnitario[n - 1]);
+    }
     tabs.insert(tabs.size() - 1, btnCancellaConto);
     for (int i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
@@ -220,6 +273,9 @@ void BillPanel::reset()
         txtData[i]->clear();
         txtDesc[i]->clear();
         txtPrezzo[i]->clear();
+        txtQta[i]->clear();
+        txtUnitario[i]->clear();
+        txtNotti[i]->clear();
         cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
@@ -233,6 +289,15 @@ void BillPanel::computeTotal()
     for (QLineEdit *p : txtPrezzo)
         amounts << p->text();
     txtTotale->setText(Amount::total(amounts));
+    // What the deposit leaves to pay; the total itself stays the sum of the lines.
+    const auto total = Amount::parse(txtTotale->text());
+    const auto deposit = Amount::parse(txtAcconto->text());
+    if (total && deposit && *deposit != 0)
+        txtDaSaldare->setText(QStringLiteral("Acconto %1  Da saldare: %2")
+                                  .arg(Amount::padDecimals(Amount::shortest(*deposit)),
+                                       Amount::padDecimals(Amount::shortest(*total - *deposit))));
+    else
+        txtDaSaldare->clear();
 }
 
 void BillPanel::btnCancellaContoClick()
@@ -245,6 +310,9 @@ void BillPanel::btnCancellaContoClick()
         txtData[i]->clear();
         txtDesc[i]->clear();
         txtPrezzo[i]->clear();
+        txtQta[i]->clear();
+        txtUnitario[i]->clear();
+        txtNotti[i]->clear();
         cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
@@ -267,17 +335,58 @@ int BillPanel::firstEmptyLine() const
 {
     for (int i = 0; i < 30; ++i)
         if (txtData[i]->text().trimmed().isEmpty() && txtDesc[i]->text().trimmed().isEmpty()
-            && txtPrezzo[i]->text().trimmed().isEmpty())
+            && txtPrezzo[i]->text().trimmed().isEmpty() && txtUnitario[i]->text().trimmed().isEmpty())
             return i + 1;
     return 0;
 }
 
 void BillPanel::placeItem(int n, const BillItem &item)
 {
-    txtData[n - 1]->setText(item.date);
+    // The bill is dated as the stay went: the line takes the date of the nearest dated line above
+    // it, the day of the import only on a bill with none.
+    QString date = item.date;
+    for (int i = n - 2; i >= 0; --i)
+        if (Dates::parse(Text::trimmed(txtData[i]->text()))) {
+            date = Text::trimmed(txtData[i]->text());
+            break;
+        }
+    txtData[n - 1]->setText(date);
     txtDesc[n - 1]->setText(item.description);
+    m_computing = true;
     txtPrezzo[n - 1]->setText(item.amount);
+    m_computing = false;
+    txtQta[n - 1]->clear();
+    txtUnitario[n - 1]->clear();
+    txtNotti[n - 1]->clear();
     cmbIva[n - 1]->setCode(item.vat);
+}
+
+bool BillPanel::addLine(const QString &date, const QString &description, int quantity, const QString &unitPrice,
+                        const QString &vat, int nights)
+{
+    const int n = firstEmptyLine();
+    if (n == 0)
+        return false;
+    txtData[n - 1]->setText(date);
+    txtDesc[n - 1]->setText(description.left(55));
+    txtQta[n - 1]->setText(QString::number(quantity));
+    txtUnitario[n - 1]->setText(unitPrice);
+    txtNotti[n - 1]->setText(nights > 0 ? QString::number(nights) : QString());
+    cmbIva[n - 1]->setCode(vat);
+    computeLine(n);
+    return true;
+}
+
+void BillPanel::computeLine(int n)
+{
+    const QString qtyText = Text::trimmed(txtQta[n - 1]->text());
+    const auto unit = Amount::parse(Text::trimmed(txtUnitario[n - 1]->text()));
+    if (!unit)
+        return;
+    const int qty = qtyText.isEmpty() ? 1 : qtyText.toInt();
+    m_computing = true;
+    txtPrezzo[n - 1]->setText(Amount::padDecimals(Amount::shortest(*unit * qty)));
+    m_computing = false;
 }
 
 void BillPanel::cmdStampaContoClick()

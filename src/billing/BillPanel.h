@@ -25,12 +25,18 @@ public:
 
     QFrame *panConto, *panCalcola;
     QLabel *txtCliente, *txtTotale;
+    // Beside the total: the deposit and what is still to pay.
+    QLabel *txtDaSaldare;
     QVector<QLineEdit *> txtData, txtDesc, txtPrezzo; // index 0 is line 01
+    // Each line as a quantity times a unit price (blank: the amount alone, quantity 1); the
+    // amount follows them. Kept in the card's companion record, like the nights of a stay's line
+    // (hidden: its period on the invoice).
+    QVector<QLineEdit *> txtQta, txtUnitario, txtNotti;
     QVector<QToolButton *> impVoce;
     // The VAT of each line, beside its amount: kept in the card's companion record.
     QVector<VatCombo *> cmbIva;
     QLineEdit *txtAcconto;
-    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta, *cmdBollo;
+    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta, *cmdBollo, *cmdSoggiorno;
     QToolButton *btnChiudiConto, *cmdStampaConto, *cmdExpConto;
 
     bool isOpen() const;
@@ -57,8 +63,16 @@ public:
     void impVoceClick(int n);
     // The first line with no date, description or amount (1..30); 0 when every line holds something.
     int firstEmptyLine() const;
-    // An imported price list item into line n (1..30), with the item's VAT.
+    // An imported price list item into line n (1..30), with the item's VAT; dated like the nearest
+    // dated line above it, the item's own date (the day of the import) on a bill with none.
     void placeItem(int n, const BillItem &item);
+    // A line of the stay: quantity times unit price, its nights from `date`; false when the bill
+    // has no free line.
+    bool addLine(const QString &date, const QString &description, int quantity, const QString &unitPrice,
+                 const QString &vat, int nights = 0);
+    // The amount of line n from its quantity and unit price (nothing when either is unreadable).
+    void computeLine(int n);
+
     void cmdStampaContoClick();
     void cmdExpContoClick();
 
@@ -67,6 +81,8 @@ signals:
     void closed();
     // "Imposta di soggiorno": the card, which knows its stays, adds their tax as a line.
     void taxLineAsked();
+    // "Addebita soggiorno": the card, which knows its stays, adds their nights and services.
+    void stayLinesAsked();
     // "Bollo": the card adds the 2,00 euro stamp duty a flat-rate structure charges on its invoice.
     void stampLineAsked();
 
@@ -77,4 +93,5 @@ private:
     QWidget *m_card;
     // The line amounts, then the deposit.
     QVector<AmountField *> m_amounts;
+    bool m_computing = false;
 };

@@ -3,6 +3,7 @@
 #include "structure/Struttura.h"
 
 #include "billing/BillPanel.h"
+#include "billing/VatCombo.h"
 #include "platform/Clock.h"
 #include "report/ReportPrinter.h"
 
@@ -16,8 +17,10 @@ Bill billOnScreen(const BillPanel &panel)
     b.header = Structure::billHeader();
     b.title = panel.txtCliente->text();
     for (int i = 0; i < 30; ++i)
-        b.lines[size_t(i)] = {panel.txtData[i]->text(), panel.txtDesc[i]->text(), panel.txtPrezzo[i]->text()};
+        b.lines[size_t(i)] = {panel.txtData[i]->text(), panel.txtDesc[i]->text(), panel.txtPrezzo[i]->text(),
+                              panel.txtPrezzo[i]->text().trimmed().isEmpty() ? QString() : panel.cmbIva[i]->code()};
     b.total = panel.txtTotale->text();
+    b.deposit = panel.txtAcconto->text();
     return b;
 }
 

@@ -58,6 +58,9 @@ QString amount(Amount::Units v)
 
 QString rateText(int rate) { return QStringLiteral("%1.00").arg(rate); }
 
+// A whole quantity as the schema writes it.
+QString quantityText(int q) { return QStringLiteral("%1.00").arg(q); }
+
 } // namespace
 
 std::optional<Vat> Vat::parse(const QString &code)
@@ -206,6 +209,7 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
 
     Party &b = d.buyer;
     b.denominazione = extra.get(E::Denominazione);
+    d.companyBuyer = !Text::trimmed(b.denominazione).isEmpty();
     if (b.denominazione.isEmpty()) {
         b.nome = card.get(C::Nome);
         b.cognome = card.get(C::Cognome);
@@ -218,20 +222,36 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
     const bool italian = state.isEmpty() || state == kItaly;
     if (b.idPaese.isEmpty() && !b.idCodice.isEmpty())
         b.idPaese = italian ? QStringLiteral("IT") : isoOfState(state);
-    b.codiceFiscale = card.get(C::CodFisc).toUpper();
-    b.indirizzo = card.get(C::Via);
-    b.cap = card.get(C::Cap);
-    b.comune = card.get(C::ComuneRes);
-    b.provincia = italian ? card.get(C::ProvRes).toUpper() : QString();
-    b.nazione = italian ? QStringLiteral("IT") : isoOfState(state);
-    if (b.nazione.isEmpty())
-        b.nazione = b.idPaese;
+    if (d.companyBuyer) {
+        // The company's own data only: the guest's tax code and home are not the buyer's.
+        b.codiceFiscale = Text::trimmed(extra.get(E::CodFiscSocieta)).toUpper();
+        b.indirizzo = extra.get(E::ViaSocieta);
+        b.cap = Text::trimmed(extra.get(E::CapSocieta));
+        b.comune = extra.get(E::ComuneSocieta);
+        b.nazione = Text::trimmed(extra.get(E::NazioneSocieta)).toUpper();
+        // Not typed: the country of the VAT number, else of the card's residence.
+        if (b.nazione.isEmpty())
+            b.nazione = !b.idPaese.isEmpty() ? b.idPaese : italian ? QStringLiteral("IT") : isoOfState(state);
+        b.provincia = b.nazione == QLatin1String("IT") ? Text::trimmed(extra.get(E::ProvSocieta)).toUpper() : QString();
+        if (b.idPaese.isEmpty() && !b.idCodice.isEmpty())
+            b.idPaese = b.nazione;
+    } else {
+        b.codiceFiscale = card.get(C::CodFisc).toUpper();
+        b.indirizzo = card.get(C::Via);
+        b.cap = card.get(C::Cap);
+        b.comune = card.get(C::ComuneRes);
+        b.provincia = italian ? card.get(C::ProvRes).toUpper() : QString();
+        b.nazione = italian ? QStringLiteral("IT") : isoOfState(state);
+        if (b.nazione.isEmpty())
+            b.nazione = b.idPaese;
+    }
     const bool abroad = b.nazione != QLatin1String("IT");
     const bool business = !b.idCodice.isEmpty();
     // The schema's postcode is Italian: five digits. A foreign one is written as zeros.
     if (abroad)
         b.cap = QStringLiteral("00000");
-    fitAddress(b, QStringLiteral("del cliente"), d.notices);
+    fitAddress(b, d.companyBuyer ? QStringLiteral("della sede della società") : QStringLiteral("del cliente"),
+               d.notices);
     // A foreign private person without an Italian tax code: the country of residence and the
     // number of the identity document stand for the identifier the exchange system wants.
     if (abroad && b.codiceFiscale.isEmpty() && b.idCodice.isEmpty() && b.nazione.size() == 2) {
@@ -271,8 +291,17 @@ Document fromBill(const TCliente &card, const TClienteExtra &extra, const Struct
         const auto vat = Vat::parse(l.vatCode);
         l.vatKnown = vat.has_value();
         l.vat = vat.value_or(Vat{});
+        const QString qty = Text::trimmed(extra.get(E::Quantita(n)));
+        if (qty.toInt() > 0)
+            l.quantity = qty.toInt();
+        const int nights = Text::trimmed(extra.get(E::Notti(n))).toInt();
+        const auto first = Dates::parse(Text::trimmed(card.get(C::Data(n))));
         const QRegularExpressionMatch m = twoDates.match(l.description);
-        if (m.hasMatch()) {
+        if (nights > 0 && first) {
+            // A line of the stay: its first and last night.
+            l.from = *first;
+            l.to = first->addDays(nights - 1);
+        } else if (m.hasMatch()) {
             l.from = Dates::parse(m.captured(1)).value_or(QDate());
             l.to = Dates::parse(m.captured(2)).value_or(QDate());
             if (l.from.isValid() && l.to.isValid() && l.from > l.to)
@@ -444,12 +473,12 @@ QByteArray xml(const Document &d)
         start("DettaglioLinee");
         text("NumeroLinea", QString::number(l.number));
         text("Descrizione", l.description.isEmpty() ? QStringLiteral("-") : l.description);
-        text("Quantita", QStringLiteral("1.00"));
+        text("Quantita", quantityText(l.quantity));
         if (l.from.isValid() && l.to.isValid()) {
             text("DataInizioPeriodo", schemaDate(l.from));
             text("DataFinePeriodo", schemaDate(l.to));
         }
-        text("PrezzoUnitario", amount(l.taxable));
+        text("PrezzoUnitario", unitPrice(l.taxable, l.quantity));
         text("PrezzoTotale", amount(l.taxable));
         text("AliquotaIVA", rateText(l.vat.rate));
         optional("Natura", l.vat.nature);
@@ -539,6 +568,8 @@ std::optional<Document> fromXml(const QByteArray &bytes)
                 line->to = QDate::fromString(t, Qt::ISODate);
             else if (name == QLatin1String("PrezzoTotale"))
                 line->taxable = amountOf(t);
+            else if (name == QLatin1String("Quantita"))
+                line->quantity = qMax(1, int(amountOf(t) / Amount::PerEuro));
             else if (name == QLatin1String("AliquotaIVA"))
                 line->vat.rate = int(amountOf(t) / Amount::PerEuro);
             else if (name == QLatin1String("Natura"))
@@ -643,14 +674,22 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
         && !(d.buyer.codiceFiscale.size() == 11 ? PartitaIvaCheck::isValid(d.buyer.codiceFiscale)
                                                 : CodFiscCheck::isValid(d.buyer.codiceFiscale)))
         out << QStringLiteral("Il codice fiscale del cliente non è corretto.");
-    need(d.buyer.indirizzo, QStringLiteral("l'indirizzo del cliente (Via)"));
-    need(d.buyer.comune, QStringLiteral("il comune di residenza del cliente"));
+    if (d.companyBuyer) {
+        need(d.buyer.indirizzo, QStringLiteral("l'indirizzo della sede della società (Sede: via e numero civico)"));
+        need(d.buyer.comune, QStringLiteral("il comune della sede della società"));
+        if (d.buyer.nazione == QLatin1String("IT"))
+            need(d.buyer.provincia, QStringLiteral("la provincia della sede della società"));
+    } else {
+        need(d.buyer.indirizzo, QStringLiteral("l'indirizzo del cliente (Via)"));
+        need(d.buyer.comune, QStringLiteral("il comune di residenza del cliente"));
+    }
     if (d.buyer.nazione.size() != 2)
         out << QStringLiteral("Manca lo stato di residenza del cliente come codice di due lettere: indicarlo come "
                               "paese della partita IVA.");
     if (d.buyer.nazione == QLatin1String("IT")
         && !QRegularExpression(QStringLiteral("^[0-9]{5}$")).match(d.buyer.cap).hasMatch())
-        out << QStringLiteral("Il CAP del cliente deve essere di cinque cifre.");
+        out << (d.companyBuyer ? QStringLiteral("Il CAP della sede della società deve essere di cinque cifre.")
+                               : QStringLiteral("Il CAP del cliente deve essere di cinque cifre."));
     if (d.recipientCode.size() != 7)
         out << QStringLiteral("Il codice destinatario deve essere di sette caratteri.");
     if (d.buyer.nazione != QLatin1String("IT") && d.buyer.nazione.size() == 2 && d.buyer.codiceFiscale.isEmpty()
@@ -710,6 +749,24 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate)
     if (d.type == QLatin1String("TD04") && d.refersTo.isEmpty())
         out << QStringLiteral("La nota di credito deve indicare la fattura a cui si riferisce.");
     return out;
+}
+
+} // namespace Invoice
+
+namespace Invoice {
+
+QString unitPrice(Amount::Units taxable, int quantity)
+{
+    const qint64 q = qMax(1, quantity);
+    // In hundred-millionths of a euro, half away from zero.
+    const qint64 scaled = taxable * 10000;
+    const qint64 v = (scaled >= 0 ? scaled + q / 2 : scaled - q / 2) / q;
+    const QString sign = v < 0 ? QStringLiteral("-") : QString();
+    const qint64 a = qAbs(v);
+    QString decimals = QStringLiteral("%1").arg(a % 100000000, 8, 10, QLatin1Char('0'));
+    while (decimals.size() > 2 && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    return sign + QString::number(a / 100000000) + u'.' + decimals;
 }
 
 } // namespace Invoice

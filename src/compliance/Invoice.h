@@ -51,6 +51,7 @@ struct Line {
     bool readable = true;      // false: the bill's amount is not one
     QString vatCode;           // the VAT code as the bill stores it
     bool vatKnown = true;      // false: a code the list of VAT codes does not hold
+    int quantity = 1;          // the bill line's quantity; its amount is the total of them
 };
 
 struct Summary {
@@ -74,6 +75,7 @@ struct Document {
     QString payment = QStringLiteral("MP01"); // ModalitaPagamento
     bool stamp = false;                       // the virtual stamp duty of a flat-rate structure
     QStringList notices;                      // what was adapted to go out (an address cut, a recipient code assumed)
+    bool companyBuyer = false;                // the buyer is a company: its office, not the guest's home
 };
 
 // The ways of payment the invoice offers: code and Italian name, in the drop-downs' order.
@@ -90,8 +92,10 @@ bool stampDue(const Document &d);
 
 // The lines of the bill (a line with no amount is left out), the seller from the structure's
 // data, the buyer from the card and its companion; `defaultVat` for lines without their own.
-// A line whose description holds two dates dd/mm/yyyy is a stay: they become its period, the
-// earlier first. A foreign buyer's postcode is written "00000"; an address longer than the 60
+// A line of the stay (its nights kept with the card) has its first and last night as its
+// period; otherwise a line whose description holds two dates dd/mm/yyyy has them, the earlier
+// first. A company (a name for the invoice) is the buyer with its own tax code and office, never
+// the guest's personal ones. A foreign buyer's postcode is written "00000"; an address longer than the 60
 // characters the exchange system takes gives its house number to NumeroCivico and is then
 // shortened at a word, with a notice naming what was left out. A foreign private buyer without
 // an Italian tax code is identified by the country and the number of the identity document.
@@ -131,5 +135,8 @@ QStringList check(const Document &d, const QDate &today, const QDate &lastDate);
 // "dd/mm/yyyy" as yyyy-mm-dd and amounts with a dot and two decimals, as the schema writes them.
 QString schemaDate(const QDate &d);
 QString schemaAmount(Amount::Units v);
+// A line's unit price without VAT: its taxable amount over its quantity, with up to eight
+// decimals (at least two), so that quantity times unit price gives the line's total.
+QString unitPrice(Amount::Units taxable, int quantity);
 
 } // namespace Invoice

@@ -1,8 +1,10 @@
 #include "guests/Clienti.h"
 
 #include "base/Dates.h"
+#include "base/RecordFile.h"
 #include "base/Text.h"
 #include "billing/BillPanel.h"
+#include "billing/StayCharges.h"
 #include "billing/TrovaServizi.h"
 #include "billing/VatCombo.h"
 #include "checks/Carta.h"
@@ -27,6 +29,9 @@
 #include "platform/ScreenKit.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "records/Stays.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
 #include "structure/Struttura.h"
 
 #include <QCheckBox>
@@ -38,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -118,6 +124,17 @@ const Card::Row<C> kFields[] = {
     {&C::txtPagamento, "txtPagamento", Card::Companion{X::ModalitaPagamento}, "Pagamento:", Card::Unmarked,
      "Come paga il cliente, per la fattura: MP01 contanti, MP08 carta, MP05 bonifico, MP02 assegno, MP12 RIBA, "
      "MP23 PagoPA; vuoto: come l'ultima fattura emessa.", Place{6, 5, 0, 1, 80}, {}, kPayments},
+    {&C::txtCodFiscSocieta, "txtCodFiscSocieta", Card::Companion{X::CodFiscSocieta}, "C.F. società:", Card::UpperOnKey,
+     "Il codice fiscale della società (spesso uguale alla partita IVA).", Place{6, 6}},
+    {&C::txtViaSocieta, "txtViaSocieta", Card::Companion{X::ViaSocieta}, "Sede: via e n.:", 0,
+     "La sede legale della società: via e numero civico.", Place{6, 7}},
+    {&C::txtCapSocieta, "txtCapSocieta", Card::Companion{X::CapSocieta}, "CAP sede:", 0, "", Place{6, 8, 0, 1, 70}},
+    {&C::txtComuneSocieta, "txtComuneSocieta", Card::Companion{X::ComuneSocieta}, "Comune sede:", 0,
+     "Il comune della sede (per una sede estera, la città).", Place{6, 9}},
+    {&C::txtProvSocieta, "txtProvSocieta", Card::Companion{X::ProvSocieta}, "Prov.", Card::UpperOnKey, "",
+     Place{6, 9, 0, 1, 36, true}},
+    {&C::txtNazioneSocieta, "txtNazioneSocieta", Card::Companion{X::NazioneSocieta}, "Paese sede:", Card::UpperOnKey,
+     "Il codice di due lettere del paese della sede; vuoto: quello della partita IVA.", Place{6, 10, 0, 1, 36}},
     {&C::txtTariffa, "txtTariffa", F::Tariffa, "Tariffa applicata:", 0, "", Place{5, 0}},
     {&C::txtTipologia, "txtTipologia", F::Tipologia, "Tipologia camera:", Card::Unmarked, "", Place{5, 1}, {},
      kRoomTypes},
@@ -232,11 +249,15 @@ TfrmClienti::TfrmClienti()
         m_form->bind(F::Desc(n), conto->txtDesc[n - 1]);
         m_form->bind(F::Prezzo(n), conto->txtPrezzo[n - 1]);
         m_form->bind(X::Iva(n), conto->cmbIva[n - 1], true);
+        m_form->bind(X::Quantita(n), conto->txtQta[n - 1], true);
+        m_form->bind(X::PrezzoUnitario(n), conto->txtUnitario[n - 1], true);
+        m_form->bind(X::Notti(n), conto->txtNotti[n - 1], true);
     }
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });
     connect(conto, &BillPanel::taxLineAsked, this, &TfrmClienti::cmdImpostaClick);
     connect(conto, &BillPanel::stampLineAsked, this, &TfrmClienti::cmdBolloClick);
+    connect(conto, &BillPanel::stayLinesAsked, this, &TfrmClienti::cmdSoggiornoClick);
     m_form->wire(this, {});
     new ScreenKit::EnterChain(conto->enterChain(), this);
     setTabOrder(chkSegnala, btnConto);
@@ -635,6 +656,84 @@ void TfrmClienti::cmdBolloClick()
     // Charged to the guest, outside VAT like every recharged duty.
     conto->placeItem(line, BillItem{Dates::format(Clock::today()), QStringLiteral("Imposta di bollo"),
                                     QStringLiteral("2,00"), QStringLiteral("N1")});
+}
+
+void TfrmClienti::cmdSoggiornoClick()
+{
+    const qint64 n = currentPosition();
+    if (n < 1) {
+        Msg::warning(QStringLiteral("Attenzione: il soggiorno si addebita dalle prenotazioni importate da una scheda "
+                                    "inserita in archivio."),
+                     this);
+        return;
+    }
+    // The stays of this card and, apart, those of the rest of its parties.
+    QList<StayCharges::Stay> own, party;
+    try {
+        Stays::Parties parties;
+        QList<StayCharges::Stay> all;
+        QList<qint64> cards;
+        Stays::scan(registroPath(), registroExtraPath(), [&](const Stays::Stay &st) {
+            parties.add(st);
+            if (!st.overnight())
+                return true;
+            StayCharges::Stay c;
+            c.position = st.position;
+            c.room = st.room();
+            c.firstNight = st.arrivalDate();
+            c.nights = st.nights();
+            c.persons = qMax(1, Text::trimmed(TextField::read(st.record, VisitaField::Adulti)).toInt()
+                                    + Text::trimmed(TextField::read(st.record, VisitaField::Bambini)).toInt());
+            all << c;
+            cards << st.card();
+            return true;
+        });
+        QSet<qint64> heads;
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (cards[i] == n) {
+                own << all[i];
+                if (const qint64 h = parties.headOf(all[i].position))
+                    heads.insert(h);
+            }
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (cards[i] != n && heads.contains(parties.headOf(all[i].position)))
+                party << all[i];
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
+    if (own.isEmpty()) {
+        Msg::warning(QStringLiteral("Attenzione: nessuna prenotazione con pernottamenti è stata importata da questa "
+                                    "scheda nel registro arrivi e partenze."),
+                     this);
+        return;
+    }
+    if (!party.isEmpty()
+        && Msg::question(QStringLiteral("Le prenotazioni di questa scheda fanno parte di una famiglia o di un gruppo "
+                                        "con altre %1 prenotazioni. Addebitare anche le loro?")
+                             .arg(party.size()),
+                         this))
+        own += party;
+    QStringList onBill;
+    for (QLineEdit *d : conto->txtDesc)
+        onBill << Text::trimmed(d->text());
+    TfrmAddebitaSoggiorno dialog(own, StayCharges::priceItems(), onBill, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int placed = 0;
+    const QList<StayCharges::Line> lines = dialog.lines();
+    for (const StayCharges::Line &l : lines) {
+        if (!conto->addLine(l.date, l.description, l.quantity, l.unitPrice, l.vat, l.nights))
+            break;
+        ++placed;
+    }
+    conto->computeTotal();
+    if (placed < lines.size())
+        Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere; %1 righe su %2 non sono state "
+                                    "addebitate.")
+                         .arg(lines.size() - placed)
+                         .arg(lines.size()),
+                     this);
 }
 
 void TfrmClienti::showEvent(QShowEvent *e)

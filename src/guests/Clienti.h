@@ -34,6 +34,9 @@ public:
     QToolButton *impStatoRes, *impComuneRes;
     // The guest as the buyer of an electronic invoice, kept in the companion too.
     QLineEdit *txtDenominazione, *txtIdPaese, *txtIdCodice, *txtCodiceDestinatario, *txtPec;
+    // The company's own tax code and registered office, which its invoice takes.
+    QLineEdit *txtCodFiscSocieta, *txtViaSocieta, *txtCapSocieta, *txtComuneSocieta, *txtProvSocieta,
+        *txtNazioneSocieta;
     QComboBox *txtPagamento;
     // What the invoice section tells: the invoices of the bill (from the register), and an
     // address longer than the invoice takes.
@@ -86,6 +89,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void fieldsSettled() override;
     void cmdBolloClick();
+    // "Addebita soggiorno": the nights and the per-person services of the stays imported from this
+    // card (and, on request, of its party) onto the bill.
+    void cmdSoggiornoClick();
     void showInvoiceNotices();
 
 private:

@@ -103,6 +103,13 @@ bool writeAll(Blocks &w, const Sheet &sheet)
         appendAmount(out, kRightBold, sheet, *sheet.total);
         out += "</tr>";
     }
+    for (const auto &[label, amount] : sheet.afterTotal) {
+        out += "<tr><td style=\"text-align: left;\"> </td><td style=\"text-align: right; font-weight: bold;\">";
+        appendValue(out, label);
+        out += kEnd;
+        appendAmount(out, kRightBold, sheet, amount);
+        out += "</tr>";
+    }
     out += closing();
     return w.spill(true);
 }

@@ -30,6 +30,8 @@ struct Sheet {
     qsizetype rowCount = 0;
     std::function<QString(qsizetype row, int column)> cell;
     std::optional<QString> total; // the bill's total row
+    // Rows after the total, each a bold label and an amount ("ACCONTO:", "DA SALDARE:").
+    QList<QPair<QString, QString>> afterTotal;
     // The number an amount cell's text stands for, with a point before the decimals ("-12.5"),
     // or nothing for a text that is no amount: that one stays a text cell.
     std::function<std::optional<QString>(QStringView text)> amountValue;

@@ -322,11 +322,15 @@ void TestBillPanel::enterChainAndTabOrder()
         w = QApplication::focusWidget();
         QCOMPARE(w ? w->objectName() : QString(), expected[i]->objectName());
     }
-    // Tab from a description reaches the amount, then the line's VAT, then the next line; after the
+    // Tab from a description reaches the quantity, the unit price, the amount, then the line's VAT, then the next line; after the
     // last VAT comes CANCELLA CONTO, then the deposit.
     m_bill->txtDesc[29]->setFocus();
     QTRY_VERIFY(m_bill->txtDesc[29]->hasFocus());
     QTest::keyClick(m_bill->txtDesc[29], Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->txtQta[29]->hasFocus());
+    QTest::keyClick(m_bill->txtQta[29], Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->txtUnitario[29]->hasFocus());
+    QTest::keyClick(m_bill->txtUnitario[29], Qt::Key_Tab);
     QTRY_VERIFY(m_bill->txtPrezzo[29]->hasFocus());
     QTest::keyClick(m_bill->txtPrezzo[29], Qt::Key_Tab);
     QTRY_VERIFY(m_bill->cmbIva[29]->hasFocus());
@@ -340,7 +344,7 @@ void TestBillPanel::enterChainAndTabOrder()
     QTRY_VERIFY(m_bill->txtAcconto->hasFocus());
     m_bill->txtDesc[14]->setFocus();
     QTest::keyClick(m_bill->txtDesc[14], Qt::Key_Tab);
-    QTRY_VERIFY(m_bill->txtPrezzo[14]->hasFocus());
+    QTRY_VERIFY(m_bill->txtQta[14]->hasFocus());
 }
 
 void TestBillPanel::clearBill()
@@ -421,7 +425,8 @@ void TestBillPanel::importIntoLineSeven()
     QCOMPARE(m_card->findChildren<TfrmTrovaServizi *>().size(), 0);
     QCOMPARE(m_msgs->count(), 0);
 
-    QCOMPARE(m_bill->txtData[6]->text(), QStringLiteral("31/01/2027"));
+    // Dated like the line above it, not with the day of the import.
+    QCOMPARE(m_bill->txtData[6]->text(), QStringLiteral("06/12/2026"));
     QCOMPARE(m_bill->txtDesc[6]->text(), QStringLiteral("Cena in camera"));
     QCOMPARE(m_bill->txtPrezzo[6]->text(), QStringLiteral("35,00"));
     for (int i = 0; i < 30; ++i) {

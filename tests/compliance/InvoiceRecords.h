@@ -57,6 +57,12 @@ inline std::pair<TCliente, TClienteExtra> bill()
     x.set(ClienteExtraField::IdCodice, QStringLiteral("12345678903"));
     x.set(ClienteExtraField::CodiceDestinatario, QStringLiteral("ABC1234"));
     x.set(ClienteExtraField::CodStatoRes, QStringLiteral("100000100"));
+    // The company's own office: the invoice takes it, not Mario Rossi's home or tax code.
+    x.set(ClienteExtraField::CodFiscSocieta, QStringLiteral("12345678903"));
+    x.set(ClienteExtraField::ViaSocieta, QStringLiteral("Viale della Liberazione 18"));
+    x.set(ClienteExtraField::CapSocieta, QStringLiteral("20124"));
+    x.set(ClienteExtraField::ComuneSocieta, QStringLiteral("Milano"));
+    x.set(ClienteExtraField::ProvSocieta, QStringLiteral("mi"));
     return {c, x};
 }
 

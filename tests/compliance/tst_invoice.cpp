@@ -193,6 +193,7 @@ void TestInvoice::refusals()
     if (change == QLatin1String("nocodes")) {
         card.set(ClienteField::CodFisc, QString());
         extra.set(ClienteExtraField::IdCodice, QString());
+        extra.set(ClienteExtraField::CodFiscSocieta, QString());
     } else if (change == QLatin1String("future")) {
         date = QDate(2026, 3, 5);
     } else if (change == QLatin1String("before")) {
@@ -360,9 +361,12 @@ void TestInvoice::buyers()
         extra.set(ClienteExtraField::CodiceDestinatario, QString());
         extra.set(ClienteExtraField::Pec, QStringLiteral("fatture@pec.congressi.it"));
     } else if (kind == QLatin1String("long")) {
+        // A person's home: a company's office field is shorter than the invoice's.
+        extra.set(ClienteExtraField::Denominazione, QString());
         card.set(ClienteField::Via,
                  QStringLiteral("Via dei Cavalieri di Vittorio Veneto e della Resistenza partigiana lombarda 12/B"));
     } else if (kind == QLatin1String("fits")) {
+        extra.set(ClienteExtraField::Denominazione, QString());
         card.set(ClienteField::Via, QStringLiteral("Viale dei Caduti sul Lavoro della Provincia di Milano Nord 123"));
     }
     Structure::Data s = hotel();

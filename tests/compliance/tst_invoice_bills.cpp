@@ -85,6 +85,10 @@ Bill make(std::mt19937 &rng, int n, bool flatRate)
             x.set(ClienteExtraField::Denominazione, QStringLiteral("Beispiel Reisen GmbH %1").arg(n));
             x.set(ClienteExtraField::IdPaese, QString::fromLatin1(a.iso));
             x.set(ClienteExtraField::IdCodice, QStringLiteral("U%1").arg(10000000 + n));
+            x.set(ClienteExtraField::ViaSocieta, QStringLiteral("Hauptstrasse %1").arg(n));
+            x.set(ClienteExtraField::CapSocieta, QString::fromLatin1(a.cap).left(5));
+            x.set(ClienteExtraField::ComuneSocieta, QStringLiteral("Wien"));
+            x.set(ClienteExtraField::NazioneSocieta, QString::fromLatin1(a.iso));
         } else if (kind == 5) {
             c.set(ClienteField::NumDoc, QStringLiteral("P%1X").arg(n));
         } else {
@@ -100,6 +104,11 @@ Bill make(std::mt19937 &rng, int n, bool flatRate)
             x.set(ClienteExtraField::Denominazione, QStringLiteral("Congressi Milano S.p.A."));
             x.set(ClienteExtraField::IdPaese, QStringLiteral("IT"));
             x.set(ClienteExtraField::IdCodice, QStringLiteral("12345678903"));
+            x.set(ClienteExtraField::CodFiscSocieta, QStringLiteral("12345678903"));
+            x.set(ClienteExtraField::ViaSocieta, c.get(ClienteField::Via).left(50));
+            x.set(ClienteExtraField::CapSocieta, QStringLiteral("20121"));
+            x.set(ClienteExtraField::ComuneSocieta, QStringLiteral("Milano"));
+            x.set(ClienteExtraField::ProvSocieta, QStringLiteral("mi"));
             if (kind == 1 || kind == 7)
                 x.set(ClienteExtraField::CodiceDestinatario, QStringLiteral("ABC1234"));
             if (kind == 2 || kind == 7)

@@ -178,6 +178,8 @@ void TestInvoiceCard::paymentAndLongAddressOnTheCard()
     const auto [guest, extra] = bill();
     prepare(guest, extra);
     QVERIFY(card->lblAvvisoIndirizzo->text().isEmpty());
+    // A person's own home address (a company's invoice takes its office instead).
+    card->txtDenominazione->clear();
     card->txtVia->clear();
     TestKeys::type(card->txtVia,
                    QStringLiteral("Via dei Cavalieri di Vittorio Veneto e della Resistenza partigiana, 12"));

@@ -58,6 +58,7 @@ void TestInvoiceCommand::refusedExitsOne()
     auto [card, extra] = bill();
     card.set(ClienteField::CodFisc, QString());
     extra.set(ClienteExtraField::IdCodice, QString());
+    extra.set(ClienteExtraField::CodFiscSocieta, QString());
     prepare(card, extra);
     const ProgramRun r = run({QStringLiteral("1"), QStringLiteral("04/03/2026")});
     QCOMPARE(r.exitCode, 1);

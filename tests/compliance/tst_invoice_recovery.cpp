@@ -95,6 +95,7 @@ void TestInvoiceRecovery::settledAtTheNextAttempt()
         auto [card, extra] = bill();
         card.set(ClienteField::CodFisc, QString());
         extra.set(ClienteExtraField::IdCodice, QString());
+        extra.set(ClienteExtraField::CodFiscSocieta, QString());
         QByteArray cards = dir.read(QStringLiteral("Clienti.pro")),
                    extras = dir.read(QStringLiteral("Clienti_Extra.pro"));
         cards.replace(0, TCliente::Size, QByteArray(card.bytes.data(), TCliente::Size));

@@ -356,15 +356,15 @@ void TestClientiCard::accessFailureKeepsTheScreen()
 
 void TestClientiCard::enterChainAndTabOrder()
 {
-    const QStringList chain = {
-        // clang-format off
+    const QStringList chain = {// clang-format off
         "txtCognome", "txtNome", "txtSesso", "txtCodFisc", "txtTipo", "txtDataNasc", "txtComuneNasc", "txtProvNasc",
         "txtStatoNasc", "txtCittadinanza", "txtVia", "txtCap", "txtComuneRes", "txtProvRes", "txtStatoRes", "txtIva", "txtTipoDoc",
         "txtNumDoc", "txtLuogoRil", "txtDataRil", "txtDataSca", "txtTelCasa", "txtTelUff", "txtCellulare", "txtFax",
         "txtEmail", "txtCarta", "txtScadeCarta", "txtIban", "txtIntestatario", "txtDenominazione", "txtIdPaese",
-        "txtIdCodice", "txtCodiceDestinatario", "txtPec", "txtPagamento", "txtTariffa", "txtTipologia",
-        // clang-format on
-        "txtFormula", "txtSupplementi", "txtServizi", "txtNote", "txtQuestioni", "txtCognome"};
+        "txtIdCodice", "txtCodiceDestinatario", "txtPec", "txtPagamento", "txtCodFiscSocieta", "txtViaSocieta",
+        "txtCapSocieta", "txtComuneSocieta", "txtProvSocieta", "txtNazioneSocieta", "txtTariffa", "txtTipologia",
+                               // clang-format on
+                               "txtFormula", "txtSupplementi", "txtServizi", "txtNote", "txtQuestioni", "txtCognome"};
     card->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(card));
     card->txtCognome->setFocus();

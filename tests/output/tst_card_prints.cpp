@@ -182,8 +182,8 @@ private slots:
     {
         Bill b;
         b.title = QStringLiteral("Conto del cliente  "); // neither name nor surname on the card
-        b.lines[0] = {QStringLiteral(" 14/08/2026"), QStringLiteral("Camera  "), QStringLiteral("12,50 ")};
-        b.lines[29] = {QStringLiteral("16/08/2026"), QStringLiteral("Ultima"), QStringLiteral("1,00")};
+        b.lines[0] = {QStringLiteral(" 14/08/2026"), QStringLiteral("Camera  "), QStringLiteral("12,50 "), QString()};
+        b.lines[29] = {QStringLiteral("16/08/2026"), QStringLiteral("Ultima"), QStringLiteral("1,00"), QString()};
         b.total = QStringLiteral("13,50");
         Document doc = BillOutput::print(b, kWhen);
         QCOMPARE(item(doc, QStringLiteral("Titolo")).text, QStringLiteral("Conto del cliente"));

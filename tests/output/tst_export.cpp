@@ -250,27 +250,41 @@ private slots:
     {
         Bill b;
         b.title = QStringLiteral("Conto del cliente Giulia Bianchi");
-        b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Camera matrimoniale"), QStringLiteral("180,00")};
-        b.lines[1] = {QStringLiteral(" 14/08/2026 "), QStringLiteral("Caffè <doppio>"), QStringLiteral("  2,50")};
-        b.lines[2] = {QString(), QStringLiteral("Omaggio"), QString()};
-        b.lines[3] = {QString(), QStringLiteral("Sconto"), QStringLiteral("-0,1250")};
-        b.lines[4] = {QString(), QStringLiteral("Da vedere"), QStringLiteral("=1+1")};
+        b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Camera matrimoniale"), QStringLiteral("180,00"),
+                      QStringLiteral("10")};
+        b.lines[1] = {QStringLiteral(" 14/08/2026 "), QStringLiteral("Caffè <doppio>"), QStringLiteral("  2,50"),
+                      QStringLiteral("22")};
+        b.lines[2] = {QString(), QStringLiteral("Omaggio"), QString(), QString()};
+        b.lines[3] = {QString(), QStringLiteral("Sconto"), QStringLiteral("-0,1250"), QString()};
+        b.lines[4] = {QString(), QStringLiteral("Da vedere"), QStringLiteral("=1+1"), QStringLiteral("N1")};
         b.total = QStringLiteral("182,38");
+        b.deposit = QStringLiteral("100");
         QByteArray expected = opening("Conto del Cliente") + "<tr>" + head("Data", 150)
-                              + head("Descrizione servizio o consumazione", 500) + head("Importo", 200) + "</tr>";
-        expected += "<tr>" + left("14/08/2026") + left("Camera matrimoniale") + amount("180,00", "180") + "</tr>";
-        expected += "<tr>" + left("14/08/2026") + left("Caff\xe8 &lt;doppio&gt;") + amount("2,50", "2.5") + "</tr>";
+                              + head("Descrizione servizio o consumazione", 500) + head("Importo", 200)
+                              + head("IVA", 80) + "</tr>";
+        expected +=
+            "<tr>" + left("14/08/2026") + left("Camera matrimoniale") + amount("180,00", "180") + left("10") + "</tr>";
+        expected += "<tr>" + left("14/08/2026") + left("Caff\xe8 &lt;doppio&gt;") + amount("2,50", "2.5") + left("22")
+                    + "</tr>";
         // An empty amount keeps the number format for what the operator adds in the sheet.
-        expected += "<tr>" + left("") + left("Omaggio") + amount("", "") + "</tr>";
-        expected += "<tr>" + left("") + left("Sconto") + amount("-0,1250", "-0.125") + "</tr>";
+        expected += "<tr>" + left("") + left("Omaggio") + amount("", "") + left("") + "</tr>";
+        expected += "<tr>" + left("") + left("Sconto") + amount("-0,1250", "-0.125") + left("") + "</tr>";
         // A text that is no amount (only pasting makes one) stays a text, never a formula.
         expected += "<tr>" + left("") + left("Da vedere")
-                    + "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">=1+1</td></tr>";
+                    + "<td style=\"text-align: right;\" sdnum=\"1040;0;@\">=1+1</td>" + left("N1") + "</tr>";
         for (int i = 6; i <= 30; ++i)
-            expected += "<tr>" + left("") + left("") + amount("", "") + "</tr>";
+            expected += "<tr>" + left("") + left("") + amount("", "") + left("") + "</tr>";
+        const char *bold = "text-align: right; font-weight: bold;";
         expected += "<tr><td style=\"text-align: left;\"> </td>"
                     "<td style=\"text-align: right; font-weight: bold;\">TOTALE:</td>"
-                    + amount("182,38", "182.38", "text-align: right; font-weight: bold;") + "</tr>";
+                    + amount("182,38", "182.38", bold) + "</tr>";
+        // What the deposit leaves to pay follows the total, which stays the sum of the lines.
+        expected += "<tr><td style=\"text-align: left;\"> </td>"
+                    "<td style=\"text-align: right; font-weight: bold;\">ACCONTO:</td>"
+                    + amount("100,00", "100", bold) + "</tr>";
+        expected += "<tr><td style=\"text-align: left;\"> </td>"
+                    "<td style=\"text-align: right; font-weight: bold;\">DA SALDARE:</td>"
+                    + amount("82,38", "82.38", bold) + "</tr>";
         expected += kClosing;
         const Export::Sheet s = BillOutput::sheet(b);
         QCOMPARE(s.fileName, QStringLiteral("Conto.xls"));

@@ -347,7 +347,8 @@ private slots:
         // The amounts and the total as numbers, the text as the panel shows it.
         QVERIFY(file.contains("<tr>" + cell("14/08/2026") + cell("Caff\xe8 &amp; brioche")
                               + "<td style=\"text-align: right; mso-number-format:Fixed;\" x:num=\"3.5\" sdval=\"3.5\" "
-                                "sdnum=\"1033;0;0.00\">3,50</td></tr>"));
+                                "sdnum=\"1033;0;0.00\">3,50</td>"
+                              + cell("") + "</tr>"));
         QVERIFY(file.endsWith("<td style=\"text-align: right; font-weight: bold; mso-number-format:Fixed;\" "
                               "x:num=\"12.5\" sdval=\"12.5\" sdnum=\"1033;0;0.00\">12,50</td></tr>"
                               "</table></body></html>"));

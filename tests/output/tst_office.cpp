@@ -171,23 +171,25 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(QChar, point);
         Bill b;
-        b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Caffè & brioche"), QStringLiteral("12,50")};
-        b.lines[1] = {QStringLiteral("15/08/2026"), QStringLiteral("Cena <Ferragosto>"), QStringLiteral("95")};
-        b.lines[2] = {QStringLiteral("15/08/2026"), QStringLiteral("Acqua"), QStringLiteral("1,5")};
-        b.lines[3] = {QStringLiteral("16/08/2026"), QStringLiteral("Sconto"), QStringLiteral("-0,1250")};
+        b.lines[0] = {QStringLiteral("14/08/2026"), QStringLiteral("Caffè & brioche"), QStringLiteral("12,50"),
+                      QString()};
+        b.lines[1] = {QStringLiteral("15/08/2026"), QStringLiteral("Cena <Ferragosto>"), QStringLiteral("95"),
+                      QString()};
+        b.lines[2] = {QStringLiteral("15/08/2026"), QStringLiteral("Acqua"), QStringLiteral("1,5"), QString()};
+        b.lines[3] = {QStringLiteral("16/08/2026"), QStringLiteral("Sconto"), QStringLiteral("-0,1250"), QString()};
         b.total = QStringLiteral("108,88");
         const QList<QStringList> rows = convert(BillOutput::sheet(b), profile);
         QCOMPARE(rows.size(), 1 + 30 + 1);
-        QCOMPARE(rows.at(0), (QStringList{"Data", "Descrizione servizio o consumazione", "Importo"}));
+        QCOMPARE(rows.at(0), (QStringList{"Data", "Descrizione servizio o consumazione", "Importo", "IVA"}));
         // Amounts shown with two decimals, in the desk's own way of writing them.
         auto shown = [point](const char *amount) { return QString::fromLatin1(amount).replace(u',', point); };
-        QCOMPARE(rows.at(1), (QStringList{"14/08/2026", "Caffè & brioche", shown("12,50")}));
-        QCOMPARE(rows.at(2), (QStringList{"15/08/2026", "Cena <Ferragosto>", shown("95,00")}));
+        QCOMPARE(rows.at(1), (QStringList{"14/08/2026", "Caffè & brioche", shown("12,50"), ""}));
+        QCOMPARE(rows.at(2), (QStringList{"15/08/2026", "Cena <Ferragosto>", shown("95,00"), ""}));
         QCOMPARE(rows.at(3).at(2), shown("1,50"));
         QCOMPARE(rows.at(4).at(2), shown("-0,13"));
-        QCOMPARE(rows.at(5), (QStringList{"", "", ""}));
+        QCOMPARE(rows.at(5), (QStringList{"", "", "", ""}));
         // The cell of one space before the total is read as an empty cell.
-        QCOMPARE(rows.at(31), (QStringList{"", "TOTALE:", shown("108,88")}));
+        QCOMPARE(rows.at(31), (QStringList{"", "TOTALE:", shown("108,88"), ""}));
 
         // The amounts are numbers there: the sheet sums them to the bill's total.
         const QList<QStringList> summed = convert(BillOutput::sheet(b), profile, QStringLiteral("=SUM(C2:C31)"));
