@@ -3,9 +3,7 @@
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
-#include "base/TextField.h"
 #include "records/Stays.h"
-#include "records/VisitaExtra.h"
 
 #include <QDir>
 
@@ -35,7 +33,8 @@ std::vector<Taken> takenNights(const QString &registro, const QString &companion
     Stays::scan(registro, companion, [&](const Stays::Stay &s) {
         if (!s.overnight() || Text::foldAZ(s.room()) != wanted)
             return true;
-        if (s.extra && !TextField::read(s.extra, VisitaExtraField::PosEsterna).isEmpty())
+        // The agency that sold it has it already.
+        if (s.agencyReservation() != 0)
             return true;
         out.push_back({s.position, s.arrivalDate(), QDate::fromJulianDay(s.nightsEnd())});
         return true;
