@@ -1,5 +1,6 @@
 #pragma once
 #include "bookings/Occupancy.h"
+#include "calendars/Fetch.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -13,10 +14,6 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-
-namespace Calendars {
-class Refresh;
-}
 
 // The rooms-by-days grid of the tableau. It paints only the rows and days in view; the room
 // column, the day header and the two count rows stay in place while the bars scroll.

@@ -91,11 +91,11 @@ Rgb barColour(const Occupancy::Stay &s, const QDate &today)
 Rgb agencyColour(const QString &agency)
 {
     const QString name = Text::foldAZ(Text::trimmed(agency));
-    if (name.contains(QLatin1StringView("BOOKING")))
+    if (name.contains(QLatin1StringView("booking")))
         return 0xffef6c00u; // orange
-    if (name.contains(QLatin1StringView("AIRBNB")))
+    if (name.contains(QLatin1StringView("airbnb")))
         return 0xff8e24aau; // purple
-    if (name.contains(QLatin1StringView("VRBO")))
+    if (name.contains(QLatin1StringView("vrbo")))
         return 0xff00897bu; // teal
     constexpr Rgb others[] = {0xff795548u, 0xff9e9d24u, 0xffad1457u, 0xff546e7au};
     quint32 h = 2166136261u;

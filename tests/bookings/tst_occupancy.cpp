@@ -549,6 +549,7 @@ void TestOccupancy::unreadableAgenciesLeaveTheRegister()
 {
     m_dir->write(QStringLiteral("Registro.pro"), hotel());
     const QString agencies = m_dir->file(QStringLiteral("Calendari_Esterni.pro"));
+    QFile::remove(agencies);
     QVERIFY(QDir().mkpath(agencies));
     const Occupancy::Plan plan = Occupancy::read(registroPath(), {}, registroExtraPath(), agencies);
     QVERIFY(!plan.agenciesRead);
