@@ -183,9 +183,7 @@ TfrmTableau *tableauOf(TfrmRegistro &card)
 {
     QTest::mouseClick(card.cmdTableau, Qt::LeftButton);
     auto *t = card.findChild<TfrmTableau *>();
-    if (t)
-        QTest::qWaitForWindowExposed(t);
-    return t;
+    return t && QTest::qWaitForWindowExposed(t) ? t : nullptr;
 }
 
 // The stay of the plan that an agency's record at `position` stands for; -1 for none.
