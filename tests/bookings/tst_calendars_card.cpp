@@ -223,11 +223,12 @@ void TestCalendarsCard::aReservationBecomesABooking()
     using Calendars::Kind;
     TempProgramFolder folder;
     ProgramFolder::setForTests(folder.path());
-    folder.write("Calendari.ini", "[Pubblica]\r\n1=101\r\n");
+    folder.write("Calendari.ini", "[Pubblica]\r\n1=101\r\n2=102\r\n");
     const QString agencies = folder.file("Calendari_Esterni.pro");
     Calendars::merge(
         agencies, "101", "Airbnb",
         {FeedEvent{"r1@airbnb.com", QDate(2027, 3, 2), QDate(2027, 3, 5), "Reserved", Kind::Reservation},
+         FeedEvent{"r2@airbnb.com", QDate(2027, 3, 10), QDate(2027, 3, 12), "Reserved", Kind::Reservation},
          FeedEvent{"b1@airbnb.com", QDate(2027, 3, 6), QDate(2027, 3, 8), "Airbnb (Not available)", Kind::Block}},
         QDateTime(QDate(2027, 2, 20), QTime(8, 0)));
     MessageRecorder msgs;
@@ -235,18 +236,17 @@ void TestCalendarsCard::aReservationBecomesABooking()
     card.show();
     TfrmTableau *tableau = tableauOf(card);
     QVERIFY(tableau);
-    const qsizetype reservation = agencyStay(*tableau, 1);
-    QVERIFY(reservation >= 0 && !tableau->grdTableau->barRect(reservation).isNull());
+    QVERIFY(agencyStay(*tableau, 1) >= 0 && !tableau->grdTableau->barRect(agencyStay(*tableau, 1)).isNull());
 
     // A block has no guest to register: said, and the card stays as it was.
-    doubleClick(*tableau, agencyStay(*tableau, 2));
+    doubleClick(*tableau, agencyStay(*tableau, 3));
     QCOMPARE(msgs.count(), 1);
     QCOMPARE(msgs.lastText(), QString("Questo è un blocco di Airbnb: notti chiuse sull'agenzia, senza una "
                                       "prenotazione né un ospite da registrare."));
     QCOMPARE(card.txtCamera->text(), QString());
 
     // The reservation prepares the card for its room and nights; the guest is typed on arrival.
-    doubleClick(*tableau, reservation);
+    doubleClick(*tableau, agencyStay(*tableau, 1));
     QCOMPARE(card.txtCamera->text(), QString("101"));
     QCOMPARE(card.txtDataEnt->text(), QString("02/03/2027"));
     QCOMPARE(card.txtDataUsc->text(), QString("05/03/2027"));
@@ -267,32 +267,63 @@ void TestCalendarsCard::aReservationBecomesABooking()
                                            "1\0\0\0\0\0",
                                            7));
     QCOMPARE(extra.left(249), QByteArray(249, '\0'));
+    // The agency does not get its own booking back in the room's calendar.
+    QCOMPARE(Calendars::parseFeed(folder.read("Calendari/101.ics")).error, QString("il calendario ricevuto è vuoto"));
 
-    // Counted once: the booking stands in the tableau for the reservation, which no longer shows
-    // and overbooks nothing; the agency does not get its own booking back in our calendar.
+    // The second one's guest is put in 102 at the desk: 102's calendar closes those nights.
+    doubleClick(*tableau, agencyStay(*tableau, 2));
+    QCOMPARE(card.txtPosEsterna->text(), QString("2"));
+    card.txtCamera->setText("102");
+    card.txtCognome->setText("Verdi");
+    card.txtNome->setText("Luca");
+    msgs.clear();
+    QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+    QCOMPARE(msgs.count(), 1);
+    QCOMPARE(card.lblPosizione->text(), QString("2"));
+    const Calendars::ParsedFeed room102 = Calendars::parseFeed(folder.read("Calendari/102.ics"));
+    QCOMPARE(room102.events.size(), size_t(1));
+    QCOMPARE(room102.events[0].uid, QString("prenotazione-2@lunaresca"));
+    QCOMPARE(Calendars::parseFeed(folder.read("Calendari/101.ics")).error, QString("il calendario ricevuto è vuoto"));
+
+    // Counted once: the bookings stand in the tableau for the reservations, which no longer show
+    // and overbook nothing.
     QCOMPARE(agencyStay(*tableau, 1), -1);
-    QVERIFY(agencyStay(*tableau, 2) >= 0);
-    QCOMPARE(tableau->plan().stays.size(), size_t(2));
+    QCOMPARE(agencyStay(*tableau, 2), -1);
+    QVERIFY(agencyStay(*tableau, 3) >= 0);
+    QCOMPARE(tableau->plan().stays.size(), size_t(3));
     for (const Occupancy::Stay &s : tableau->plan().stays)
         QVERIFY(!s.overbooked);
     QVERIFY(!tableau->lblConflitti->isVisible());
-    QCOMPARE(Calendars::parseFeed(folder.read("Calendari/101.ics")).error, QString("il calendario ricevuto è vuoto"));
 
-    // Another booking on those nights is asked about once, for the register's booking: the
-    // reservation it took in is not asked about a second time.
-    card.Clear();
-    card.txtCamera->setText("101");
-    card.txtDataEnt->setText("03/03/2027");
-    card.txtDataUsc->setText("04/03/2027");
-    card.txtGiorni->setText("1");
-    card.txtCognome->setText("Bianchi");
-    card.txtNome->setText("Anna");
-    msgs.clear();
-    QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
-    QCOMPARE(msgs.count(), 2);
-    QCOMPARE(msgs.messages[0].text,
-             QString("La camera 101 è già occupata dal 02/03 al 05/03 da Rossi Mario. Salvare comunque?"));
-    QCOMPARE(msgs.lastText(), QString("La scheda corrente è stata inserita in archivio."));
+    // 101 on the second reservation's nights is free: its guest is in 102, and no question comes
+    // of the reservation Verdi's booking stands for.
+    struct Case {
+        const char *arrival, *departure;
+        QStringList questions;
+    };
+    const Case cases[] = {
+        {"10/03/2027", "11/03/2027", {}},
+        {"03/03/2027",
+         "04/03/2027",
+         {"La camera 101 è già occupata dal 02/03 al 05/03 da Rossi Mario. Salvare comunque?"}},
+    };
+    for (const Case &c : cases) {
+        card.Clear();
+        card.txtCamera->setText("101");
+        card.txtDataEnt->setText(c.arrival);
+        card.txtDataUsc->setText(c.departure);
+        card.txtGiorni->setText("1");
+        card.txtCognome->setText("Bianchi");
+        card.txtNome->setText("Anna");
+        msgs.clear();
+        QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+        QStringList asked;
+        for (const RecordedMessage &m : msgs.messages)
+            if (m.kind == Msg::Kind::Question)
+                asked << m.text;
+        QCOMPARE(asked, c.questions);
+        QCOMPARE(msgs.lastText(), QString("La scheda corrente è stata inserita in archivio."));
+    }
 
     // A copy of the booking is no agency's reservation.
     card.ShowBookingAt(1);
