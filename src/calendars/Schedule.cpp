@@ -16,6 +16,8 @@ Schedule::~Schedule() = default;
 
 void Schedule::start() { m_timer.start(0); }
 
+Refresh *Schedule::running() const { return m_refresh; }
+
 void Schedule::round()
 {
     const std::optional<Settings> settings = load(settingsPath());

@@ -26,7 +26,7 @@ public:
     // The timer that brings the next round (tests read its interval rather than wait for it).
     const QTimer &timer() const { return m_timer; }
     // The fetch of the last round while it runs.
-    Refresh *running() const { return m_refresh; }
+    Refresh *running() const;
     // The limit of each fetch (tests shorten it).
     void setFetchTimeout(int ms) { m_timeoutMs = ms; }
 
