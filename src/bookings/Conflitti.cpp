@@ -85,7 +85,7 @@ std::vector<Line> lines(const Occupancy::Plan &plan, const QDate &today)
 } // namespace AgencyConflicts
 
 TfrmConflitti::TfrmConflitti(QWidget *parent, const Occupancy::Plan &plan, const QDate &today, ShowBooking show)
-    : TDialog(parent, QStringLiteral(" Conflitti con le agenzie"), QSize(980, 420)),
+    : TDialog(parent, QStringLiteral(" Conflitti con le agenzie"), QSize(1160, 420)),
       m_lines(AgencyConflicts::lines(plan, today)), m_show(std::move(show))
 {
     setObjectName(QStringLiteral("frmConflitti"));
@@ -107,6 +107,7 @@ TfrmConflitti::TfrmConflitti(QWidget *parent, const Occupancy::Plan &plan, const
         for (const QString &text : {l.room, l.nights, l.agency, l.other, l.note}) {
             auto *item = new QTableWidgetItem(text);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setToolTip(text);
             grdConflitti->setItem(i, column++, item);
         }
     }

@@ -373,6 +373,8 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     lblCalendari = ScreenKit::label(this, QString(), QStringLiteral("lblCalendari"));
     panInfo = ScreenKit::label(this, QString(), QStringLiteral("panInfo"));
     panInfo->setMinimumHeight(22);
+    // A long hover text (an agency's reservation says much) is cut, never widens the window.
+    panInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panInfo->setFrameShape(QFrame::StyledPanel);
     grdTableau = new TableauGrid(this);
     grdTableau->setObjectName(QStringLiteral("grdTableau"));
