@@ -4,6 +4,7 @@
 #include "app/Prova.h"
 #include "app/Screens.h"
 #include "app/StartupSweep.h"
+#include "calendars/Schedule.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/RicevuteAlloggiati.h"
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     if (const QStringList notes = Invoicing::recover(); !notes.isEmpty())
         Msg::information(notes.join(QStringLiteral("\n\n")));
     Screens::showLogin();
+    // The agencies' reservations come in on their own while the program is open.
+    Calendars::Schedule calendars;
+    calendars.start();
     if (QCoreApplication::arguments().contains(QStringLiteral("--prova")))
         Prova::start(app);
     const int rc = app.exec();

@@ -74,14 +74,23 @@ void joinParties(Plan &plan, qsizetype begin, qsizetype end)
     }
 }
 
-// Two stays of one room that share a night, unless they belong to one party.
+// Two stays of one room that share a night, unless they belong to one party. An agency's block
+// overbooks nothing (the host closed the nights, nobody sold them); two agencies' records only when
+// both are reservations of different agencies: one agency's closures include the stays it read from
+// the others' calendars, and one agency's own events are its business.
 bool overbook(const Stay &a, const Stay &b)
 {
     if (a.dayUse || b.dayUse)
         return false;
     if (a.partyHead != 0 && a.partyHead == b.partyHead)
         return false;
-    return a.arrival < b.departure && b.arrival < a.departure;
+    if (!(a.arrival < b.departure && b.arrival < a.departure))
+        return false;
+    if ((a.fromAgency() && a.kind == Calendars::Kind::Block) || (b.fromAgency() && b.kind == Calendars::Kind::Block))
+        return false;
+    if (a.fromAgency() && b.fromAgency())
+        return a.kind == Calendars::Kind::Reservation && b.kind == Calendars::Kind::Reservation && a.agency != b.agency;
+    return true;
 }
 
 bool isNumber(QStringView s)
@@ -156,6 +165,8 @@ void Builder::add(const Stays::Stay &stay)
     }
     if (!stay.booked())
         return;
+    if (const qint64 reservation = stay.agencyReservation())
+        m_links.insert(reservation, {stay.position, stay.arrival, stay.counted() ? stay.nightsEnd() : 0});
     if (!stay.counted()) {
         m_plan.invalid.push_back(stay.position);
         return;
@@ -184,13 +195,67 @@ void Builder::add(const Stays::Stay &stay)
     m_stays.push_back(std::move(s));
 }
 
+void Builder::addAgency(const Calendars::AgencyBooking &b)
+{
+    if (const auto link = m_links.constFind(b.position); link != m_links.constEnd()) {
+        const bool cancelled = b.state == Calendars::State::Cancelled;
+        const bool moved = link->end != 0 && b.takesNights()
+                           && (b.arrival.toJulianDay() != link->arrival || b.departure.toJulianDay() != link->end);
+        if (cancelled || moved)
+            m_plan.changed.push_back(
+                {link->booking, QDate::fromJulianDay(link->arrival), QDate::fromJulianDay(link->end), b});
+        return;
+    }
+    if (!b.takesNights())
+        return;
+    Stay s;
+    s.position = b.position;
+    s.arrival = b.arrival.toJulianDay();
+    s.departure = b.departure.toJulianDay();
+    s.kind = b.kind;
+    const QString key = Text::foldAZ(b.agency);
+    for (int i = 0; i < m_plan.agencies.size() && s.agency < 0; ++i)
+        if (Text::foldAZ(m_plan.agencies.at(i)) == key)
+            s.agency = i;
+    if (s.agency < 0) {
+        s.agency = int(m_plan.agencies.size());
+        m_plan.agencies.append(b.agency);
+    }
+    s.agencyBooking = int(m_plan.agencyBookings.size());
+    m_plan.agencyBookings.push_back(b);
+    QString &labels = m_plan.labels;
+    s.labelAt = qint32(labels.size());
+    labels.append(b.agency);
+    if (b.kind == Calendars::Kind::Block)
+        labels.append(QStringLiteral(" - blocco"));
+    else if (b.kind == Calendars::Kind::Closed)
+        labels.append(QStringLiteral(" - chiuso"));
+    s.labelLength = qint32(labels.size()) - s.labelAt;
+    m_agencyRooms.emplace_back(m_stays.size(), Text::trimmed(b.room));
+    m_stays.push_back(std::move(s));
+}
+
 Plan Builder::finish()
 {
     Plan plan = std::move(m_plan);
-    const size_t found = m_roomBytes.size();
-    std::vector<QString> names(found);
-    for (size_t r = 0; r < found; ++r)
+    std::vector<QString> names(m_roomBytes.size());
+    for (size_t r = 0; r < names.size(); ++r)
         names[r] = Cp1252::toUnicode(m_roomBytes[r]);
+    // An agency's room is the register's room of that name (A-Z folded), or a room of its own
+    // among the register's.
+    for (const auto &[at, room] : m_agencyRooms) {
+        const QString key = Text::foldAZ(room);
+        int r = -1;
+        for (size_t k = 0; k < names.size() && r < 0; ++k)
+            if (Text::foldAZ(names[k]) == key)
+                r = int(k);
+        if (r < 0) {
+            r = int(names.size());
+            names.push_back(room);
+        }
+        m_stays[at].room = r;
+    }
+    const size_t found = names.size();
     // The structure's rooms first, in its list's order, booked or not (a register room of the
     // same name, A-Z folded, stands in that row); then every other room of the register.
     std::vector<int> order;
@@ -232,10 +297,13 @@ Plan Builder::finish()
             return a.room < b.room;
         if (a.arrival != b.arrival)
             return a.arrival < b.arrival;
+        if (a.fromAgency() != b.fromAgency())
+            return !a.fromAgency();
         return a.position < b.position;
     });
     for (Stay &s : m_stays)
-        s.partyHead = m_parties.headOf(s.position);
+        if (!s.fromAgency())
+            s.partyHead = m_parties.headOf(s.position);
     plan.stays = std::move(m_stays);
     plan.roomStart.assign(size_t(n) + 1, 0);
     for (const Stay &s : plan.stays)
@@ -257,11 +325,19 @@ Plan Builder::finish()
             if (s.head >= 0)
                 continue;
             std::erase_if(taking, [&](qsizetype k) { return plan.stays[size_t(k)].departure <= s.arrival; });
-            for (qsizetype k : taking)
-                if (overbook(plan.stays[size_t(k)], s)) {
-                    s.overbooked = true;
-                    plan.stays[size_t(k)].overbooked = true;
+            for (qsizetype k : taking) {
+                Stay &o = plan.stays[size_t(k)];
+                if (!overbook(o, s))
+                    continue;
+                s.overbooked = true;
+                o.overbooked = true;
+                if (o.fromAgency() || s.fromAgency()) {
+                    const bool agencyFirst = o.fromAgency() && (!s.fromAgency() || o.arrival <= s.arrival);
+                    plan.conflicts.push_back({agencyFirst ? k : i, agencyFirst ? i : k,
+                                              QDate::fromJulianDay(qMax(o.arrival, s.arrival)),
+                                              QDate::fromJulianDay(qMin(o.departure, s.departure))});
                 }
+            }
             taking.push_back(i);
         }
     }
@@ -272,7 +348,7 @@ Plan Builder::finish()
 
 void Builder::listRooms(const QStringList &rooms) { m_listed = rooms; }
 
-Plan read(const QString &path, const QStringList &listedRooms, const QString &companion)
+Plan read(const QString &path, const QStringList &listedRooms, const QString &companion, const QString &agencies)
 {
     Builder b;
     b.listRooms(listedRooms);
@@ -288,8 +364,18 @@ Plan read(const QString &path, const QStringList &listedRooms, const QString &co
     } catch (const ArchiveError &) {
         complete = false;
     }
+    bool agenciesRead = true;
+    if (!agencies.isEmpty()) {
+        try {
+            for (const Calendars::AgencyBooking &a : Calendars::readAll(agencies))
+                b.addAgency(a);
+        } catch (const ArchiveError &) {
+            agenciesRead = false;
+        }
+    }
     Plan plan = b.finish();
     plan.complete = complete;
+    plan.agenciesRead = agenciesRead;
     return plan;
 }
 
@@ -319,6 +405,10 @@ Window window(const Plan &plan, const QDate &first, int days)
         std::vector<qint64> laneEnds;
         // The party last counted on each night: a party's bars take a night of the room once.
         std::vector<qint64> partyOn(size_t(w.days), 0);
+        // Per night: the desk's stays, the agencies' reservations and closures, the agency of the
+        // first reservation and whether another agency's reservation takes it too.
+        std::vector<int> desk(size_t(w.days), 0), agency(size_t(w.days), 0), reserving(size_t(w.days), -1);
+        std::vector<bool> twoAgencies(size_t(w.days), false);
         for (qsizetype i = lo; i < hi; ++i) {
             const Stay &s = plan.stays[size_t(i)];
             if (s.departure <= from || s.head >= 0)
@@ -336,19 +426,37 @@ Window window(const Plan &plan, const QDate &first, int days)
             if (s.dayUse)
                 continue;
             const int a = int(qMax(s.arrival, from) - from), b = int(qMin(s.departure, to) - from);
-            for (int d = a; d < b; ++d) {
-                if (s.partyHead == 0 || partyOn[size_t(d)] != s.partyHead)
+            if (s.fromAgency()) {
+                // A block closes the room without taking it.
+                if (s.kind == Calendars::Kind::Block)
+                    continue;
+                for (int d = a; d < b; ++d) {
                     ++w.takers[size_t(r) * size_t(w.days) + size_t(d)];
+                    ++agency[size_t(d)];
+                    if (s.kind != Calendars::Kind::Reservation)
+                        continue;
+                    if (reserving[size_t(d)] < 0)
+                        reserving[size_t(d)] = s.agency;
+                    else if (reserving[size_t(d)] != s.agency)
+                        twoAgencies[size_t(d)] = true;
+                }
+                continue;
+            }
+            for (int d = a; d < b; ++d) {
+                if (s.partyHead == 0 || partyOn[size_t(d)] != s.partyHead) {
+                    ++w.takers[size_t(r) * size_t(w.days) + size_t(d)];
+                    ++desk[size_t(d)];
+                }
                 partyOn[size_t(d)] = s.partyHead;
                 w.persons[size_t(d)] += s.persons();
             }
         }
         w.lanes[size_t(r)] = qMax(1, int(laneEnds.size()));
         for (int d = 0; d < w.days; ++d) {
-            const int t = w.takersAt(r, d);
-            if (t > 0)
+            if (w.takersAt(r, d) > 0)
                 ++w.occupiedRooms[size_t(d)];
-            if (t > 1)
+            const size_t n = size_t(d);
+            if (desk[n] > 1 || (desk[n] > 0 && agency[n] > 0) || twoAgencies[n])
                 ++w.overbookedRoomNights;
         }
     }
@@ -370,7 +478,7 @@ qsizetype stayAt(const Plan &plan, const Window &w, int room, int day, int lane)
 }
 
 std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record, const char *extra,
-                             const QString &companion)
+                             const QString &companion, QSet<qint64> *linked)
 {
     Builder b;
     qint64 last = 0;
@@ -380,8 +488,11 @@ std::optional<Clash> clashOf(const QString &path, qint64 position, const char *r
         b.reserve(f.count() + 1);
         Stays::scan(f, [&](const Stays::Stay &s) {
             last = s.position;
-            if (s.position != position)
-                b.add(s);
+            if (s.position == position)
+                return true;
+            b.add(s);
+            if (linked && s.booked() && s.agencyReservation())
+                linked->insert(s.agencyReservation());
             return true;
         });
     } catch (const ArchiveError &) {
@@ -428,6 +539,40 @@ QString details(const Plan &plan, const Stay &s, const QString &rate, const QStr
         t += QStringLiteral("; tariffa: ") + rate;
     if (!mobile.isEmpty())
         t += QStringLiteral("; cellulare: ") + mobile;
+    return t;
+}
+
+QString agencyWhat(const Calendars::AgencyBooking &b)
+{
+    switch (b.kind) {
+    case Calendars::Kind::Block:
+        return QStringLiteral("blocco di ") + b.agency;
+    case Calendars::Kind::Closed:
+        return QStringLiteral("chiusura o prenotazione di ") + b.agency;
+    case Calendars::Kind::Reservation:
+        break;
+    }
+    return QStringLiteral("prenotazione di ") + b.agency;
+}
+
+QString agencyDetails(const Plan &plan, const Stay &s)
+{
+    const Calendars::AgencyBooking &b = plan.agencyOf(s);
+    QString what = agencyWhat(b);
+    what[0] = what[0].toUpper();
+    QString t = what + QStringLiteral(": dal ") + Dates::format(b.arrival) + QStringLiteral(" al ")
+                + Dates::format(b.departure) + QStringLiteral(", ") + QString::number(s.nights())
+                + (s.nights() == 1 ? QStringLiteral(" notte") : QStringLiteral(" notti"));
+    if (!b.summary.isEmpty())
+        t += QStringLiteral(" (\"") + b.summary + QStringLiteral("\")");
+    if (b.kind == Calendars::Kind::Closed)
+        t += QStringLiteral("; l'agenzia non distingue le prenotazioni dalle chiusure");
+    if (b.state == Calendars::State::Moved && b.previousArrival.isValid())
+        t += QStringLiteral("; spostata dall'agenzia, prima dal ") + Dates::format(b.previousArrival)
+             + QStringLiteral(" al ") + Dates::format(b.previousDeparture);
+    if (b.lastSeen.isValid())
+        t += QStringLiteral("; letta dal calendario il ")
+             + b.lastSeen.toString(QStringLiteral("dd/MM/yyyy 'alle' hh:mm"));
     return t;
 }
 

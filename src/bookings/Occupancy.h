@@ -1,10 +1,12 @@
 #pragma once
 #include "base/RecordList.h"
+#include "calendars/AgencyFile.h"
 #include "records/Stays.h"
 #include "records/VisitaExtra.h"
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,10 @@
 
 // The occupancy of the rooms over the booking register: which room is taken on which night and
 // by whom. One pass over Registro.pro and its companion reads each booking as a stay
-// (records/Stays) and keeps only room, nights, names, persons and party; the tableau and its
-// print ask for any range of days from the result without reading it again.
+// (records/Stays) and keeps only room, nights, names, persons and party; the agencies'
+// reservations, blocks and closures as their calendars were last read (Calendari_Esterni.pro)
+// stand beside them. The tableau and its print ask for any range of days from the result without
+// reading it again.
 namespace Occupancy {
 
 // A booking that takes its room for the nights from its arrival to the day before its departure.
@@ -43,6 +47,14 @@ struct Stay {
     qsizetype head = -1;
     int party = 1;
     int declared = 0;
+    // What an agency sold or closed, from its calendar: the agency (an index into Plan::agencies)
+    // and the record read (into Plan::agencyBookings, whose file `position` then counts in);
+    // both -1 for the desk's own bookings.
+    int agency = -1;
+    int agencyBooking = -1;
+    Calendars::Kind kind = Calendars::Kind::Reservation;
+
+    bool fromAgency() const { return agency >= 0; }
 
     QDate arrivalDate() const { return QDate::fromJulianDay(arrival); }
     QDate departureDate() const { return QDate::fromJulianDay(dayUse ? arrival : departure); }
@@ -79,9 +91,37 @@ struct Plan {
     // False when the register failed part way; what was read before stays.
     bool complete = true;
 
+    // The agencies' labels as their feeds name them, each once (A-Z folded), in the order met.
+    QStringList agencies;
+    // The agencies' records that stand in the plan, as read.
+    std::vector<Calendars::AgencyBooking> agencyBookings;
+    // False when the agencies' file could not be read: the register's bookings alone are shown.
+    bool agenciesRead = true;
+
+    // Nights two stays of one room share that the house must settle: an agency's reservation, or
+    // a closure that may be one, on a booking of ours; or two agencies' reservations on each
+    // other. An agency's block on a booking of ours is none: a host closes the nights the desk
+    // sold. Indices into `stays` (the agency's first), the nights shared from `from` to the day
+    // before `to`; in room and arrival order.
+    struct Conflict {
+        qsizetype agency = -1, other = -1;
+        QDate from, to;
+    };
+    std::vector<Conflict> conflicts;
+
+    // A reservation a booking of the register took in (the booking stands for it in the plan)
+    // that its agency has since moved to other nights or cancelled.
+    struct Changed {
+        qint64 booking = 0; // in Registro.pro
+        QDate arrival, end; // the booking's nights
+        Calendars::AgencyBooking reservation;
+    };
+    std::vector<Changed> changed;
+
     int roomCount() const { return int(rooms.size()); }
-    // Surname and first name of a stay.
+    // Surname and first name of a stay; an agency's name (and what it closed) for theirs.
     QString label(const Stay &s) const { return labels.mid(s.labelAt, s.labelLength); }
+    const Calendars::AgencyBooking &agencyOf(const Stay &s) const { return agencyBookings[size_t(s.agencyBooking)]; }
 };
 
 // Builds a plan from records handed in file order.
@@ -90,23 +130,37 @@ public:
     Builder();
     void reserve(qint64 records);
     void add(const Stays::Stay &stay);
+    // An agency's record, after every booking of the register: one a booking took in is left
+    // out (that booking stands for it), and told in Plan::changed when the agency has moved or
+    // cancelled it since; one that takes no night (cancelled, no dates) is left out.
+    void addAgency(const Calendars::AgencyBooking &b);
     // The structure's rooms, which come first in the plan, in this order, booked or not.
     void listRooms(const QStringList &rooms);
     Plan finish();
 
 private:
+    struct Link {
+        qint64 booking = 0;
+        qint64 arrival = 0, end = 0;
+    };
     Plan m_plan;
     std::vector<Stay> m_stays;           // rooms as first met
     QHash<QByteArrayView, int> m_roomOf; // views of m_roomBytes
     std::vector<QByteArray> m_roomBytes;
     QStringList m_listed;
     Stays::Parties m_parties;
+    // The agencies' reservations the register's bookings took in, by their position.
+    QHash<qint64, Link> m_links;
+    // The room of each agency's stay (by its index in m_stays), matched in finish().
+    std::vector<std::pair<size_t, QString>> m_agencyRooms;
 };
 
 // One pass over the register at `path` (created empty when missing) and its companion;
 // `listedRooms` (the structure's rooms) come first in their order, booked or not, then the
-// register's other rooms.
-Plan read(const QString &path, const QStringList &listedRooms = {}, const QString &companion = registroExtraPath());
+// register's other rooms. With `agencies` (Calendari_Esterni.pro), the agencies' reservations,
+// blocks and closures too; a room only they name has its row among the register's.
+Plan read(const QString &path, const QStringList &listedRooms = {}, const QString &companion = registroExtraPath(),
+          const QString &agencies = QString());
 
 // What a range of days shows.
 struct Window {
@@ -147,13 +201,21 @@ struct Clash {
 // `record` (and its companion record `extra`) once saved at `position` (0: appended as a new
 // booking), the booking's own party apart; nothing when none does, or when the booking takes no
 // night of a room (cancelled, no room, dates that are no stay, a day use).
+// `linked`, when given, receives the agencies' reservations the other bookings of the register
+// (not cancelled) took in: theirs are no nights the agencies still hold.
 std::optional<Clash> clashOf(const QString &path, qint64 position, const char *record, const char *extra,
-                             const QString &companion = registroExtraPath());
+                             const QString &companion = registroExtraPath(), QSet<qint64> *linked = nullptr);
 // "La camera 101 è già occupata dal 11/12 al 12/12 da Rossi Mario. Salvare comunque?"
 QString clashQuestion(const Clash &c);
 
 // The hover text of a stay; rate and mobile come from its record.
 QString details(const Plan &plan, const Stay &s, const QString &rate, const QString &mobile);
+// The hover text of an agency's stay: what it is, its nights, when its calendar gave it, an
+// earlier move.
+QString agencyDetails(const Plan &plan, const Stay &s);
+// What an agency's record is, for a sentence: "prenotazione di Airbnb", "blocco di Airbnb",
+// "chiusura o prenotazione di Booking.com".
+QString agencyWhat(const Calendars::AgencyBooking &b);
 
 // A booked stay that no bar can show: its dates make no stay.
 bool hasInvalidDates(const char *record);

@@ -127,6 +127,7 @@ const Card::Row<R> kFields[] = {
     {&R::txtCodStatoRes, "txtCodStatoRes", Card::Companion{X::CodStatoRes}},
     {&R::txtCodComuneRes, "txtCodComuneRes", Card::Companion{X::CodComuneRes}},
     {&R::txtPosCliente, "txtPosCliente", Card::Companion{X::PosCliente}},
+    {&R::txtPosEsterna, "txtPosEsterna", Card::Companion{X::PosEsterna}},
     {&R::txtEsenzione, "txtEsenzione", Card::Companion{X::EsenzioneImposta}},
     {&R::txtTipoTurismo, "txtTipoTurismo", Card::Companion{X::TipoTurismo}},
     {&R::txtMezzoTrasporto, "txtMezzoTrasporto", Card::Companion{X::MezzoTrasporto}},
@@ -494,14 +495,18 @@ bool TfrmRegistro::roomFree()
     const TVisita record = toRecord();
     const QByteArray extra = companionRecord();
     const char *companion = extra.size() == TVisitaExtra::Size ? extra.constData() : nullptr;
-    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(), companion);
+    QSet<qint64> linked;
+    const auto clash = Occupancy::clashOf(registroPath(), currentPosition(), record.bytes.data(), companion,
+                                          registroExtraPath(), &linked);
     if (clash)
         return Msg::question(Occupancy::clashQuestion(*clash), this);
-    // The nights the agencies sold are taken too, the reservation this booking took in apart.
+    // The nights the agencies sold are taken too, but for the reservations this booking and the
+    // register's others took in: those bookings stand for them.
     const Stays::Stay stay = Stays::read(currentPosition(), record.bytes.data(), companion);
     if (!stay.overnight())
         return true;
-    const qint64 linked = companion ? TextField::read(companion, VisitaExtraField::PosEsterna).toLongLong() : 0;
+    if (const qint64 own = stay.agencyReservation())
+        linked.insert(own);
     const auto agency = Calendars::clashOf(Calendars::path(), stay.room(), stay.arrivalDate(),
                                            QDate::fromJulianDay(stay.nightsEnd()), linked);
     return !agency
@@ -520,6 +525,20 @@ void TfrmRegistro::prepareNew(const QString &room, const QDate &arrival)
     txtGiorni->setText(QStringLiteral("01"));
     // What the tableau filled in is no work of the operator's to lose.
     markClean();
+}
+
+void TfrmRegistro::prepareFromAgency(const QString &room, const Calendars::AgencyBooking &reservation)
+{
+    Clear();
+    txtCamera->setText(room);
+    txtDataEnt->setText(Dates::format(reservation.arrival));
+    txtDataUsc->setText(Dates::format(reservation.departure));
+    txtGiorni->setText(BookingRules::nightsText(reservation.arrival, reservation.departure));
+    txtPosEsterna->setText(QString::number(reservation.position));
+    markClean();
+    panInfo->setText(QStringLiteral("Prenotazione di %1: completare la scheda con i dati dell'ospite e salvarla.")
+                         .arg(reservation.agency));
+    txtCognome->setFocus();
 }
 
 void TfrmRegistro::cmdSchedineClick()
@@ -548,15 +567,21 @@ void TfrmRegistro::cmdTableauClick()
             raise();
             activateWindow();
         };
-        m_tableau = new TfrmTableau(this, afterLeaving([this, backToCard](qint64 n) {
-                                        backToCard();
-                                        return ShowBookingAt(n);
-                                    }),
-                                    [this, backToCard](const QString &room, const QDate &arrival) {
-                                        backToCard();
-                                        if (mayLeaveCard())
-                                            prepareNew(room, arrival);
-                                    });
+        m_tableau = new TfrmTableau(
+            this, afterLeaving([this, backToCard](qint64 n) {
+                backToCard();
+                return ShowBookingAt(n);
+            }),
+            [this, backToCard](const QString &room, const QDate &arrival) {
+                backToCard();
+                if (mayLeaveCard())
+                    prepareNew(room, arrival);
+            },
+            [this, backToCard](const QString &room, const Calendars::AgencyBooking &b) {
+                backToCard();
+                if (mayLeaveCard())
+                    prepareFromAgency(room, b);
+            });
         m_tableau->setAttribute(Qt::WA_DeleteOnClose);
         connect(this, &TCardScreen::saved, m_tableau, &TfrmTableau::refresh);
     }
@@ -594,6 +619,8 @@ void TfrmRegistro::cmdDuplicaClick()
         return;
     for (QLineEdit *e : {txtDataEnt, txtOraEnt, txtDataUsc, txtOraUsc})
         e->clear();
+    // A copy is no agency's reservation: only the booking that took it in stands for it.
+    txtPosEsterna->clear();
     chkDisdetta->setChecked(false);
     lblPosizione->clear();
     m_departureFromDays = false;

@@ -14,6 +14,10 @@ class QToolButton;
 class TfrmTableau;
 struct TVisita;
 
+namespace Calendars {
+struct AgencyBooking;
+}
+
 // The booking card: one TVisita on screen, new (empty lblPosizione) or booking n of Registro.pro.
 // Its fields are the rows of one table (Registro.cpp).
 class TfrmRegistro : public TCardScreen {
@@ -30,9 +34,10 @@ public:
     QLabel *txtCodTipo, *txtCodSesso, *txtCodComuneNasc, *txtCodStatoNasc, *txtCodCittadinanza, *txtCodLuogoRil,
         *txtCodTipoDoc;
     // Kept in the register's companion (Registro_Extra.pro): the residence, the head of family or
-    // group a member follows, the guest card the booking was imported from.
+    // group a member follows, the guest card the booking was imported from, the agency's
+    // reservation it took in.
     QLineEdit *txtStatoRes, *txtComuneRes, *txtProvRes, *txtPosCapo;
-    QLabel *txtCodStatoRes, *txtCodComuneRes, *txtPosCliente;
+    QLabel *txtCodStatoRes, *txtCodComuneRes, *txtPosCliente, *txtPosEsterna;
     QToolButton *impStatoRes, *impComuneRes, *impCapo;
     // The tourist tax, kept in the companion too: the comune's exemption reason, chosen in
     // cmbEsenzione and kept as its code in txtEsenzione; the tax of the stay as the rules give it;
@@ -61,6 +66,9 @@ public:
     void Clear();
     // A new, unsaved booking of one night in `room` from `arrival` (the tableau's empty cell).
     void prepareNew(const QString &room, const QDate &arrival);
+    // A new, unsaved booking for an agency's reservation (the tableau's agency bar): its room and
+    // nights, linked to it so that, once saved, the booking stands for it.
+    void prepareFromAgency(const QString &room, const Calendars::AgencyBooking &reservation);
 
     void cmdNuovoClick();
     void cmdDuplicaClick();

@@ -3,8 +3,11 @@
 #include "base/Dates.h"
 #include "base/Formats.h"
 #include "base/RecordFile.h"
+#include "bookings/Conflitti.h"
 #include "bookings/TableauReport.h"
 #include "calendars/Calendari.h"
+#include "calendars/Fetch.h"
+#include "calendars/Settings.h"
 #include "output/ListReport.h"
 #include "platform/ArchiveList.h"
 #include "platform/Calendario.h"
@@ -201,12 +204,15 @@ void TableauGrid::paintEvent(QPaintEvent *)
                 const QRect bar = barRect(i);
                 if (bar.right() < roomWidth || bar.left() > all.width())
                     continue;
-                const Report::Rgb fill = TableauReport::barColour(s, m_today);
-                p.setPen(i == m_hovered ? QPen(Qt::black, 2) : QPen(colour(fill).darker(130)));
+                const Report::Rgb fill = TableauReport::fillOf(*m_plan, s, m_today);
+                QPen edge = i == m_hovered ? QPen(Qt::black, 2) : QPen(colour(fill).darker(130));
+                // The agencies' bars are edged apart from the desk's whatever their colour.
+                if (s.fromAgency())
+                    edge = QPen(i == m_hovered ? Qt::black : colour(fill).darker(170), 2, Qt::DashLine);
+                p.setPen(edge);
                 p.setBrush(colour(fill));
                 p.drawRoundedRect(bar, 3, 3);
-                const bool past = !s.overbooked && Occupancy::whenOf(s, m_today) == Occupancy::When::Past;
-                p.setPen(past ? Qt::black : Qt::white);
+                p.setPen(colour(TableauReport::textOn(s, fill)));
                 const QRect text =
                     bar.adjusted(4, 0, -2, 0).intersected(QRect(roomWidth, 0, all.width(), all.height()));
                 p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
@@ -323,9 +329,10 @@ bool TableauGrid::viewportEvent(QEvent *e)
 
 // ---- TfrmTableau ----
 
-TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew prepareNew)
+TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew prepareNew, TakeIn takeIn)
     : QWidget(parent, Qt::Window), m_showBooking(std::move(showBooking)), m_prepareNew(std::move(prepareNew)),
-      m_first(Clock::today().addDays(-daysBeforeToday))
+      m_takeIn(std::move(takeIn)), m_first(Clock::today().addDays(-daysBeforeToday)),
+      m_timeoutMs(Calendars::defaultTimeoutMs)
 {
     setObjectName(QStringLiteral("frmTableau"));
     setWindowTitle(QStringLiteral(" Tableau delle camere"));
@@ -345,7 +352,9 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     btnSettimanaSucc = button(QStringLiteral("btnSettimanaSucc"), QStringLiteral("Settimana ›"));
     btnMeseSucc = button(QStringLiteral("btnMeseSucc"), QStringLiteral("Mese »"));
     btnNonValide = button(QStringLiteral("btnNonValide"), QStringLiteral("Elenca"));
+    btnConflitti = button(QStringLiteral("btnConflitti"), QStringLiteral("Elenca"));
     btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"));
+    btnAggiornaCalendari = button(QStringLiteral("btnAggiornaCalendari"), QStringLiteral("Aggiorna calendari"));
     btnCalendari = button(QStringLiteral("btnCalendari"), QStringLiteral("Calendari"));
     btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"));
 
@@ -359,8 +368,13 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     bold.setBold(true);
     lblSovrapposizioni->setFont(bold);
     lblNonValide = ScreenKit::label(this, QString(), QStringLiteral("lblNonValide"));
+    lblConflitti = ScreenKit::label(this, QString(), QStringLiteral("lblConflitti"));
+    lblConflitti->setFont(bold);
+    lblCalendari = ScreenKit::label(this, QString(), QStringLiteral("lblCalendari"));
     panInfo = ScreenKit::label(this, QString(), QStringLiteral("panInfo"));
     panInfo->setMinimumHeight(22);
+    // A long hover text (an agency's reservation says much) is cut, never widens the window.
+    panInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     panInfo->setFrameShape(QFrame::StyledPanel);
     grdTableau = new TableauGrid(this);
     grdTableau->setObjectName(QStringLiteral("grdTableau"));
@@ -371,6 +385,8 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     nav->addSpacing(16);
     nav->addWidget(lblPeriodo);
     nav->addStretch();
+    nav->addWidget(lblCalendari);
+    nav->addSpacing(16);
     nav->addWidget(lblSovrapposizioni);
 
     auto *legend = new QHBoxLayout;
@@ -396,13 +412,19 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     addLegend(TableauReport::barColour(now, today), QStringLiteral("In casa oggi"));
     addLegend(TableauReport::barColour(later, today), QStringLiteral("In arrivo"));
     addLegend(TableauReport::barColour(twice, today), QStringLiteral("Sovrapposti"));
+    m_agencyLegend = new QHBoxLayout;
+    legend->addLayout(m_agencyLegend);
     legend->addStretch();
+    legend->addWidget(lblConflitti);
+    legend->addWidget(btnConflitti);
+    legend->addSpacing(12);
     legend->addWidget(lblNonValide);
     legend->addWidget(btnNonValide);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnChiudi);
     bottom->addWidget(panInfo, 1);
+    bottom->addWidget(btnAggiornaCalendari);
     bottom->addWidget(btnCalendari);
     bottom->addWidget(btnStampa);
 
@@ -420,13 +442,17 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     hints->add(btnSettimanaSucc, QStringLiteral("Mostra il periodo che inizia una settimana dopo."));
     hints->add(btnMeseSucc, QStringLiteral("Mostra il periodo che inizia un mese dopo."));
     hints->add(btnNonValide, QStringLiteral("Elenca le prenotazioni con date non valide."));
+    hints->add(btnConflitti, QStringLiteral("Elenca le notti che le prenotazioni delle agenzie dividono con le "
+                                            "prenotazioni del registro o di un'altra agenzia."));
+    hints->add(btnAggiornaCalendari, QStringLiteral("Legge adesso i calendari delle agenzie."));
     hints->add(btnStampa, QStringLiteral("Stampa il tableau del periodo mostrato."));
     hints->add(btnCalendari,
                QStringLiteral("I calendari delle agenzie (Booking.com, Airbnb, Vrbo): quelli da leggere e "
                               "quelli delle camere da pubblicare."));
     hints->add(btnChiudi, QStringLiteral("Chiude il tableau delle camere."));
-    panInfo->setText(QStringLiteral("Doppio clic su una prenotazione per richiamarla nella scheda, "
-                                    "su una cella libera per preparare una nuova prenotazione."));
+    panInfo->setText(QStringLiteral("Doppio clic su una prenotazione per richiamarla nella scheda, su una "
+                                    "prenotazione di un'agenzia per registrarla, su una cella libera per preparare "
+                                    "una nuova prenotazione."));
 
     connect(btnMesePrec, &QPushButton::clicked, this, &TfrmTableau::btnMesePrecClick);
     connect(btnSettimanaPrec, &QPushButton::clicked, this, &TfrmTableau::btnSettimanaPrecClick);
@@ -437,12 +463,13 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     connect(btnNonValide, &QPushButton::clicked, this, &TfrmTableau::btnNonValideClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmTableau::btnStampaClick);
     connect(btnCalendari, &QPushButton::clicked, this, &TfrmTableau::btnCalendariClick);
+    connect(btnAggiornaCalendari, &QPushButton::clicked, this, &TfrmTableau::btnAggiornaCalendariClick);
+    connect(btnConflitti, &QPushButton::clicked, this, &TfrmTableau::btnConflittiClick);
+    // A fetch of this program, the timed one included, may have brought reservations in.
+    connect(&Calendars::Updates::instance(), &Calendars::Updates::fetched, this, &TfrmTableau::refresh);
     connect(btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
-    connect(grdTableau, &TableauGrid::stayActivated, this, [this](qsizetype i) {
-        if (m_showBooking)
-            m_showBooking(m_plan.stays[size_t(i)].position);
-    });
+    connect(grdTableau, &TableauGrid::stayActivated, this, &TfrmTableau::activated);
     connect(grdTableau, &TableauGrid::emptyActivated, this, [this](int room, int day) {
         if (m_prepareNew)
             m_prepareNew(m_plan.rooms.at(room), m_first.addDays(day));
@@ -450,6 +477,8 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
     connect(grdTableau, &TableauGrid::stayHovered, this, &TfrmTableau::hover);
     showWindow();
 }
+
+TfrmTableau::~TfrmTableau() = default;
 
 void TfrmTableau::showEvent(QShowEvent *e)
 {
@@ -472,12 +501,19 @@ void TfrmTableau::refresh()
         if (const auto structure = Structure::load(Structure::path()))
             for (const Structure::Room &r : structure->rooms)
                 rooms << r.name;
-        m_plan = Occupancy::read(registroPath(), rooms);
+        m_plan = Occupancy::read(registroPath(), rooms, registroExtraPath(), Calendars::path());
     }
-    m_hoverPosition = 0;
+    m_hoverStay = -1;
     showWindow();
+    showAgencies();
+    showFetchState();
     if (!m_plan.complete)
         Msg::error(Msg::accessText(), this);
+    else if (!m_plan.agenciesRead)
+        Msg::warning(QStringLiteral("Attenzione: il sistema non permette di leggere le prenotazioni delle agenzie "
+                                    "(%1): il tableau mostra soltanto quelle del registro.")
+                         .arg(Calendars::fileName()),
+                     this);
 }
 
 void TfrmTableau::setFirstDay(const QDate &first)
@@ -501,7 +537,56 @@ void TfrmTableau::showWindow()
     lblNonValide->setText(Occupancy::invalidText(invalid));
     lblNonValide->setVisible(invalid > 0);
     btnNonValide->setVisible(invalid > 0);
+    const int conflicts = openConflicts();
+    lblConflitti->setText(QStringLiteral("Conflitti con le agenzie: %1").arg(conflicts));
+    lblConflitti->setVisible(conflicts > 0);
+    btnConflitti->setVisible(conflicts > 0);
     grdTableau->setToolTip(QString());
+}
+
+int TfrmTableau::openConflicts() const { return int(AgencyConflicts::lines(m_plan, Clock::today()).size()); }
+
+void TfrmTableau::showAgencies()
+{
+    while (QLayoutItem *item = m_agencyLegend->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &agency : m_plan.agencies) {
+        QPixmap pm(14, 14);
+        pm.fill(colour(TableauReport::agencyColour(agency)));
+        auto *sq = new QLabel(this);
+        sq->setPixmap(pm);
+        m_agencyLegend->addWidget(sq);
+        m_agencyLegend->addWidget(new QLabel(agency, this));
+        m_agencyLegend->addSpacing(12);
+    }
+}
+
+void TfrmTableau::showFetchState()
+{
+    const std::optional<Calendars::Settings> settings = Calendars::load(Calendars::settingsPath());
+    if (!settings || settings->feeds.isEmpty()) {
+        lblCalendari->clear();
+        return;
+    }
+    const QList<Calendars::FeedState> states = Calendars::loadStates(Calendars::statePath());
+    QDateTime last;
+    int failed = 0;
+    for (const Calendars::Feed &f : settings->feeds) {
+        const Calendars::FeedState st = Calendars::stateOf(states, f);
+        if (st.lastAttempt.isValid() && (!last.isValid() || st.lastAttempt > last))
+            last = st.lastAttempt;
+        if (!st.lastAttempt.isValid() || !st.error.isEmpty())
+            ++failed;
+    }
+    QString text = last.isValid() ? QStringLiteral("Calendari delle agenzie letti il %1")
+                                        .arg(last.toString(QStringLiteral("dd/MM/yyyy 'alle' hh:mm")))
+                                  : QStringLiteral("Calendari delle agenzie mai letti");
+    if (last.isValid() && failed)
+        text += failed == 1 ? QStringLiteral(" (1 non letto: vedere Calendari)")
+                            : QStringLiteral(" (%1 non letti: vedere Calendari)").arg(failed);
+    lblCalendari->setText(text);
 }
 
 void TfrmTableau::hover(qsizetype stay)
@@ -512,7 +597,10 @@ void TfrmTableau::hover(qsizetype stay)
         return;
     }
     const Occupancy::Stay &s = m_plan.stays[size_t(stay)];
-    if (s.position != m_hoverPosition) {
+    if (s.fromAgency()) {
+        m_hoverStay = stay;
+        m_hoverText = Occupancy::agencyDetails(m_plan, s);
+    } else if (stay != m_hoverStay) {
         // Rate and mobile are read from the booking itself, only for the bar under the mouse.
         QString rate, mobile;
         try {
@@ -523,7 +611,7 @@ void TfrmTableau::hover(qsizetype stay)
             rate = r.get(VisitaField::Tariffa);
             mobile = r.get(VisitaField::Cellulare);
         } catch (const ArchiveError &) {}
-        m_hoverPosition = s.position;
+        m_hoverStay = stay;
         m_hoverText = Occupancy::details(m_plan, s, rate, mobile);
     }
     panInfo->setText(m_hoverText);
@@ -555,4 +643,77 @@ void TfrmTableau::btnStampaClick()
     ReportPrinter::print(doc, this);
 }
 
-void TfrmTableau::btnCalendariClick() { runModal(new TfrmCalendari(this)); }
+void TfrmTableau::activated(qsizetype stay)
+{
+    const Occupancy::Stay &s = m_plan.stays[size_t(stay)];
+    if (!s.fromAgency()) {
+        if (m_showBooking)
+            m_showBooking(s.position);
+        return;
+    }
+    const Calendars::AgencyBooking &b = m_plan.agencyOf(s);
+    if (b.kind == Calendars::Kind::Block) {
+        Msg::information(QStringLiteral("Questo è un blocco di %1: notti chiuse sull'agenzia, senza una prenotazione "
+                                        "né un ospite da registrare.")
+                             .arg(b.agency),
+                         this);
+        return;
+    }
+    if (m_takeIn)
+        m_takeIn(m_plan.rooms.at(s.room), b);
+}
+
+void TfrmTableau::btnCalendariClick()
+{
+    runModal(new TfrmCalendari(this));
+    // The feeds or their addresses may have changed.
+    showFetchState();
+}
+
+void TfrmTableau::btnAggiornaCalendariClick()
+{
+    if (m_refresh)
+        return;
+    if (Calendars::Refresh::anyRunning()) {
+        Msg::information(QStringLiteral("La lettura dei calendari delle agenzie è già in corso: il tableau si "
+                                        "aggiornerà da solo alla fine."),
+                         this);
+        return;
+    }
+    const std::optional<Calendars::Settings> settings = Calendars::load(Calendars::settingsPath());
+    if (!settings) {
+        Msg::error(QStringLiteral("Attenzione: il sistema non permette di leggere il file dei calendari "
+                                  "(Calendari.ini).\n\r\n\rAccertarsi di possedere i privilegi di lettura nella "
+                                  "cartella di installazione del programma."),
+                   this);
+        return;
+    }
+    if (settings->feeds.isEmpty()) {
+        Msg::information(QStringLiteral("Non c'è nessun calendario di agenzia da leggere: aggiungerli con il pulsante "
+                                        "Calendari."),
+                         this);
+        return;
+    }
+    m_refresh = new Calendars::Refresh(*settings, Calendars::path(), Calendars::statePath(), this);
+    m_refresh->setTimeout(m_timeoutMs);
+    btnAggiornaCalendari->setEnabled(false);
+    lblCalendari->setText(QStringLiteral("Lettura dei calendari delle agenzie in corso..."));
+    connect(m_refresh, &Calendars::Refresh::finished, this, [this] {
+        QStringList failed;
+        for (const Calendars::FeedOutcome &o : m_refresh->outcomes())
+            if (!o.error.isEmpty())
+                failed.append(QStringLiteral("%1 (camera %2): %3").arg(o.feed.label, o.feed.room, o.error));
+        m_refresh->deleteLater();
+        m_refresh = nullptr;
+        btnAggiornaCalendari->setEnabled(true);
+        showFetchState();
+        if (!failed.isEmpty())
+            Msg::warning(QStringLiteral("Attenzione: alcuni calendari delle agenzie non sono stati letti; per "
+                                        "ciascuno resta valida l'ultima lettura riuscita.\n\r\n\r")
+                             + failed.join(u'\n'),
+                         this);
+    });
+    m_refresh->start();
+}
+
+void TfrmTableau::btnConflittiClick() { runModal(new TfrmConflitti(this, m_plan, Clock::today(), m_showBooking)); }

@@ -1,14 +1,17 @@
 #pragma once
 #include "bookings/Occupancy.h"
+#include "calendars/Fetch.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -67,23 +70,29 @@ private:
     QColor m_gridLine, m_header, m_weekend, m_todayHeader, m_todayColumn;
 };
 
-// The occupancy tableau: rooms by days over the booking register, beside the booking card.
+// The occupancy tableau: rooms by days over the booking register, beside the booking card, with
+// the agencies' reservations, blocks and closures as their calendars were last read.
 class TfrmTableau : public QWidget {
     Q_OBJECT
 public:
     using ShowBooking = std::function<void(qint64 position)>;
     using PrepareNew = std::function<void(const QString &room, const QDate &arrival)>;
+    // An agency's reservation to register on the card: the room as the tableau names it and the
+    // record read from the agency's calendar.
+    using TakeIn = std::function<void(const QString &room, const Calendars::AgencyBooking &reservation)>;
 
     static constexpr int defaultDays = 35;
     static constexpr int daysBeforeToday = 3;
 
     // `showBooking` loads a booking onto the card (its ShowBookingAt); `prepareNew` prepares
-    // an unsaved booking on the card for that room, arriving that day and leaving the next.
-    TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew prepareNew);
+    // an unsaved booking on the card for that room, arriving that day and leaving the next;
+    // `takeIn` prepares one for an agency's reservation, its room and nights.
+    TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew prepareNew, TakeIn takeIn = {});
+    ~TfrmTableau() override;
 
-    QLabel *lblPeriodo, *lblSovrapposizioni, *lblNonValide, *panInfo;
+    QLabel *lblPeriodo, *lblSovrapposizioni, *lblNonValide, *lblConflitti, *lblCalendari, *panInfo;
     QPushButton *btnMesePrec, *btnSettimanaPrec, *btnOggi, *btnData, *btnSettimanaSucc, *btnMeseSucc;
-    QPushButton *btnNonValide, *btnStampa, *btnCalendari, *btnChiudi;
+    QPushButton *btnNonValide, *btnConflitti, *btnStampa, *btnAggiornaCalendari, *btnCalendari, *btnChiudi;
     TableauGrid *grdTableau;
 
     QDate firstDay() const { return m_first; }
@@ -102,6 +111,15 @@ public:
     void btnStampaClick();
     // The agencies' calendars: their settings, publishing and fetching (TfrmCalendari).
     void btnCalendariClick();
+    // Fetches the agencies' calendars now; the grid follows when they are read.
+    void btnAggiornaCalendariClick();
+    // The conflicts with the agencies from today on (TfrmConflitti).
+    void btnConflittiClick();
+
+    // The fetch started by Aggiorna calendari while it runs (tests wait for its end).
+    Calendars::Refresh *refreshRunning() const { return m_refresh; }
+    // The limit of each fetch of Aggiorna calendari (tests shorten it).
+    void setFetchTimeout(int ms) { m_timeoutMs = ms; }
 
 public slots:
     // Reads the register again (after a save on the card) and shows the same range; a hidden
@@ -114,12 +132,23 @@ protected:
 private:
     void showWindow();
     void hover(qsizetype stay);
+    void activated(qsizetype stay);
+    // The agencies' colours beside the desk's, for the agencies in the plan.
+    void showAgencies();
+    // How the agencies' calendars were last read (Calendari_Stato.ini).
+    void showFetchState();
+    // The conflicts still to settle: nights not all gone.
+    int openConflicts() const;
     ShowBooking m_showBooking;
     PrepareNew m_prepareNew;
+    TakeIn m_takeIn;
     Occupancy::Plan m_plan;
     QDate m_first;
     int m_days = defaultDays;
     bool m_loaded = false;
-    qint64 m_hoverPosition = 0;
+    qsizetype m_hoverStay = -1;
     QString m_hoverText;
+    QHBoxLayout *m_agencyLegend = nullptr;
+    QPointer<Calendars::Refresh> m_refresh;
+    int m_timeoutMs;
 };

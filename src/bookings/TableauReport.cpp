@@ -1,6 +1,7 @@
 #include "bookings/TableauReport.h"
 
 #include "base/Dates.h"
+#include "base/Text.h"
 
 namespace TableauReport {
 
@@ -87,6 +88,45 @@ Rgb barColour(const Occupancy::Stay &s, const QDate &today)
     return Future;
 }
 
+Rgb agencyColour(const QString &agency)
+{
+    const QString name = Text::foldAZ(Text::trimmed(agency));
+    if (name.contains(QLatin1StringView("booking")))
+        return 0xffef6c00u; // orange
+    if (name.contains(QLatin1StringView("airbnb")))
+        return 0xff8e24aau; // purple
+    if (name.contains(QLatin1StringView("vrbo")))
+        return 0xff00897bu; // teal
+    constexpr Rgb others[] = {0xff795548u, 0xff9e9d24u, 0xffad1457u, 0xff546e7au};
+    quint32 h = 2166136261u;
+    for (QChar c : name) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return others[h % (sizeof others / sizeof others[0])];
+}
+
+Rgb fillOf(const Occupancy::Plan &plan, const Occupancy::Stay &s, const QDate &today)
+{
+    if (!s.fromAgency() || s.overbooked)
+        return barColour(s, today);
+    const Rgb c = agencyColour(plan.agencies.at(s.agency));
+    if (s.kind == Calendars::Kind::Reservation)
+        return c;
+    // Halfway to white: closed nights, not a guest.
+    auto half = [c](int shift) { return ((((c >> shift) & 0xffu) + 0xffu) / 2) << shift; };
+    return 0xff000000u | half(16) | half(8) | half(0);
+}
+
+Rgb textOn(const Occupancy::Stay &s, Rgb fill)
+{
+    if (fill == Past)
+        return Black;
+    if (s.fromAgency() && !s.overbooked && s.kind != Calendars::Kind::Reservation)
+        return Black;
+    return White;
+}
+
 Document build(const Occupancy::Plan &plan_, const QDate &first, int days, const QDate &today)
 {
     Document doc(reportName());
@@ -151,12 +191,11 @@ Document build(const Occupancy::Plan &plan_, const QDate &first, int days, const
                     continue;
                 const double x0 = roomWidth + double(qMax(s.arrival, from) - from) * dayWidth;
                 const double x1 = roomWidth + double(qMin(s.departure, to) - from) * dayWidth;
-                const Rgb fill = barColour(s, today);
+                const Rgb fill = fillOf(plan_, s, today);
                 band.addText(
-                    QStringLiteral("bar%1").arg(s.position),
+                    (s.fromAgency() ? QStringLiteral("agenzia%1") : QStringLiteral("bar%1")).arg(s.position),
                     QRectF(x0 + 0.3, y + 0.5 + w.lane[size_t(room)][v] * laneHeight, x1 - x0 - 0.6, laneHeight),
-                    plan_.label(s), small(lanes > 1 ? 5 : 6), Qt::AlignLeft | Qt::AlignVCenter,
-                    fill == Past ? Black : White, fill);
+                    plan_.label(s), small(lanes > 1 ? 5 : 6), Qt::AlignLeft | Qt::AlignVCenter, textOn(s, fill), fill);
             }
         }
 

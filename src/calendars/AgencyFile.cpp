@@ -224,7 +224,7 @@ MergeCount merge(const QString &path, const QString &room, const QString &agency
 }
 
 std::optional<AgencyBooking> clashOf(const QString &path, const QString &room, const QDate &arrival, const QDate &end,
-                                     qint64 linked)
+                                     const QSet<qint64> &linked)
 {
     std::vector<AgencyBooking> all;
     try {
@@ -235,7 +235,7 @@ std::optional<AgencyBooking> clashOf(const QString &path, const QString &room, c
     std::optional<AgencyBooking> first;
     const QString wanted = Text::foldAZ(Text::trimmed(room));
     for (const AgencyBooking &b : all) {
-        if (b.position == linked || !b.takesNights() || Text::foldAZ(b.room) != wanted)
+        if (linked.contains(b.position) || !b.takesNights() || Text::foldAZ(b.room) != wanted)
             continue;
         if (b.arrival < end && arrival < b.departure && (!first || b.arrival < first->arrival))
             first = b;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -101,11 +102,11 @@ MergeCount merge(const QString &path, const QString &room, const QString &agency
                  const QDateTime &now);
 
 // The agencies' reservation or block (the earliest arriving) that takes a night of `room` from
-// `arrival` to the day before `end`, the one at position `linked` apart (the reservation a booking
-// took in; 0: none); nothing when none does or the file cannot be read (the register's own
-// question still stands).
+// `arrival` to the day before `end`, those at the positions `linked` apart (the reservations
+// bookings of the register took in, which stand for them); nothing when none does or the file
+// cannot be read (the register's own question still stands).
 std::optional<AgencyBooking> clashOf(const QString &path, const QString &room, const QDate &arrival, const QDate &end,
-                                     qint64 linked = 0);
+                                     const QSet<qint64> &linked = {});
 // Who takes the nights, for the booking card's question: "una prenotazione di Airbnb", "un blocco
 // di Airbnb", "una chiusura o prenotazione di Booking.com".
 QString clashLabel(const AgencyBooking &b);

@@ -102,6 +102,8 @@ TfrmCalendari::TfrmCalendari(QWidget *parent)
     connect(btnAggiorna, &QPushButton::clicked, this, &TfrmCalendari::btnAggiornaClick);
     connect(btnSalva, &QPushButton::clicked, this, &TfrmCalendari::btnSalvaClick);
     connect(btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+    // The timed fetch may end while the screen is open.
+    connect(&Updates::instance(), &Updates::fetched, this, &TfrmCalendari::showStates);
 
     const std::optional<Settings> stored = load(settingsPath());
     if (!stored) {
@@ -268,6 +270,13 @@ void TfrmCalendari::btnAggiornaClick()
 {
     if (m_refresh)
         return;
+    // Two fetches at once would write the feeds' states over each other.
+    if (Refresh::anyRunning()) {
+        Msg::information(QStringLiteral("La lettura dei calendari delle agenzie è già in corso: l'esito comparirà "
+                                        "accanto a ogni calendario alla fine."),
+                         this);
+        return;
+    }
     const Settings s = settings();
     if (!acceptable(s, QStringLiteral("i calendari delle agenzie non sono stati letti")))
         return;

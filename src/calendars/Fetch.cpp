@@ -12,18 +12,37 @@
 
 namespace Calendars {
 
+namespace {
+
+int g_running = 0;
+
+} // namespace
+
+Updates &Updates::instance()
+{
+    static Updates updates;
+    return updates;
+}
+
+bool Refresh::anyRunning() { return g_running > 0; }
+
 Refresh::Refresh(const Settings &settings, const QString &agencyPath, const QString &statePath, QObject *parent)
     : QObject(parent), m_settings(settings), m_agencyPath(agencyPath), m_statePath(statePath),
       m_net(std::make_unique<QNetworkAccessManager>())
 {}
 
-Refresh::~Refresh() = default;
+Refresh::~Refresh()
+{
+    if (m_running)
+        --g_running;
+}
 
 void Refresh::start()
 {
     if (m_running)
         return;
     m_running = true;
+    ++g_running;
     m_index = 0;
     m_outcomes.clear();
     m_states = loadStates(m_statePath);
@@ -47,6 +66,8 @@ void Refresh::next()
     if (m_index >= m_settings.feeds.size()) {
         m_stateSaved = saveStates(m_statePath, m_states);
         m_running = false;
+        --g_running;
+        emit Updates::instance().fetched();
         emit finished();
         return;
     }

@@ -32,9 +32,24 @@ struct FeedOutcome {
     MergeCount count;
 };
 
+// Tells whoever shows the agencies' reservations (the tableau) that a fetch of this program has
+// ended, whoever started it: the operator on a screen or the timed fetch.
+class Updates : public QObject {
+    Q_OBJECT
+public:
+    static Updates &instance();
+
+signals:
+    void fetched();
+};
+
 class Refresh : public QObject {
     Q_OBJECT
 public:
+    // Whether a fetch of this program is running: one at a time, so two never write the feeds'
+    // states over each other.
+    static bool anyRunning();
+
     Refresh(const Settings &settings, const QString &agencyPath, const QString &statePath, QObject *parent = nullptr);
     ~Refresh() override;
     void setTimeout(int ms) { m_timeoutMs = ms; }

@@ -3,9 +3,7 @@
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
-#include "base/TextField.h"
 #include "records/Stays.h"
-#include "records/VisitaExtra.h"
 
 #include <QDir>
 
@@ -28,14 +26,16 @@ icaltimetype dateOf(const QDate &d)
 
 } // namespace
 
-std::vector<Taken> takenNights(const QString &registro, const QString &companion, const QString &room)
+std::vector<Taken> takenNights(const QString &registro, const QString &companion, const QString &room,
+                               const QHash<qint64, QString> &reservationRooms)
 {
     std::vector<Taken> out;
     const QString wanted = Text::foldAZ(Text::trimmed(room));
     Stays::scan(registro, companion, [&](const Stays::Stay &s) {
         if (!s.overnight() || Text::foldAZ(s.room()) != wanted)
             return true;
-        if (s.extra && !TextField::read(s.extra, VisitaExtraField::PosEsterna).isEmpty())
+        // The agency that sold it has it already.
+        if (const qint64 r = s.agencyReservation(); r != 0 && reservationRooms.value(r) == wanted)
             return true;
         out.push_back({s.position, s.arrivalDate(), QDate::fromJulianDay(s.nightsEnd())});
         return true;
@@ -95,11 +95,17 @@ QString calendarFileName(const QString &room)
     return (name.isEmpty() ? QStringLiteral("camera") : name) + QStringLiteral(".ics");
 }
 
-Publication publish(const Settings &settings, const QString &registro, const QString &companion, const QDateTime &now)
+Publication publish(const Settings &settings, const QString &registro, const QString &companion, const QDateTime &now,
+                    const QString &agencies)
 {
     Publication out;
     if (settings.published.isEmpty())
         return out;
+    QHash<qint64, QString> reservationRooms;
+    try {
+        for (const AgencyBooking &b : readAll(agencies))
+            reservationRooms.insert(b.position, Text::foldAZ(Text::trimmed(b.room)));
+    } catch (const ArchiveError &) {}
     const QString folder = settings.publishFolder();
     if (!SafeFile::makeFolder(folder)) {
         out.errors.append(QStringLiteral("La cartella %1 non si può creare.").arg(QDir::toNativeSeparators(folder)));
@@ -109,7 +115,7 @@ Publication publish(const Settings &settings, const QString &registro, const QSt
         const QString file = folder + calendarFileName(room);
         std::vector<Taken> nights;
         try {
-            nights = takenNights(registro, companion, room);
+            nights = takenNights(registro, companion, room, reservationRooms);
         } catch (const ArchiveError &) {
             out.errors.append(QStringLiteral("Camera %1: il registro non si può leggere.").arg(room));
             continue;

@@ -94,6 +94,7 @@ bool Stay::isHead() const { return isHeadType(guestType()); }
 bool Stay::isMember() const { return isMemberType(guestType()); }
 qint64 Stay::namedHead() const { return numberOf(extra, X::PosCapo); }
 qint64 Stay::card() const { return numberOf(extra, X::PosCliente); }
+qint64 Stay::agencyReservation() const { return numberOf(extra, X::PosEsterna); }
 QByteArrayView Stay::roomBytes() const { return TextField::trimmedBytes(record, F::Camera); }
 QString Stay::room() const { return Cp1252::toUnicode(roomBytes()); }
 QString Stay::residenceState() const { return textOf(extra, X::CodStatoRes); }

@@ -79,6 +79,9 @@ struct Stay {
     // 0 for none.
     qint64 namedHead() const;
     qint64 card() const;
+    // The agency's reservation the booking took in (PosEsterna: its position in the agencies'
+    // file), 0 for none.
+    qint64 agencyReservation() const;
     // The room as stored, trimmed.
     QByteArrayView roomBytes() const;
     QString room() const;

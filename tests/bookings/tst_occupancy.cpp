@@ -1,6 +1,9 @@
 #include "base/Text.h"
+#include "bookings/Conflitti.h"
 #include "bookings/Occupancy.h"
 #include "bookings/TableauReport.h"
+#include "calendars/AgencyFile.h"
+#include "records/VisitaExtra.h"
 #include "support/TestSupport.h"
 #include "tst_tableau_records.h"
 
@@ -55,6 +58,8 @@ private slots:
     void structureRoomsComeFirst();
     void printSplitsALongRangeAcrossPages();
     void printSplitsManyRoomsDownPages();
+    void agenciesBesideTheRegister();
+    void unreadableAgenciesLeaveTheRegister();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -389,6 +394,170 @@ void TestOccupancy::printSplitsManyRoomsDownPages()
     QCOMPARE(p2.texts().last(), QStringLiteral("Stampa eseguita in data 31/12/2026"));
     for (const Report::Item &i : p1.items)
         QVERIFY(i.rect.bottom() <= doc.printableSize().height() + 1e-6);
+}
+
+namespace {
+
+// The register's companion: empty records up to the bookings that took in an agency's
+// reservation, theirs naming its position.
+QByteArray companionLinking(int records, const QList<std::pair<int, qint64>> &links)
+{
+    QByteArray all(records * TVisitaExtra::Size, '\0');
+    for (const auto &[booking, reservation] : links)
+        TextField::write(all.data() + (booking - 1) * TVisitaExtra::Size, VisitaExtraField::PosEsterna,
+                         QString::number(reservation));
+    return all;
+}
+
+} // namespace
+
+void TestOccupancy::agenciesBesideTheRegister()
+{
+    using Calendars::FeedEvent;
+    using Calendars::Kind;
+    const QString agencies = m_dir->file(QStringLiteral("Calendari_Esterni.pro"));
+    QFile::remove(agencies);
+    const QDateTime seen(kToday, QTime(8, 0));
+    auto event = [](const char *uid, const QDate &from, const QDate &to, Kind kind) {
+        const char *summary = kind == Kind::Block    ? "Airbnb (Not available)"
+                              : kind == Kind::Closed ? "CLOSED - Not available"
+                                                     : "Reserved";
+        return FeedEvent{QString::fromLatin1(uid), from, to, QString::fromLatin1(summary), kind};
+    };
+    const QDate d31(2026, 12, 31), d1(2027, 1, 1), d2(2027, 1, 2), d3(2027, 1, 3);
+    // 1: on Rossi's last night; 2: a block over Rossi's nights.
+    Calendars::merge(agencies, "101", "Airbnb",
+                     {event("a1", d1, d3, Kind::Reservation), event("a2", d31, d2, Kind::Block)}, seen);
+    // 3: Costa's night, closed or sold on Booking.com; 4: closed alone.
+    Calendars::merge(
+        agencies, "Suite", "Booking.com",
+        {event("b1", d1, d2, Kind::Closed), event("b2", QDate(2027, 1, 10), QDate(2027, 1, 12), Kind::Closed)}, seen);
+    // 5: Vrbo's reservation on Booking.com's closure, and on Airbnb's reservation of the 12th (6).
+    Calendars::merge(agencies, "suite", "Vrbo",
+                     {event("v1", QDate(2027, 1, 10), QDate(2027, 1, 13), Kind::Reservation)}, seen);
+    // 7: taken in by booking 14 and moved since by the agency.
+    const FeedEvent a3 = event("a3", QDate(2027, 1, 12), QDate(2027, 1, 14), Kind::Reservation);
+    Calendars::merge(agencies, "SUITE", "Airbnb",
+                     {a3, event("s1", QDate(2027, 1, 20), QDate(2027, 1, 23), Kind::Reservation)}, seen);
+    Calendars::merge(agencies, "Suite", "Airbnb",
+                     {a3, event("s1", QDate(2027, 1, 21), QDate(2027, 1, 24), Kind::Reservation)}, seen);
+    // 8: taken in by booking 13 on its dates; 9: taken in by booking 15, then cancelled.
+    const FeedEvent m1 = event("m1", QDate(2027, 1, 5), QDate(2027, 1, 7), Kind::Reservation);
+    Calendars::merge(agencies, "Mansarda", "Airbnb",
+                     {m1, event("m2", QDate(2027, 1, 20), QDate(2027, 1, 22), Kind::Reservation)}, seen);
+    Calendars::merge(agencies, "Mansarda", "Airbnb", {m1}, seen);
+    // 10: a room only an agency names.
+    Calendars::merge(agencies, "Attico", "Vrbo", {event("x1", d3, QDate(2027, 1, 4), Kind::Reservation)}, seen);
+
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 hotel() + stay("Mansarda", "Bruni", "Olga", "05/01/2027", "07/01/2027") // 13
+                     + stay("Suite", "Conti", "Rita", "20/01/2027", "23/01/2027")        // 14
+                     + stay("Mansarda", "Sala", "Enzo", "20/01/2027", "22/01/2027"));    // 15
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), companionLinking(15, {{13, 8}, {14, 7}, {15, 9}}));
+    const Occupancy::Plan plan = Occupancy::read(registroPath(), {}, registroExtraPath(), agencies);
+    QVERIFY(plan.agenciesRead);
+    QCOMPARE(plan.rooms, (QStringList{"2", "10", "101", "Attico", "Mansarda", "Suite"}));
+    QCOMPARE(plan.agencies, (QStringList{"Airbnb", "Booking.com", "Vrbo"}));
+
+    // What the agencies hold stands beside the desk's, but for what a booking took in and what
+    // was cancelled; a reservation overbooks a booking of ours and another agency's reservation,
+    // a closure ours only, a block nothing.
+    struct Expected {
+        qint64 position;
+        const char *room, *label;
+        bool overbooked;
+        Report::Rgb fill;
+    };
+    const Expected expected[] = {
+        {1, "101", "Airbnb", true, 0xffdc143cu},
+        {2, "101", "Airbnb - blocco", false, 0xffc691d4u},
+        {3, "Suite", "Booking.com - chiuso", true, 0xffdc143cu},
+        {4, "Suite", "Booking.com - chiuso", false, 0xfff7b57fu},
+        {5, "Suite", "Vrbo", true, 0xffdc143cu},
+        {6, "Suite", "Airbnb", true, 0xffdc143cu},
+        {10, "Attico", "Vrbo", false, 0xff00897bu},
+    };
+    QList<qint64> shown;
+    for (const Occupancy::Stay &s : plan.stays)
+        if (s.fromAgency())
+            shown << s.position;
+    QCOMPARE(shown, (QList<qint64>{2, 1, 10, 3, 4, 5, 6}));
+    for (const Expected &e : expected) {
+        const auto it = std::find_if(plan.stays.begin(), plan.stays.end(), [&](const Occupancy::Stay &s) {
+            return s.fromAgency() && s.position == e.position;
+        });
+        QVERIFY2(it != plan.stays.end(), qPrintable(QString::number(e.position)));
+        QCOMPARE(plan.rooms.at(it->room), QString::fromLatin1(e.room));
+        QCOMPARE(plan.label(*it), QString::fromUtf8(e.label));
+        QCOMPARE(it->overbooked, e.overbooked);
+        QCOMPARE(TableauReport::fillOf(plan, *it, kToday), e.fill);
+        QCOMPARE(it->persons(), 0);
+    }
+    const auto desk = [&](qint64 p) -> const Occupancy::Stay & { return plan.stays[size_t(indexOf(plan, p))]; };
+    QVERIFY(desk(1).overbooked && desk(8).overbooked);
+    QVERIFY(!desk(13).overbooked && !desk(14).overbooked && !desk(15).overbooked);
+    const auto block = std::find_if(plan.stays.begin(), plan.stays.end(),
+                                    [](const Occupancy::Stay &s) { return s.fromAgency() && s.position == 2; });
+    QCOMPARE(Occupancy::agencyDetails(plan, *block),
+             QStringLiteral("Blocco di Airbnb: dal 31/12/2026 al 02/01/2027, 2 notti (\"Airbnb (Not available)\"); "
+                            "letta dal calendario il 31/12/2026 alle 08:00"));
+
+    // The nights counted: a block takes no room and overbooks nothing.
+    const Occupancy::Window w = Occupancy::window(plan, d31, 4);
+    QCOMPARE(toList(w.occupiedRooms), (QList<int>{3, 3, 2, 2}));
+    QCOMPARE(toList(w.persons), (QList<int>{7, 7, 4, 4}));
+    QCOMPARE(w.overbookedRoomNights, 3);
+    // Vrbo on Booking.com's closure (10th, 11th) is none; Vrbo and Airbnb on the 12th is one.
+    QCOMPARE(Occupancy::window(plan, QDate(2027, 1, 10), 4).overbookedRoomNights, 1);
+
+    // The list of what to settle, from today on.
+    QStringList lines;
+    for (const AgencyConflicts::Line &l : AgencyConflicts::lines(plan, kToday))
+        lines << QStringList{l.room, l.nights, l.agency, l.other, l.note, QString::number(l.booking)}.join(" | ");
+    QCOMPARE(lines,
+             (QStringList{
+                 "101 | dal 01/01/2027 al 02/01/2027 | prenotazione di Airbnb | Rossi Mario (scheda n. 1) |  | 1",
+                 "Suite | dal 01/01/2027 al 02/01/2027 | chiusura o prenotazione di Booking.com | Costa Elena (scheda "
+                 "n. 8) | Booking.com non distingue le prenotazioni dalle chiusure: può essere la chiusura di notti "
+                 "già vendute | 8",
+                 "Suite | dal 12/01/2027 al 13/01/2027 | prenotazione di Vrbo | prenotazione di Airbnb |  | 0",
+                 "Suite | dal 20/01/2027 al 23/01/2027 | prenotazione di Airbnb | Conti Rita (scheda n. 14) | "
+                 "spostata dall'agenzia: ora dal 21/01/2027 al 24/01/2027 | 14",
+                 "Mansarda | dal 20/01/2027 al 22/01/2027 | prenotazione di Airbnb | Sala Enzo (scheda n. 15) | "
+                 "disdetta dall'agenzia | 15"}));
+    // Once their nights are gone, they are no more to settle.
+    QCOMPARE(AgencyConflicts::lines(plan, QDate(2027, 1, 13)).size(), size_t(2));
+    QCOMPARE(AgencyConflicts::lines(plan, QDate(2027, 1, 30)).size(), size_t(0));
+
+    // The print shows the agencies' bars in their colours, named apart from the register's.
+    Report::Document doc = TableauReport::build(plan, d31, 10, kToday);
+    doc.prepare(kToday);
+    const Report::PreparedPage &page = doc.pages().at(0);
+    const Report::Item *attico = itemOf(page, "agenzia10");
+    QVERIFY(attico);
+    QCOMPARE(attico->text, QStringLiteral("Vrbo"));
+    QCOMPARE(attico->fill, 0xff00897bu);
+    QCOMPARE(itemOf(page, "agenzia2")->colour, Report::Black);
+    QCOMPARE(itemOf(page, "bar1")->text, QStringLiteral("Rossi Mario"));
+
+    m_dir->write(QStringLiteral("Registro.pro"), hotel());
+    QFile::remove(m_dir->file(QStringLiteral("Registro_Extra.pro")));
+    QFile::remove(agencies);
+}
+
+void TestOccupancy::unreadableAgenciesLeaveTheRegister()
+{
+    m_dir->write(QStringLiteral("Registro.pro"), hotel());
+    const QString agencies = m_dir->file(QStringLiteral("Calendari_Esterni.pro"));
+    QFile::remove(agencies);
+    QVERIFY(QDir().mkpath(agencies));
+    const Occupancy::Plan plan = Occupancy::read(registroPath(), {}, registroExtraPath(), agencies);
+    QVERIFY(!plan.agenciesRead);
+    QVERIFY(plan.complete);
+    QCOMPARE(plan.stays.size(), Occupancy::read(registroPath()).stays.size());
+    QVERIFY(QDir(agencies).removeRecursively());
+    // No file yet: nothing to tell.
+    QVERIFY(Occupancy::read(registroPath(), {}, registroExtraPath(), agencies).agenciesRead);
 }
 
 QTEST_GUILESS_MAIN(TestOccupancy)

@@ -347,12 +347,24 @@ void TestCalendarFeed::publishedCalendarHasOnlyOurNights()
                      booking({{F::Camera, "101"}, {F::DataEnt, "01/04/2027"}, {F::DataUsc, "04/04/2027"}}), // 5 agency
                      booking({{F::Camera, " 101"}, {F::DataEnt, "10/03/2027"}, {F::DataUsc, "13/03/2027"}}), // 6 party
                      booking({{F::Camera, "101"}, {F::DataEnt, "13/03/2027"}, {F::DataUsc, "15/03/2027"}}),  // 7
+                     // 8: an agency's guest sold for 102, put in 101 at the desk
+                     booking({{F::Camera, "101"}, {F::DataEnt, "16/03/2027"}, {F::DataUsc, "18/03/2027"}}),
                  }));
-    TVisitaExtra fromAgency;
-    fromAgency.set(VisitaExtraField::PosEsterna, "3");
-    QByteArray extra(4 * TVisitaExtra::Size, '\0');
-    extra += QByteArray(fromAgency.bytes.data(), TVisitaExtra::Size);
-    folder.write("Registro_Extra.pro", extra);
+    // The agencies' reservations: 3 for 101 (taken in by booking 5), 1 for 102 (by booking 8).
+    const QDateTime seen(QDate(2027, 2, 1), QTime(9, 0));
+    merge(folder.file("Calendari_Esterni.pro"), "102", "Airbnb",
+          {FeedEvent{"x", QDate(2027, 3, 16), QDate(2027, 3, 18), "Reserved", Kind::Reservation}}, seen);
+    merge(folder.file("Calendari_Esterni.pro"), "101", "Airbnb",
+          {FeedEvent{"y", QDate(2027, 3, 20), QDate(2027, 3, 21), "Reserved", Kind::Reservation},
+           FeedEvent{"z", QDate(2027, 4, 1), QDate(2027, 4, 4), "Reserved", Kind::Reservation}},
+          seen);
+    auto linking = [](const char *reservation) {
+        TVisitaExtra r;
+        r.set(VisitaExtraField::PosEsterna, QString::fromLatin1(reservation));
+        return QByteArray(r.bytes.data(), TVisitaExtra::Size);
+    };
+    folder.write("Registro_Extra.pro", QByteArray(4 * TVisitaExtra::Size, '\0') + linking("3")
+                                           + QByteArray(2 * TVisitaExtra::Size, '\0') + linking("1"));
 
     Settings s;
     s.published = {"101"};
@@ -367,6 +379,7 @@ void TestCalendarFeed::publishedCalendarHasOnlyOurNights()
     QCOMPARE(lines(back.events), (QStringList{
                                      "prenotazione-1@lunaresca | 10/03/2027 | 13/03/2027 | block | Non disponibile",
                                      "prenotazione-7@lunaresca | 13/03/2027 | 15/03/2027 | block | Non disponibile",
+                                     "prenotazione-8@lunaresca | 16/03/2027 | 18/03/2027 | block | Non disponibile",
                                  }));
     QVERIFY(ics.contains("DTSTART;VALUE=DATE:20270310\r\n"));
     QVERIFY(ics.contains("DTEND;VALUE=DATE:20270313\r\n"));

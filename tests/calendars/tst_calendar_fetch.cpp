@@ -1,14 +1,13 @@
 // The agencies' feeds fetched from a stand-in web server on 127.0.0.1 that the test runs.
 #include "calendars/AgencyFile.h"
 #include "calendars/Fetch.h"
+#include "calendars/Schedule.h"
 #include "calendars/Settings.h"
+#include "support/FeedServer.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace Calendars;
@@ -22,53 +21,6 @@ QByteArray dataFile(const QString &name)
         qFatal("missing test data %s", qPrintable(name));
     return f.readAll();
 }
-
-// Answers GET requests from a table of paths: a status and a body, or nothing at all (a server
-// that accepts and never replies).
-class FeedServer : public QTcpServer {
-public:
-    struct Answer {
-        int status = 200;
-        QByteArray body;
-        bool silent = false;
-    };
-    QHash<QString, Answer> answers;
-
-    FeedServer()
-    {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                s->setParent(this);
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-            }
-        });
-        if (!listen(QHostAddress::LocalHost))
-            qFatal("no port on 127.0.0.1");
-    }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
-    }
-
-private:
-    void serve(QTcpSocket *s)
-    {
-        QByteArray &request = m_pending[s];
-        request += s->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        const Answer a = answers.value(path, Answer{404, "not found", false});
-        if (a.silent)
-            return;
-        s->write("HTTP/1.1 " + QByteArray::number(a.status)
-                 + " X\r\nContent-Type: text/calendar; charset=utf-8\r\n"
-                   "Content-Length: "
-                 + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
-        s->disconnectFromHost();
-    }
-    QHash<QTcpSocket *, QByteArray> m_pending;
-};
 
 // Runs one refresh to its end; the limit is for a hung run, not a measure.
 QList<FeedOutcome> refresh(const Settings &s, const TempProgramFolder &folder, int timeoutMs = 5000)
@@ -112,6 +64,7 @@ private slots:
     void cleanup() { Clock::reset(); }
     void everyKindOfFeed();
     void aFailedFetchChangesNothing();
+    void timedRounds();
 };
 
 void TestCalendarFetch::everyKindOfFeed()
@@ -211,6 +164,54 @@ void TestCalendarFetch::aFailedFetchChangesNothing()
     const FeedState st = stateOf(loadStates(folder.file("Calendari_Stato.ini")), s.feeds[0]);
     QCOMPARE(st.lastGood, Clock::current());
     QCOMPARE(st.error, QString());
+}
+
+void TestCalendarFetch::timedRounds()
+{
+    TempProgramFolder folder;
+    ProgramFolder::setForTests(folder.path());
+    Schedule schedule;
+    // Nothing to fetch: no fetch, the next round after the usual interval.
+    schedule.round();
+    QVERIFY(!schedule.running());
+    QCOMPARE(schedule.timer().interval(), 30 * 60 * 1000);
+    QVERIFY(schedule.timer().isActive());
+
+    FeedServer server;
+    server.answers["/feed.ics"] = {200, calendar(vevent("a", "20270310", "20270312"))};
+    // The interval as Calendari.ini has it at each round, never under five minutes.
+    const QList<std::pair<const char *, int>> intervals{{"45", 45}, {"2", 5}, {"x", 30}, {"", 30}};
+    for (const auto &[typed, minutes] : intervals) {
+        folder.write("Calendari.ini", QByteArray("[Calendari]\r\nIntervallo=") + typed + "\r\n[Feed]\r\n1=101;Airbnb;"
+                                          + server.url("/feed.ics").toLatin1() + "\r\n");
+        QSignalSpy ended(&schedule, &Schedule::fetched);
+        QSignalSpy told(&Updates::instance(), &Updates::fetched);
+        schedule.round();
+        QCOMPARE(schedule.timer().interval(), minutes * 60 * 1000);
+        QVERIFY(schedule.running());
+        QVERIFY(Refresh::anyRunning());
+        // A round while its fetch runs starts no other.
+        Refresh *first = schedule.running();
+        schedule.round();
+        QCOMPARE(schedule.running(), first);
+        QVERIFY(ended.wait(120000));
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!Refresh::anyRunning());
+    }
+    const std::vector<AgencyBooking> all = readAll(folder.file("Calendari_Esterni.pro"));
+    QCOMPARE(all.size(), size_t(1));
+    QCOMPARE(all[0].arrival, QDate(2027, 3, 10));
+    QCOMPARE(stateOf(loadStates(folder.file("Calendari_Stato.ini")), {"101", "Airbnb", {}}).lastGood, Clock::current());
+
+    // The operator's fetch running: the round lets it be.
+    Settings s;
+    s.feeds = {{"101", "Airbnb", server.url("/feed.ics")}};
+    Refresh operators(s, folder.file("Calendari_Esterni.pro"), folder.file("Calendari_Stato.ini"));
+    QSignalSpy done(&operators, &Refresh::finished);
+    operators.start();
+    schedule.round();
+    QVERIFY(!schedule.running());
+    QVERIFY(done.wait(120000));
 }
 
 QTEST_GUILESS_MAIN(TestCalendarFetch)
