@@ -60,6 +60,18 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     cmdBollo->setObjectName(QStringLiteral("cmdBollo"));
     cmdSoggiorno = new QPushButton(QStringLiteral("Addebita soggiorno"), panConto);
     cmdSoggiorno->setObjectName(QStringLiteral("cmdSoggiorno"));
+    cmdSaldato = new QPushButton(QStringLiteral("Saldato"), panConto);
+    cmdSaldato->setObjectName(QStringLiteral("cmdSaldato"));
+    txtSaldato = new QLineEdit(panConto);
+    txtSaldato->setObjectName(QStringLiteral("txtSaldato"));
+    txtSaldato->setMaxLength(8);
+    txtSaldato->hide();
+    lblSaldato = new QLabel(panConto);
+    lblSaldato->setObjectName(QStringLiteral("lblSaldato"));
+    connect(txtSaldato, &QLineEdit::textChanged, lblSaldato, [this](const QString &day) {
+        const QDate d = QDate::fromString(day, QStringLiteral("yyyyMMdd"));
+        lblSaldato->setText(d.isValid() ? QStringLiteral("Saldato il ") + Dates::format(d) : QString());
+    });
 
     auto *top = new QHBoxLayout;
     top->addWidget(txtCliente, 1);
@@ -143,6 +155,8 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(btnCancellaConto);
+    bottom->addWidget(cmdSaldato);
+    bottom->addWidget(lblSaldato);
     bottom->addStretch();
     bottom->addWidget(new QLabel(QStringLiteral("Acconto:  €"), panConto));
     bottom->addWidget(txtAcconto);
@@ -179,6 +193,8 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
                                               "delle prenotazioni importate da questa scheda."));
         hints->add(cmdSoggiorno, QStringLiteral("Aggiungi al conto i pernottamenti e i servizi a persona e a notte "
                                                 "delle prenotazioni importate da questa scheda."));
+        hints->add(cmdSaldato, QStringLiteral("Registra il conto come saldato oggi, nel modo di pagamento della "
+                                              "scheda, e l'imposta di soggiorno che contiene come riscossa."));
         hints->add(cmdBollo, QStringLiteral("Aggiungi al conto l'imposta di bollo di 2,00 euro della fattura di una "
                                             "struttura in regime forfettario."));
         hints->add(cmdExpConto, QStringLiteral("Esporta il conto del cliente in un file di Microsoft Excel."));
@@ -194,6 +210,7 @@ BillPanel::BillPanel(QWidget *card, ScreenKit::Hints *hints) : QObject(card), m_
     connect(cmdImposta, &QPushButton::clicked, this, &BillPanel::taxLineAsked);
     connect(cmdBollo, &QPushButton::clicked, this, &BillPanel::stampLineAsked);
     connect(cmdSoggiorno, &QPushButton::clicked, this, &BillPanel::stayLinesAsked);
+    connect(cmdSaldato, &QPushButton::clicked, this, &BillPanel::paidAsked);
     for (int n = 1; n <= 30; ++n) {
         // The amount follows the quantity and the unit price the operator types; an amount typed
         // over them makes the line an amount alone again.
@@ -279,6 +296,7 @@ void BillPanel::reset()
         cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
+    txtSaldato->clear();
     panConto->hide();
     panCalcola->hide();
 }

@@ -36,7 +36,11 @@ public:
     // The VAT of each line, beside its amount: kept in the card's companion record.
     QVector<VatCombo *> cmbIva;
     QLineEdit *txtAcconto;
-    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta, *cmdBollo, *cmdSoggiorno;
+    QPushButton *btnCalcola, *btnCancellaConto, *cmdImposta, *cmdBollo, *cmdSoggiorno, *cmdSaldato;
+    // The day the bill was paid in full, yyyyMMdd (kept in the companion record, shown beside the
+    // button).
+    QLineEdit *txtSaldato;
+    QLabel *lblSaldato;
     QToolButton *btnChiudiConto, *cmdStampaConto, *cmdExpConto;
 
     bool isOpen() const;
@@ -81,6 +85,8 @@ signals:
     void closed();
     // "Imposta di soggiorno": the card, which knows its stays, adds their tax as a line.
     void taxLineAsked();
+    // "Saldato": the card records the bill paid in full, with its way of payment.
+    void paidAsked();
     // "Addebita soggiorno": the card, which knows its stays, adds their nights and services.
     void stayLinesAsked();
     // "Bollo": the card adds the 2,00 euro stamp duty a flat-rate structure charges on its invoice.

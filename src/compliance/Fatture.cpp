@@ -63,7 +63,9 @@ QStringList lines(const Invoice::Document &d)
                     QStringLiteral("%1").arg(QStringLiteral("Imponibile"), 12));
     for (const Invoice::Line &l : d.lines)
         out << QStringLiteral("%1 %2 %3")
-                   .arg(Text::pad(l.description, 60),
+                   .arg(Text::pad(l.quantity > 1 ? QStringLiteral("%1 (q.tà %2)").arg(l.description).arg(l.quantity)
+                                                 : l.description,
+                                  60),
                         Text::pad(l.vat.nature.isEmpty() ? QStringLiteral("%1%").arg(l.vat.rate) : l.vat.nature, 8))
                    .arg(money(l.taxable), 12);
     out << QString() << QStringLiteral("Riepilogo:");

@@ -374,6 +374,125 @@ CardLine cardLine(qint64 card)
     return out;
 }
 
+PartyTax partyOfCard(qint64 card)
+{
+    PartyTax out;
+    const Usable rules = usable(path());
+    if (rules.state == Usable::State::None) {
+        out.kind = CardLine::Kind::NoRules;
+        return out;
+    }
+    if (!rules.ready()) {
+        out.kind = CardLine::Kind::RulesUnusable;
+        out.error = rules.notice();
+        return out;
+    }
+    const auto structure = Structure::load(Structure::path());
+    const QString municipality = structure ? structure->codComune : QString();
+    struct Pending {
+        PartyStay line;
+        Stay stay;
+        QString doubt;
+    };
+    QList<Pending> all;
+    Stays::Chains chains;
+    Stays::Parties parties;
+    try {
+        Stays::scan(registroPath(), registroExtraPath(), [&](const Stays::Stay &s) {
+            parties.add(s);
+            if (!s.overnight())
+                return true;
+            chains.add(s);
+            Pending p;
+            p.line.position = s.position;
+            p.line.who = QStringLiteral("%1, camera %2")
+                             .arg(Text::trimmed(TextField::read(s.record, F::Cognome) + u' '
+                                                + TextField::read(s.record, F::Nome)),
+                                  s.room());
+            p.line.ownCard = s.card() == card;
+            p.line.collection = TextField::read(s.extra, X::RiscossioneImposta);
+            p.stay = stayOf(s, &p.doubt);
+            all.append(p);
+            return true;
+        });
+    } catch (const ArchiveError &) {
+        return out;
+    }
+    QSet<qint64> heads;
+    for (const Pending &p : all)
+        if (p.line.ownCard)
+            if (const qint64 h = parties.headOf(p.line.position))
+                heads.insert(h);
+    for (Pending &p : all) {
+        if (!p.line.ownCard && !heads.contains(parties.headOf(p.line.position)))
+            continue;
+        p.stay.nightsBefore = chains.nightsBefore(p.line.position);
+        p.line.tax = compute(p.stay, rules.rules, municipality);
+        if (!p.doubt.isEmpty() && residentsExempt(rules.rules))
+            out.warnings << QStringLiteral("Attenzione: %1: %2.").arg(p.line.who, p.doubt);
+        if (p.line.tax.adultAssumed)
+            out.warnings << QStringLiteral("Attenzione: %1: data di nascita mancante o non valida, imposta calcolata "
+                                           "come per un adulto.")
+                                .arg(p.line.who);
+        out.stays.append(p.line);
+    }
+    out.kind = std::any_of(out.stays.cbegin(), out.stays.cend(), [](const PartyStay &p) { return p.ownCard; })
+                   ? CardLine::Kind::Line
+                   : CardLine::Kind::NoStays;
+    return out;
+}
+
+QString partyLine(const QList<PartyStay> &stays)
+{
+    QStringList numbers;
+    int taxable = 0;
+    for (const PartyStay &p : stays) {
+        numbers << QString::number(p.position);
+        taxable += p.tax.taxable;
+    }
+    return QStringLiteral("Imposta di soggiorno pren. %1, %2")
+        .arg(numbers.join(u' '), taxable == 1 ? QStringLiteral("1 notte") : QStringLiteral("%1 notti").arg(taxable));
+}
+
+QList<qint64> bookingsOfLine(const QString &description)
+{
+    static const QRegularExpression line(QStringLiteral("^Imposta di soggiorno pren\\. ([0-9 ]+),"));
+    const QRegularExpressionMatch m = line.match(Text::trimmed(description));
+    QList<qint64> out;
+    if (!m.hasMatch())
+        return out;
+    for (const QString &n : m.captured(1).split(u' ', Qt::SkipEmptyParts))
+        out << n.toLongLong();
+    return out;
+}
+
+bool recordCollected(const QList<PartyStay> &stays, const QDate &day, QString *error)
+{
+    try {
+        RecordFile file(registroPath(), TVisita::Size, registroExtraPath(), TVisitaExtra::Size);
+        file.open();
+        for (const PartyStay &p : stays) {
+            if (p.position < 1 || p.position > file.count())
+                continue;
+            TVisita v;
+            TVisitaExtra x;
+            file.read(p.position, v.bytes.data());
+            file.readCompanion(p.position, x.bytes.data());
+            if (!Text::trimmed(x.get(X::RiscossioneImposta)).isEmpty())
+                continue;
+            x.set(X::RiscossioneImposta, QStringLiteral("riscossa"));
+            x.set(X::ImportoRiscosso, money(p.tax.amount));
+            x.set(X::DataRiscossione, Dates::format(day));
+            file.overwrite(p.position, v.bytes.data(), x.bytes.data());
+        }
+    } catch (const ArchiveError &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
 BookingTax BookingTax::prepare(qint64 position)
 {
     BookingTax t;

@@ -74,6 +74,32 @@ struct CardLine {
 };
 CardLine cardLine(qint64 card);
 
+// The tax of every stay of a guest card's party: the bookings imported from the card and those of
+// the families or groups they belong to, each with its own nights, for the bill to charge the
+// whole party at check-out.
+struct PartyStay {
+    qint64 position = 0;
+    QString who; // "Rossi Mario, camera Arno"
+    bool ownCard = false;
+    Result tax;
+    QString collection; // the booking's "riscossa" / "rifiutata", blank while nothing happened
+};
+struct PartyTax {
+    CardLine::Kind kind = CardLine::Kind::RegisterUnreadable;
+    QList<PartyStay> stays;
+    QStringList warnings;
+    QString error;
+};
+PartyTax partyOfCard(qint64 card);
+// The bill line of some of those stays, which names their bookings so that a second press and
+// the recording of the collection know them: "Imposta di soggiorno pren. 12 13, 8 notti".
+QString partyLine(const QList<PartyStay> &stays);
+// The bookings a bill line of partyLine() names; empty for any other text.
+QList<qint64> bookingsOfLine(const QString &description);
+// Records each booking's tax as collected ("riscossa") on `day` with its amount; false, with the
+// reason, when the register could not be written. Bookings already recorded are left alone.
+bool recordCollected(const QList<PartyStay> &stays, const QDate &day, QString *error);
+
 // The tax of the booking on the booking card, as the card shows it beside its fields. The rules,
 // the structure's comune and the nights the guest spent right before the booking are read once
 // (prepare, as the card is loaded, emptied or saved), never at every key.

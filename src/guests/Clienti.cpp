@@ -17,6 +17,7 @@
 #include "guests/AllegaCartella.h"
 #include "guests/Cartella.h"
 #include "guests/ExpClienti.h"
+#include "guests/ImpostaConto.h"
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
@@ -253,11 +254,13 @@ TfrmClienti::TfrmClienti()
         m_form->bind(X::PrezzoUnitario(n), conto->txtUnitario[n - 1], true);
         m_form->bind(X::Notti(n), conto->txtNotti[n - 1], true);
     }
+    m_form->bind(X::Saldato, conto->txtSaldato, true);
     m_form->bind(F::Acconto, conto->txtAcconto);
     connect(conto, &BillPanel::closed, this, [this] { txtCognome->setFocus(); });
     connect(conto, &BillPanel::taxLineAsked, this, &TfrmClienti::cmdImpostaClick);
     connect(conto, &BillPanel::stampLineAsked, this, &TfrmClienti::cmdBolloClick);
     connect(conto, &BillPanel::stayLinesAsked, this, &TfrmClienti::cmdSoggiornoClick);
+    connect(conto, &BillPanel::paidAsked, this, &TfrmClienti::cmdSaldatoClick);
     m_form->wire(this, {});
     new ScreenKit::EnterChain(conto->enterChain(), this);
     setTabOrder(chkSegnala, btnConto);
@@ -516,14 +519,18 @@ void TfrmClienti::cmdFatturaClick()
     const Invoicing::Outcome outcome = Invoicing::issue(n, today, today);
     using Kind = Invoicing::Outcome::Kind;
     switch (outcome.kind) {
-    case Kind::Issued:
+    case Kind::Issued: {
+        // The tax the invoice charges is collected with it.
+        const QString tax = recordTaxOnBill(n);
         Msg::information(
             QStringLiteral("È stata emessa la fattura n. %1: il file %2 è nella cartella "
                            "Fatture_Elettroniche.")
                     .arg(outcome.document.number, outcome.file)
-                + (outcome.notices.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.notices.join(u'\n')),
+                + (outcome.notices.isEmpty() ? QString() : QStringLiteral("\n\n") + outcome.notices.join(u'\n'))
+                + (tax.isEmpty() ? QString() : QStringLiteral("\n\n") + tax),
             this);
         break;
+    }
     case Kind::Refused:
         Msg::warning(QStringLiteral("Attenzione: la fattura non è stata emessa.\n\n- ")
                          + outcome.reasons.join(QStringLiteral("\n- ")),
@@ -590,12 +597,11 @@ void TfrmClienti::cmdImpostaClick()
                      this);
         return;
     }
-    const int line = conto->firstEmptyLine();
-    if (line == 0) {
+    if (conto->firstEmptyLine() == 0) {
         Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di soggiorno."), this);
         return;
     }
-    const TouristTax::CardLine tax = TouristTax::cardLine(n);
+    const TouristTax::PartyTax tax = TouristTax::partyOfCard(n);
     using Kind = TouristTax::CardLine::Kind;
     switch (tax.kind) {
     case Kind::NoRules:
@@ -617,10 +623,90 @@ void TfrmClienti::cmdImpostaClick()
     case Kind::Line:
         break;
     }
-    // Outside VAT: the invoice writes it with nature N1.
-    conto->placeItem(line, BillItem{Dates::format(Clock::today()), tax.description, tax.amount, QStringLiteral("N1")});
+    // The bookings whose tax is on the bill already are not charged twice.
+    QList<qint64> onBill;
+    for (QLineEdit *d : conto->txtDesc)
+        onBill += TouristTax::bookingsOfLine(d->text());
+    TfrmImpostaConto dialog(tax.stays, onBill, this);
+    if (dialog.offered() == 0) {
+        Msg::warning(QStringLiteral("Attenzione: l'imposta di soggiorno di queste prenotazioni è già nel conto o è "
+                                    "già stata riscossa."),
+                     this);
+        return;
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QList<TouristTax::PartyStay> chosen = dialog.chosen();
+    QList<QList<TouristTax::PartyStay>> lines;
+    if (dialog.chkUnaRiga->isChecked() && !chosen.isEmpty())
+        lines << chosen;
+    else
+        for (const TouristTax::PartyStay &p : chosen)
+            if (p.tax.amount != 0) // an exempt guest's stay is no line of 0,00
+                lines << QList<TouristTax::PartyStay>{p};
+    for (const QList<TouristTax::PartyStay> &l : lines) {
+        Amount::Units amount = 0;
+        for (const TouristTax::PartyStay &p : l)
+            amount += p.tax.amount;
+        const int line = conto->firstEmptyLine();
+        if (line == 0) {
+            Msg::warning(QStringLiteral("Attenzione: il conto non ha più righe libere per l'imposta di soggiorno."),
+                         this);
+            break;
+        }
+        // Outside VAT: the invoice writes it with nature N1.
+        conto->placeItem(line, BillItem{Dates::format(Clock::today()), TouristTax::partyLine(l),
+                                        Amount::padDecimals(Amount::shortest(Amount::round(amount, 2))),
+                                        QStringLiteral("N1")});
+    }
     if (!tax.warnings.isEmpty())
         Msg::warning(tax.warnings.join(u'\n'), this);
+}
+
+QString TfrmClienti::recordTaxOnBill(qint64 card)
+{
+    QList<qint64> named;
+    for (QLineEdit *d : conto->txtDesc)
+        named += TouristTax::bookingsOfLine(d->text());
+    if (named.isEmpty())
+        return QString();
+    const TouristTax::PartyTax tax = TouristTax::partyOfCard(card);
+    QList<TouristTax::PartyStay> paid;
+    for (const TouristTax::PartyStay &p : tax.stays)
+        if (named.contains(p.position) && p.collection.isEmpty())
+            paid << p;
+    if (paid.isEmpty())
+        return QString();
+    QString error;
+    if (!TouristTax::recordCollected(paid, Clock::today(), &error))
+        return QStringLiteral("Attenzione: l'imposta di soggiorno non è stata registrata come riscossa nel registro "
+                              "arrivi e partenze: ")
+               + error;
+    return QStringLiteral("L'imposta di soggiorno di %1 prenotazioni è registrata come riscossa.").arg(paid.size());
+}
+
+void TfrmClienti::cmdSaldatoClick()
+{
+    if (currentPosition() < 1 && !hasUnsavedChanges()) {
+        Msg::warning(QStringLiteral("Attenzione: si salda il conto di una scheda inserita in archivio."), this);
+        return;
+    }
+    if (Text::isBlank(txtPagamento->currentText())) {
+        Msg::warning(QStringLiteral("Attenzione: indicare come ha pagato il cliente (Pagamento, nei Dati per la "
+                                    "fattura) prima di saldare il conto."),
+                     this);
+        txtPagamento->setFocus();
+        return;
+    }
+    conto->computeTotal();
+    conto->txtSaldato->setText(Clock::today().toString(QStringLiteral("yyyyMMdd")));
+    if (!save())
+        return;
+    const QString tax = recordTaxOnBill(currentPosition());
+    Msg::information(QStringLiteral("Il conto è saldato il %1 (%2).")
+                             .arg(Dates::format(Clock::today()), Invoice::paymentName(txtPagamento->currentText()))
+                         + (tax.isEmpty() ? QString() : QStringLiteral("\n\n") + tax),
+                     this);
 }
 
 void TfrmClienti::cmdBolloClick()

@@ -92,9 +92,15 @@ protected:
     // "Addebita soggiorno": the nights and the per-person services of the stays imported from this
     // card (and, on request, of its party) onto the bill.
     void cmdSoggiornoClick();
+    // "Saldato": the bill paid today in the card's way of payment, saved, and the tourist tax on
+    // it recorded as collected.
+    void cmdSaldatoClick();
     void showInvoiceNotices();
 
 private:
     void buildLayout();
+    // The tourist tax of the bookings the bill's tax lines name, recorded as collected today;
+    // what happened, for the operator (empty when there was none).
+    QString recordTaxOnBill(qint64 card);
     QWidget *m_page;
 };

@@ -7,10 +7,13 @@
 #include "billing/VatCombo.h"
 #include "compliance/RiepilogoImposta.h"
 #include "guests/Clienti.h"
+#include "guests/ImpostaConto.h"
 #include "support/TestSupport.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,10 +95,29 @@ void TestBillTaxLine::staysOfTheCardInTheFirstFreeLine()
 {
     QVERIFY(card->ShowGuestAt(1));
     QTest::mouseClick(card->btnConto, Qt::LeftButton);
+    QStringList offered;
+    whenModalOpens([&](QWidget *w) {
+        auto *d = qobject_cast<TfrmImpostaConto *>(w);
+        if (!d) {
+            w->close();
+            return;
+        }
+        for (int i = 0; i < d->lstSoggiorni->count(); ++i)
+            offered << d->lstSoggiorni->item(i)->text();
+        d->chkUnaRiga->setChecked(true);
+        QTest::mouseClick(d->btnAggiungi, Qt::LeftButton);
+    });
     QTest::mouseClick(card->conto->cmdImposta, Qt::LeftButton);
+    // The card's own stays that count, each with its nights; the cancelled one and the other
+    // cards' are not there.
+    QCOMPARE(offered, (QStringList{
+                          QStringLiteral("Rossi Mario, camera 12 (pren. 1): 6 notti tassate, 0 esenti, 45,00 €"),
+                          QStringLiteral("Rossi Luca, camera 12 (pren. 2): 0 notti tassate, 6 esenti, 0,00 €"),
+                          QStringLiteral("Rossi Anna, camera 12 (pren. 3): 2 notti tassate, 0 esenti, 15,00 €"),
+                      }));
     BillPanel *bill = card->conto;
     QCOMPARE(bill->txtData[1]->text(), QStringLiteral("03/11/2026"));
-    QCOMPARE(bill->txtDesc[1]->text(), QStringLiteral("Imposta di soggiorno, 8 notti"));
+    QCOMPARE(bill->txtDesc[1]->text(), QStringLiteral("Imposta di soggiorno pren. 1 2 3, 8 notti"));
     QCOMPARE(bill->txtPrezzo[1]->text(), QStringLiteral("60,00"));
     QCOMPARE(bill->cmbIva[1]->code(), QStringLiteral("N1"));
     QCOMPARE(bill->txtDesc[0]->text(), QStringLiteral("Camera doppia"));
@@ -107,9 +129,12 @@ void TestBillTaxLine::staysOfTheCardInTheFirstFreeLine()
     QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
     QCOMPARE(dir->read(QStringLiteral("Clienti_Extra.pro")).mid(263 + 6, 3), QByteArray("\x02N1"));
 
-    // Clicked again, it goes into the next free line.
+    // Clicked again, nothing is charged twice.
+    msgs->clear();
     QTest::mouseClick(card->conto->cmdImposta, Qt::LeftButton);
-    QCOMPARE(bill->txtDesc[2]->text(), QStringLiteral("Imposta di soggiorno, 8 notti"));
+    QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: l'imposta di soggiorno di queste prenotazioni è già nel "
+                                              "conto o è già stata riscossa."));
+    QVERIFY(bill->txtDesc[2]->text().isEmpty());
 }
 
 void TestBillTaxLine::nothingToAdd()

@@ -9,7 +9,9 @@
 #include "billing/StayCharges.h"
 #include "billing/VatCombo.h"
 #include "compliance/Invoicing.h"
+#include "compliance/TouristTax.h"
 #include "guests/Clienti.h"
+#include "guests/ImpostaConto.h"
 #include "records/ClienteExtra.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +36,7 @@ private slots:
     void quantityTimesPriceKeepsTheAmount();
     void depositAndBalanceOnThePanel();
     void unitPricesWithoutVat();
+    void partyTaxCollectedWhenPaid();
 
 private:
     TempProgramFolder *dir = nullptr;
@@ -280,6 +283,72 @@ void TestCheckout::unitPricesWithoutVat()
     };
     for (const auto &c : cases)
         QCOMPARE(Invoice::unitPrice(c.taxable, c.quantity), QString::fromLatin1(c.unit));
+}
+
+// The tax of the whole family on the head's bill: a child exempt, one member paying apart; once the
+// bill is paid, the summary's collected tax is what the bill charged.
+void TestCheckout::partyTaxCollectedWhenPaid()
+{
+    dir->write(QStringLiteral("Imposta_Soggiorno.ini"), kRules);
+    QByteArray reg = dir->read(QStringLiteral("Registro.pro")), ext = dir->read(QStringLiteral("Registro_Extra.pro"));
+    addStay(reg, ext, {"Rossi", "Ada", "01/11/2026", "05/11/2026", "01/01/2020"}, 0, 1, 1, "19");
+    addStay(reg, ext, {"Rossi", "Eva", "01/11/2026", "05/11/2026", "01/01/1975"}, 0, 1, 1, "19");
+    dir->write(QStringLiteral("Registro.pro"), reg);
+    dir->write(QStringLiteral("Registro_Extra.pro"), ext);
+    QVERIFY(card->ShowGuestAt(1));
+    BillPanel *bill = card->conto;
+    QTest::mouseClick(card->btnConto, Qt::LeftButton);
+    QStringList offered;
+    whenModalOpens([&](QWidget *w) {
+        auto *d = qobject_cast<TfrmImpostaConto *>(w);
+        if (!d) {
+            w->close();
+            return;
+        }
+        for (int i = 0; i < d->lstSoggiorni->count(); ++i)
+            offered << d->lstSoggiorni->item(i)->text();
+        d->lstSoggiorni->item(3)->setCheckState(Qt::Unchecked); // Eva pays apart
+        QTest::mouseClick(d->btnAggiungi, Qt::LeftButton);
+    });
+    QTest::mouseClick(bill->cmdImposta, Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{
+                          QStringLiteral("Rossi Mario, camera Arno (pren. 1): 4 notti tassate, 0 esenti, 30,00 €"),
+                          QStringLiteral("Rossi Luca, camera Arno (pren. 2): 4 notti tassate, 0 esenti, 30,00 €"),
+                          QStringLiteral("Rossi Ada, camera Arno (pren. 3): 0 notti tassate, 4 esenti, 0,00 €"),
+                          QStringLiteral("Rossi Eva, camera Arno (pren. 4): 4 notti tassate, 0 esenti, 30,00 €"),
+                      }));
+    QCOMPARE(bill->txtDesc[0]->text(), QStringLiteral("Imposta di soggiorno pren. 1, 4 notti"));
+    QCOMPARE(bill->txtPrezzo[0]->text(), QStringLiteral("30,00"));
+    QCOMPARE(bill->txtDesc[1]->text(), QStringLiteral("Imposta di soggiorno pren. 2, 4 notti"));
+    QVERIFY(bill->txtDesc[2]->text().isEmpty());
+
+    // Paid: the day and the way on the card, the tax on the bill collected in the register.
+    card->txtPagamento->setCurrentIndex(card->txtPagamento->findText(QStringLiteral("MP08")));
+    msgs->clear();
+    QTest::mouseClick(bill->cmdSaldato, Qt::LeftButton);
+    QVERIFY2(msgs->lastText().startsWith(QStringLiteral("Il conto è saldato il 05/11/2026")),
+             qPrintable(msgs->lastText()));
+    QVERIFY(msgs->lastText().contains(QStringLiteral("di 2 prenotazioni è registrata come riscossa")));
+    QCOMPARE(bill->lblSaldato->text(), QStringLiteral("Saldato il 05/11/2026"));
+    TClienteExtra x;
+    std::memcpy(x.bytes.data(), dir->read(QStringLiteral("Clienti_Extra.pro")).constData(), TClienteExtra::Size);
+    QCOMPARE(x.get(ClienteExtraField::Saldato), QStringLiteral("20261105"));
+    const QByteArray companions = dir->read(QStringLiteral("Registro_Extra.pro"));
+    const char *expected[] = {"riscossa", "riscossa", "", ""};
+    for (int i = 0; i < 4; ++i) {
+        TVisitaExtra v;
+        std::memcpy(v.bytes.data(), companions.constData() + i * TVisitaExtra::Size, TVisitaExtra::Size);
+        QCOMPARE(v.get(VisitaExtraField::RiscossioneImposta), QString::fromLatin1(expected[i]));
+        if (i < 2) {
+            QCOMPARE(v.get(VisitaExtraField::ImportoRiscosso), QStringLiteral("30,00"));
+            QCOMPARE(v.get(VisitaExtraField::DataRiscossione), QStringLiteral("05/11/2026"));
+        }
+    }
+    const auto rules = TaxRules::usable(TaxRules::path());
+    const TouristTax::Summary sum =
+        TouristTax::summarize(registroPath(), registroExtraPath(), rules.rules, QStringLiteral("412058091"),
+                              QDate(2026, 11, 1), QDate(2026, 11, 30));
+    QCOMPARE(sum.collected, Amount::Units(600000));
 }
 
 QTEST_MAIN(TestCheckout)
