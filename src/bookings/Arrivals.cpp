@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "checks/CheckRules.h"
 #include "codes/CodeTables.h"
+#include "codes/IsoStates.h"
 #include "compliance/Schedine.h"
 #include "records/Stays.h"
 
@@ -39,10 +40,7 @@ template <typename R> void setIfGiven(R &record, FieldSpec f, const QString &tex
         record.set(f, text);
 }
 
-QString personText(const Person &p)
-{
-    return Text::trimmed(QStringLiteral("%1 %2").arg(p.surname, p.name)).toUpper();
-}
+QString personText(const Person &p) { return Text::trimmed(QStringLiteral("%1 %2").arg(p.surname, p.name)).toUpper(); }
 
 } // namespace
 
@@ -169,8 +167,9 @@ QStringList partyProblems(const Stay &stay, const std::vector<Person> &rows, con
         else if (isMember(p.type) && headType != p.type - 2)
             out << QStringLiteral("%1: un %2 segue un %3 nelle righe sopra.")
                        .arg(rowName(int(i), p),
-                            p.type == Stays::FamilyMember ? QStringLiteral("familiare") : QStringLiteral("membro "
-                                                                                                       "gruppo"),
+                            p.type == Stays::FamilyMember ? QStringLiteral("familiare")
+                                                          : QStringLiteral("membro "
+                                                                           "gruppo"),
                             p.type == Stays::FamilyMember ? QStringLiteral("capofamiglia")
                                                           : QStringLiteral("capogruppo"));
         else if (!isMember(p.type))
@@ -303,10 +302,44 @@ Person personOf(qint64 position, const TVisita &v, const TVisitaExtra &x, const 
     return p;
 }
 
-QStringList policeProblems(const Stay &stay, const Person &p)
+void fromMrz(const Mrz::Document &d, Person &p)
 {
-    return Schedine::ownProblems(bookingOf(stay, p));
+    p.surname = d.surname;
+    p.name = d.givenNames;
+    p.sex = d.sex == u'M' ? QStringLiteral("1") : d.sex == u'F' ? QStringLiteral("2") : QString();
+    p.birth = Dates::format(d.birth);
+    const QString nationality = Codes::stateOfIso3(d.nationality);
+    p.citizenshipCode = nationality;
+    p.citizenship = nationality.isEmpty() ? d.nationality : Codes::stateName(nationality);
+    // Passports by their kind; an identity card is the electronic one when Italy issued it.
+    const QString kind = d.documentCode;
+    QString code;
+    if (kind == u"PD")
+        code = QStringLiteral("PASDI");
+    else if (kind == u"PS")
+        code = QStringLiteral("PASSE");
+    else if (kind.startsWith(u'P'))
+        code = QStringLiteral("PASOR");
+    else if (kind.startsWith(u'I') || kind.startsWith(u'C') || kind.startsWith(u'A'))
+        code = d.issuer == u"ITA" ? QStringLiteral("IDELE") : QStringLiteral("IDENT");
+    p.docTypeCode = code;
+    p.docType.clear();
+    for (const QString &line : Codes::lines(Codes::Table::Documenti)) {
+        const Codes::PickedEntry e = Codes::splitEntry(Codes::Table::Documenti, line);
+        if (e.code == code)
+            p.docType = e.description;
+    }
+    p.docNumber = d.number;
+    p.docExpiry = Dates::format(d.expiry);
+    // An Italian document names its comune of issue, which the zone does not carry.
+    const QString issuer = Codes::stateOfIso3(d.issuer);
+    if (d.issuer != u"ITA" && !issuer.isEmpty()) {
+        p.docPlaceCode = issuer;
+        p.docPlace = Codes::stateName(issuer);
+    }
 }
+
+QStringList policeProblems(const Stay &stay, const Person &p) { return Schedine::ownProblems(bookingOf(stay, p)); }
 
 qint64 findGuest(const QString &surname, const QString &name, const QString &birth)
 {
@@ -476,9 +509,9 @@ SaveReport save(const Stay &stay, std::vector<Person> &rows, bool inHouse, const
             const Person &p = rows[j];
             if (j == i && cardDone)
                 report.written << QStringLiteral("%1: scheda cliente n. %2").arg(personText(p)).arg(p.card);
-            report.missing << (j == i && cardDone ? QStringLiteral("%1: prenotazione").arg(personText(p))
-                                                  : QStringLiteral("%1: scheda cliente e prenotazione")
-                                                        .arg(personText(p)));
+            report.missing << (j == i && cardDone
+                                   ? QStringLiteral("%1: prenotazione").arg(personText(p))
+                                   : QStringLiteral("%1: scheda cliente e prenotazione").arg(personText(p)));
         }
     }
     return report;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/RecordFile.h"
+#include "checks/Mrz.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
 #include "records/Visita.h"
@@ -33,8 +34,7 @@ struct Person {
     QString birthMunicipality, birthMunicipalityCode, birthProvince;
     QString birthState, birthStateCode;
     QString citizenship, citizenshipCode;
-    QString residenceState, residenceStateCode, residenceMunicipality, residenceMunicipalityCode,
-        residenceProvince;
+    QString residenceState, residenceStateCode, residenceMunicipality, residenceMunicipalityCode, residenceProvince;
     QString docType, docTypeCode, docNumber, docPlace, docPlaceCode, docExpiry;
     QString taxCode;
     qint64 card = 0;    // the guest card written (or reused); 0 while none
@@ -74,6 +74,11 @@ void fillBookingExtra(TVisitaExtra &x, const Person &p, qint64 head);
 void fillCard(TCliente &c, TClienteExtra &x, const Person &p);
 // The row from a booking (and the card it came from, when given).
 Person personOf(qint64 position, const TVisita &v, const TVisitaExtra &x, const TCliente *card = nullptr);
+
+// A document read from its machine-readable zone into the row: surname, name, sex, birth date,
+// citizenship (the code tables' state of its ISO code), the document's type, number and expiry, and
+// for a foreign document its issuing state as the place of issue.
+void fromMrz(const Mrz::Document &d, Person &p);
 
 // What keeps the row out of the police file of its arrival day, judged on the row alone as the
 // report judges a booking; empty: ready.
