@@ -43,6 +43,8 @@ struct Stay {
     qsizetype head = -1;
     int party = 1;
     int declared = 0;
+    // Arrived, departed or still expected, as the desk marked it.
+    Stays::Stay::Desk desk = Stays::Stay::Desk::Expected;
 
     QDate arrivalDate() const { return QDate::fromJulianDay(arrival); }
     QDate departureDate() const { return QDate::fromJulianDay(dayUse ? arrival : departure); }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 
 // The rooms-by-days grid of the tableau. It paints only the rows and days in view; the room
@@ -102,6 +103,12 @@ public:
     void btnStampaClick();
     // The agencies' calendars: their settings, publishing and fetching (TfrmCalendari).
     void btnCalendariClick();
+    // The menu of a point of the grid (the right button): on a bar, the guests marked arrived,
+    // departed or expected again; on a free night, "Arrivo" prepared with its room and day.
+    // Nothing outside the cells. The caller owns the menu.
+    QMenu *contextMenuAt(const QPoint &p);
+    void markStay(qsizetype stay, Stays::Stay::Desk desk);
+    void openArrival(const QString &room, const QDate &day);
 
 public slots:
     // Reads the register again (after a save on the card) and shows the same range; a hidden
