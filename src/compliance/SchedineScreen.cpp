@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PositionRole = Qt::UserRole;
@@ -193,6 +195,31 @@ void TfrmSchedine::impDataClick()
         setDate(*chosen);
 }
 
+namespace {
+
+// Marked arrived at the desk (StatoArrivo of the booking's companion).
+bool inHouse(const Schedine::Guest &g) { return g.extra.get(VisitaExtraField::StatoArrivo) == u"A"; }
+
+// The guests already in the house come first, each head still followed by its members; the
+// file keeps the day's own order.
+std::vector<Schedine::Guest> inHouseFirst(const std::vector<Schedine::Guest> &guests)
+{
+    std::vector<std::vector<Schedine::Guest>> parties;
+    for (const Schedine::Guest &g : guests) {
+        if (!g.member || parties.empty())
+            parties.emplace_back();
+        parties.back().push_back(g);
+    }
+    std::stable_partition(parties.begin(), parties.end(),
+                          [](const std::vector<Schedine::Guest> &p) { return inHouse(p.front()); });
+    std::vector<Schedine::Guest> out;
+    for (const auto &p : parties)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+} // namespace
+
 void TfrmSchedine::recheck()
 {
     m_checked = true;
@@ -213,7 +240,7 @@ void TfrmSchedine::recheck()
 
     lstSchedine->clear();
     QTreeWidgetItem *reselect = nullptr;
-    for (const Schedine::Guest &g : m_day.guests) {
+    for (const Schedine::Guest &g : inHouseFirst(m_day.guests)) {
         const QString code = g.record.get(VisitaField::CodTipo);
         const QString type = Schedine::typeName(code);
         auto *item = new QTreeWidgetItem(lstSchedine);
@@ -221,7 +248,8 @@ void TfrmSchedine::recheck()
         item->setData(ColScheda, PositionRole, g.position);
         item->setText(ColCamera, g.room());
         item->setText(ColTipo, type.isEmpty() ? code : code + QStringLiteral(" ") + type);
-        item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name());
+        item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name()
+                                   + (inHouse(g) ? QStringLiteral(" (in casa)") : QString()));
         const QString verdict =
             g.warning.isEmpty() ? g.verdict() : g.verdict() + QStringLiteral("; attenzione: ") + g.warning;
         item->setText(ColEsito, verdict);
