@@ -9,6 +9,7 @@
 #include "records/Cliente.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +41,7 @@ private slots:
     void accessFailureKeepsTheScreen();
     void enterChainAndTabOrder();
     void typingRules();
+    void sexTypedIsTheListsItem();
     void focusFramesAndHints();
     void emailButton();
     void taxCodeButtonChoosesTheCheck_data();
@@ -59,6 +61,36 @@ private:
     MessageRecorder *msgs = nullptr;
     TfrmClienti *card = nullptr;
 };
+
+// The sex list takes the keys that name its items; a text no item is, found on the card, is
+// refused when the field is left.
+void TestClientiCard::sexTypedIsTheListsItem()
+{
+    QApplication::setActiveWindow(card);
+    struct Case {
+        const char *key;
+        const char *item;
+    };
+    for (const Case &c : {Case{"m", "1) M"}, Case{"F", "2) F"}, Case{"1", "1) M"}, Case{"2", "2) F"}}) {
+        card->txtSesso->setFocus();
+        QTest::keyClicks(card->txtSesso->lineEdit(), QString::fromLatin1(c.key));
+        QCOMPARE(card->txtSesso->currentText(), QString::fromLatin1(c.item));
+    }
+    QTest::keyClicks(card->txtSesso->lineEdit(), QStringLiteral("x"));
+    QCOMPARE(card->txtSesso->currentText(), QStringLiteral("2) F"));
+
+    // Text found on the card: "m" becomes its item as the field is left, "X" keeps the field.
+    card->txtSesso->setEditText(QStringLiteral("m"));
+    card->txtCodFisc->setFocus(Qt::TabFocusReason);
+    QCOMPARE(card->txtSesso->currentText(), QStringLiteral("1) M"));
+    QCOMPARE(msgs->count(), 0);
+    card->txtSesso->setFocus();
+    card->txtSesso->setEditText(QStringLiteral("X"));
+    card->txtCodFisc->setFocus(Qt::TabFocusReason);
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastText(), QStringLiteral("\"X\" non è una voce dell'elenco: scegliere tra \"1) M\" e \"2) F\"."));
+    QTRY_VERIFY(card->txtSesso->hasFocus());
+}
 
 void TestClientiCard::init()
 {
