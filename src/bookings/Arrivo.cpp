@@ -92,12 +92,6 @@ std::vector<Entry> places(const QString &typed)
     return out;
 }
 
-Entry stateEntry(const QString &code)
-{
-    const QString name = Codes::stateName(code);
-    return Entry{name, code, QString(), false, name};
-}
-
 const int kTypes[] = {16, 17, 18, 19, 20};
 
 enum Column {
@@ -162,13 +156,18 @@ void TProposalEdit::keyPressEvent(QKeyEvent *e)
 
 void TProposalEdit::focusOutEvent(QFocusEvent *e)
 {
+    settle();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TProposalEdit::settle()
+{
     // A name typed in full is the entry itself; anything else stays as typed, without a code,
     // and the row's police readiness tells what is missing.
     if (!hasTaken() && !m_offered.empty() && fold(m_offered.front().text) == fold(text()))
         setTaken(m_offered.front());
     if (Text::isBlank(text()))
         m_taken = Entry();
-    QLineEdit::focusOutEvent(e);
 }
 
 TfrmArrivo::TfrmArrivo(QWidget *parent) : TDialog(parent, QStringLiteral("Arrivo"), QSize(1000, 660))
@@ -242,10 +241,8 @@ TfrmArrivo::TfrmArrivo(QWidget *parent) : TDialog(parent, QStringLiteral("Arrivo
     txtMrz->setPlaceholderText(QStringLiteral("Zona a lettura ottica del documento (righe con i caratteri \"<\")"));
 
     cmdNuovaRiga = button("cmdNuovaRiga", QStringLiteral("Nuova persona (Ctrl+N)"));
-    cmdNuovaRiga->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     cmdTogliRiga = button("cmdTogliRiga", QStringLiteral("Togli persona"));
     cmdSalva = button("cmdSalva", QStringLiteral("Salva"));
-    cmdSalva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     cmdChiudi = button("cmdChiudi", QStringLiteral("Chiudi"));
 
     auto *stayRow = new QHBoxLayout;
@@ -337,7 +334,9 @@ TfrmArrivo::TfrmArrivo(QWidget *parent) : TDialog(parent, QStringLiteral("Arrivo
     });
     connect(txtGiorni, &QLineEdit::textEdited, this, &TfrmArrivo::giorniEdited);
     connect(txtCognome, &QLineEdit::textEdited, this, &TfrmArrivo::cognomeKey);
-    txtCognome->installEventFilter(this);
+    // Ctrl+N (next person) and Ctrl+S (Salva) from wherever the focus is in the window.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
     connect(lstCamere, &QListWidget::itemChanged, this, &TfrmArrivo::refreshRooms);
     connect(cmdNuovaRiga, &QPushButton::clicked, this, &TfrmArrivo::cmdNuovaRigaClick);
     connect(cmdTogliRiga, &QPushButton::clicked, this, &TfrmArrivo::cmdTogliRigaClick);
@@ -388,8 +387,27 @@ TfrmArrivo::TfrmArrivo(QWidget *parent) : TDialog(parent, QStringLiteral("Arrivo
     txtCognome->setFocus();
 }
 
+TfrmArrivo::~TfrmArrivo()
+{
+    // The fields lose the focus as they go: nothing of theirs may reach a window half gone.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        w->disconnect(this);
+        w->removeEventFilter(this);
+    }
+}
+
 bool TfrmArrivo::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->modifiers() == Qt::ControlModifier && (k->key() == Qt::Key_N || k->key() == Qt::Key_S)) {
+            if (k->key() == Qt::Key_N)
+                cmdNuovaRigaClick();
+            else
+                cmdSalvaClick();
+            return true;
+        }
+    }
     // The arrow down takes the first known guest offered as the surname is typed.
     if (o == txtCognome && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Down
         && !m_known.empty()) {
@@ -656,6 +674,8 @@ void TfrmArrivo::showRow(int row)
 
 bool TfrmArrivo::leaveRow()
 {
+    for (TProposalEdit *e : findChildren<TProposalEdit *>())
+        e->settle();
     storeRow();
     const Person &p = m_rows[m_current];
     const bool blank = p.surname.isEmpty() && p.name.isEmpty() && p.birth.isEmpty();
@@ -798,6 +818,8 @@ void TfrmArrivo::mrzEntered()
 
 void TfrmArrivo::cmdSalvaClick()
 {
+    for (TProposalEdit *e : findChildren<TProposalEdit *>())
+        e->settle();
     storeRow();
     const Arrivals::SaveReport report =
         Arrivals::save(stay(), m_rows, chkInCasa->isChecked(), QDateTime(Clock::today(), Clock::now()), m_seams);

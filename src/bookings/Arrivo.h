@@ -34,6 +34,8 @@ public:
     bool hasTaken() const { return !m_taken.code.isEmpty(); }
     void setTaken(const Entry &e);
     void clearAll();
+    // A name typed in full is its entry, taken as the field is left (or the row).
+    void settle();
 
 signals:
     void entryTaken();
@@ -56,6 +58,7 @@ class TfrmArrivo : public TDialog {
     Q_OBJECT
 public:
     explicit TfrmArrivo(QWidget *parent);
+    ~TfrmArrivo() override;
     // Opened from a free cell of the tableau: that room and that day.
     void prepare(const QString &room, const QDate &day);
     // The party of a booking, to add a member or correct a row; false after the message.

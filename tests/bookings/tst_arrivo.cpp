@@ -78,7 +78,8 @@ private:
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         ++m_actions;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+        // Through the window, as a keyboard sends it: shortcuts included.
+        QTest::keyClick(QApplication::focusWidget()->window()->windowHandle(), Qt::Key(k), m);
     }
     void enter() { key(Qt::Key_Return); }
     void typeEnter(const QString &text)
@@ -202,7 +203,8 @@ void TestArrivo::familyOfFourInTwoRooms()
     typeFamily();
     // Before saving, every row is ready for the police file.
     for (int r = 0; r < 4; ++r)
-        QCOMPARE(m_screen->grdPersone->item(r, 10)->text(), QStringLiteral("pronta"));
+        QVERIFY2(m_screen->grdPersone->item(r, 10)->text() == QStringLiteral("pronta"),
+                 qPrintable(QStringLiteral("%1: %2").arg(r).arg(m_screen->grdPersone->item(r, 10)->text())));
     key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(m_msgs->lastText(), QStringLiteral("Arrivo registrato: 4 schede cliente e 4 prenotazioni."));
     qInfo("Azioni per la famiglia di quattro: %d", m_actions);
