@@ -390,7 +390,7 @@ bool Form::eventFilter(QObject *o, QEvent *e)
     }
     if ((rules & TwoDigits) && e->type() == QEvent::FocusOut)
         leave(*r);
-    if ((rules & ListOnly) && o == r->widget && e->type() == QEvent::FocusOut && ScreenKit::isLeaving(e)) {
+    if ((rules & (ListOnly | Unmarked)) && o == r->widget && e->type() == QEvent::FocusOut && ScreenKit::isLeaving(e)) {
         // A numbered list's text typed or found on the card ("m", "1") becomes its item, or is
         // refused here rather than when the card goes to the authorities.
         auto *c = static_cast<QComboBox *>(r->widget);
@@ -449,15 +449,8 @@ bool Form::eventFilter(QObject *o, QEvent *e)
         return false;
     if (rules & Digits)
         return press && !digitFieldTakes(k);
-    if (rules & ListOnly) {
-        // A numbered list takes a key that names an item ("m" or "1" for "1) M"); other keys
-        // are dropped.
-        auto *c = qobject_cast<QComboBox *>(r->widget);
-        if (press && c && !isEnter(key) && !isTab(key))
-            if (const int i = numberedItem(c, k->text()); i >= 0)
-                c->setCurrentIndex(i);
+    if (rules & ListOnly)
         return !isEnter(key) && !isTab(key);
-    }
     if (release && (rules & (TrimOnKey | UpperOnKey))) {
         auto *edit = static_cast<QLineEdit *>(r->widget);
         QString t = Text::trimmed(edit->text());

@@ -72,6 +72,7 @@ private slots:
     void initTestCase() { Program::setUp(); }
     void init();
     void cleanup();
+    void sexTextLeftIsTheListsItem();
 
     void saveNewCardAppendsEveryField();
     void saveShownCardOverwritesInPlace();
@@ -345,6 +346,22 @@ void TestRegistro::previousOnOneDoesNothingEvenOnAnEmptyRegister()
     QCOMPARE(card().txtCognome->text(), QStringLiteral("Resta"));
     // It does not even open the register.
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
+}
+
+// Keys stay dropped on the sex list; a booking's text that is no item ("2" from an older
+// program, "X") becomes its item or is refused when the field is left.
+void TestRegistro::sexTextLeftIsTheListsItem()
+{
+    QComboBox *sex = card().txtSesso;
+    sex->setFocus();
+    sex->setEditText(QStringLiteral("X"));
+    QTest::keyClick(sex->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(m_msgs->count(), 1);
+    QTRY_VERIFY(sex->hasFocus());
+    sex->setEditText(QStringLiteral("2"));
+    QTest::keyClick(sex->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(sex->currentText(), QStringLiteral("2) F"));
+    QCOMPARE(m_msgs->count(), 1);
 }
 
 void TestRegistro::showBookingAtFillsTheCard()

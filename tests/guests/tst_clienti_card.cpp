@@ -68,25 +68,23 @@ void TestClientiCard::sexTypedIsTheListsItem()
 {
     QApplication::setActiveWindow(card);
     struct Case {
-        const char *key;
+        const char *typed;
         const char *item;
     };
-    for (const Case &c : {Case{"m", "1) M"}, Case{"F", "2) F"}, Case{"1", "1) M"}, Case{"2", "2) F"}}) {
+    // Typed by hand, the sex becomes the list's item as the field is left.
+    for (const Case &c : {Case{"m", "1) M"}, Case{"F", "2) F"}, Case{"1", "1) M"}, Case{" 2 ", "2) F"}}) {
         card->txtSesso->setFocus();
-        QTest::keyClicks(card->txtSesso->lineEdit(), QString::fromLatin1(c.key));
+        card->txtSesso->lineEdit()->clear();
+        QTest::keyClicks(card->txtSesso->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(card->txtSesso->lineEdit(), Qt::Key_Tab);
         QCOMPARE(card->txtSesso->currentText(), QString::fromLatin1(c.item));
     }
-    QTest::keyClicks(card->txtSesso->lineEdit(), QStringLiteral("x"));
-    QCOMPARE(card->txtSesso->currentText(), QStringLiteral("2) F"));
-
-    // Text found on the card: "m" becomes its item as the field is left, "X" keeps the field.
-    card->txtSesso->setEditText(QStringLiteral("m"));
-    card->txtCodFisc->setFocus(Qt::TabFocusReason);
-    QCOMPARE(card->txtSesso->currentText(), QStringLiteral("1) M"));
     QCOMPARE(msgs->count(), 0);
+    // Anything else keeps the field, told why.
     card->txtSesso->setFocus();
-    card->txtSesso->setEditText(QStringLiteral("X"));
-    card->txtCodFisc->setFocus(Qt::TabFocusReason);
+    card->txtSesso->lineEdit()->clear();
+    QTest::keyClicks(card->txtSesso->lineEdit(), QStringLiteral("X"));
+    QTest::keyClick(card->txtSesso->lineEdit(), Qt::Key_Tab);
     QCOMPARE(msgs->count(), 1);
     QCOMPARE(msgs->lastText(), QStringLiteral("\"X\" non è una voce dell'elenco: scegliere tra \"1) M\" e \"2) F\"."));
     QTRY_VERIFY(card->txtSesso->hasFocus());
