@@ -89,6 +89,8 @@ protected:
     void showInvoiceNotices();
 
 private:
+    // A 16-character tax code with a wrong check letter: asked whether to save it anyway.
+    bool taxCodeMayBeSaved();
     void buildLayout();
     QWidget *m_page;
 };
