@@ -252,7 +252,8 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
         connect(b, &QToolButton::clicked, this, [this, p] {
             if (!m_picker)
                 return;
-            const auto picked = m_picker(p.table, p.marker);
+            const QString typed = CardFields::text(p.code).isEmpty() ? CardFields::text(p.field) : QString();
+            const auto picked = m_picker(p.table, p.marker, Text::trimmed(typed));
             if (!picked)
                 return;
             CardFields::setText(p.code, picked->code);

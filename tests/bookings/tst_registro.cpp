@@ -4,6 +4,7 @@
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
+#include "codes/Codici_Comuni.h"
 #include "platform/Calendario.h"
 #include "platform/ListScreen.h"
 #include "records/Visita.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -73,6 +75,7 @@ private slots:
     void init();
     void cleanup();
     void sexTextLeftIsTheListsItem();
+    void municipalityTypedIsSearched();
 
     void saveNewCardAppendsEveryField();
     void saveShownCardOverwritesInPlace();
@@ -362,6 +365,40 @@ void TestRegistro::sexTextLeftIsTheListsItem()
     QTest::keyClick(sex->lineEdit(), Qt::Key_Tab);
     QCOMPARE(sex->currentText(), QStringLiteral("2) F"));
     QCOMPARE(m_msgs->count(), 1);
+}
+
+// The municipality typed before pressing the look-up is searched in the table at once; a
+// field already holding a picked one opens the table as before.
+void TestRegistro::municipalityTypedIsSearched()
+{
+    TestKeys::type(card().txtComuneNasc, QStringLiteral("forlì"));
+    QString searched;
+    QStringList found;
+    whenModalOpens([&](QWidget *m) {
+        auto *t = qobject_cast<TfrmCodici_Comuni *>(m);
+        if (!t) {
+            m->close();
+            return;
+        }
+        searched = t->txtComune->text();
+        for (int i = 0; i < t->lstComuni->count(); ++i)
+            found << t->lstComuni->item(i)->text();
+        t->lstComuniDblClick();
+    });
+    QTest::mouseClick(card().impComuneNasc, Qt::LeftButton);
+    QCOMPARE(searched, QStringLiteral("forlì"));
+    QVERIFY(!found.isEmpty() && found.first().startsWith(QStringLiteral("FORLI' (")));
+    QCOMPARE(card().txtCodComuneNasc->text(), QStringLiteral("408040012"));
+    QCOMPARE(card().txtComuneNasc->text(), QStringLiteral("FORLI'"));
+
+    searched = QStringLiteral("?");
+    whenModalOpens([&](QWidget *m) {
+        if (auto *t = qobject_cast<TfrmCodici_Comuni *>(m))
+            searched = t->txtComune->text();
+        m->close();
+    });
+    QTest::mouseClick(card().impComuneNasc, Qt::LeftButton);
+    QCOMPARE(searched, QString());
 }
 
 void TestRegistro::showBookingAtFillsTheCard()
