@@ -7,6 +7,7 @@
 #include "app/Splash.h"
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
+#include "bookings/Arrivo.h"
 #include "bookings/Registro.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
@@ -95,6 +96,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgRicevute->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
                                            "scaricare e conservare cinque anni."));
+    imgArrivo = tile(this, QStringLiteral("imgArrivo"), QStringLiteral("entrati"), QStringLiteral("  Arrivo"), 32,
+                     QStringLiteral("menuSite"));
+    imgArrivo->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgArrivo->setToolTip(QStringLiteral("Un ospite, una famiglia o un gruppo che arriva: le schede dei clienti e le "
+                                         "prenotazioni di tutti in una volta."));
     imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
                                           "comune e i dati della dichiarazione annuale."));
     imgIstat->setToolTip(QStringLiteral("Arrivi e presenze del mese per provenienza, per la statistica ISTAT della "
@@ -119,6 +125,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     grid->setRowStretch(5, 1);
     auto *duties = new QHBoxLayout;
     duties->addStretch();
+    duties->addWidget(imgArrivo);
+    duties->addSpacing(24);
     duties->addWidget(imgStruttura);
     duties->addSpacing(24);
     duties->addWidget(imgIstat);
@@ -150,6 +158,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgImposta, &QToolButton::clicked, this, &TfrmAvvio::imgImpostaClick);
     connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
     connect(imgRicevute, &QToolButton::clicked, this, &TfrmAvvio::imgRicevuteClick);
+    connect(imgArrivo, &QToolButton::clicked, this, &TfrmAvvio::imgArrivoClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -218,6 +227,8 @@ void TfrmAvvio::imgRicevuteClick()
 {
     openDuty([this](const QDate &today, ShowRecord) { return new TfrmRicevuteAlloggiati(this, today); });
 }
+
+void TfrmAvvio::imgArrivoClick() { openModal<TfrmArrivo>(this); }
 
 void TfrmAvvio::showEvent(QShowEvent *e)
 {

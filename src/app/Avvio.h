@@ -21,6 +21,8 @@ public:
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
     QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture, *imgRicevute;
+    // "Arrivo": a party's guest cards and bookings at once.
+    QToolButton *imgArrivo;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -35,6 +37,7 @@ public:
     void imgImpostaClick();
     void imgFattureClick();
     void imgRicevuteClick();
+    void imgArrivoClick();
     // Once a day, the police portal's receipts not yet downloaded (days with lines sent).
     void receiptsNotice();
 

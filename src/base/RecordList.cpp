@@ -208,7 +208,20 @@ bool SearchFilters::hit(const Key &k, const char *record) const
         if (i == n)
             return true;
     }
-    return false;
+    // A surname typed without its apostrophe ("dagostino") finds "D'Agostino": the stored
+    // side is read again with its apostrophes left out (not turned into blanks). What is typed
+    // keeps its own, so "d'angelo" still finds only a stored apostrophe.
+    bool apostrophe = false;
+    for (char c : field)
+        apostrophe = apostrophe || foldByte(c) == '\'';
+    if (!apostrophe)
+        return false;
+    QByteArray bare;
+    bare.reserve(field.size());
+    for (char c : field)
+        if (foldByte(c) != '\'')
+            bare.append(foldByte(c));
+    return bare.contains(QByteArrayView(k.folded));
 }
 
 int SearchFilters::hits(const char *record) const

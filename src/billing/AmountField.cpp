@@ -37,6 +37,13 @@ bool AmountField::keyPress(const QKeyEvent *k)
         rest.remove(m_field->selectionStart(), m_field->selectedText().size());
     switch (Amount::keyUse(k->key(), k->modifiers(), k->text(), rest.contains(u','))) {
     case Amount::KeyUse::Drop:
+        // A letter is no slip of the decimal point: "1O,00" meant ten, and the amount left
+        // as "1,00" would change money without a word. It is refused aloud.
+        if (k->text().size() == 1 && k->text()[0].isLetter()) {
+            QString typed = rest;
+            typed.insert(qMin(m_field->cursorPosition(), int(typed.size())), k->text());
+            Msg::warning(Amount::refusalText(m_where, Text::trimmed(typed)), m_field->window());
+        }
         return true;
     case Amount::KeyUse::Comma:
         if (!m_typedLimit || m_field->hasSelectedText() || m_field->text().size() < m_typedLimit)

@@ -1,7 +1,11 @@
 #include "bookings/EntratiOggi.h"
 
+#include "bookings/Arrivo.h"
+#include "bookings/DeskMarks.h"
 #include "compliance/SchedineScreen.h"
 #include "platform/ListScreen.h"
+#include "platform/Messages.h"
+#include "platform/Screen.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -39,6 +43,32 @@ TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
     if (QBoxLayout *row = rowOf(list->layout(), btnStampa))
         row->insertWidget(row->indexOf(btnStampa), btnSchedine);
     connect(btnSchedine, &QPushButton::clicked, this, &TfrmEntratiOggi::btnSchedineClick);
+
+    // The desk: the guest chosen marked in the house (F5), or their party received in "Arrivo".
+    marks = new DeskMarks(this, QStringLiteral("btnArrivato"), QStringLiteral("Arrivato (F5)"), u'A', Qt::Key_F5);
+    btnArrivato = marks->button();
+    btnArrivo = new QPushButton(QStringLiteral("Arrivo..."), list);
+    btnArrivo->setObjectName(QStringLiteral("btnArrivo"));
+    btnArrivo->setAutoDefault(false);
+    btnArrivo->setToolTip(QStringLiteral("Apre la finestra Arrivo con il gruppo dell'ospite scelto, o vuota."));
+    if (QBoxLayout *row = rowOf(list->layout(), btnStampa))
+        row->insertWidget(row->indexOf(btnStampa), btnArrivo);
+    connect(btnArrivo, &QPushButton::clicked, this, &TfrmEntratiOggi::btnArrivoClick);
+}
+
+void TfrmEntratiOggi::btnArrivoClick()
+{
+    qint64 n = 0;
+    try {
+        n = marks->selected();
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
+    auto *arrivo = new TfrmArrivo(this);
+    if (n)
+        arrivo->openParty(n);
+    runModal(arrivo);
 }
 
 void TfrmEntratiOggi::btnSchedineClick()

@@ -1,6 +1,7 @@
 #pragma once
 #include "bookings/DailyListScreen.h"
 
+class DeskMarks;
 class QPushButton;
 
 class TfrmEntratiOggi : public TDailyList {
@@ -13,4 +14,9 @@ public:
     // A double-click there brings the booking onto the card and closes this list too, so
     // that the operator finds the booking to put right.
     void btnSchedineClick();
+
+    // The guest chosen marked arrived (F5); "Arrivo" with the guest's party, or empty.
+    QPushButton *btnArrivato, *btnArrivo;
+    DeskMarks *marks;
+    void btnArrivoClick();
 };

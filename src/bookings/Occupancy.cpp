@@ -192,6 +192,7 @@ void Builder::add(const Stays::Stay &stay)
     s.children = countOf(record, F::Bambini);
     s.declared = s.persons();
     s.guestType = stay.guestType();
+    s.desk = stay.desk();
     m_stays.push_back(std::move(s));
 }
 

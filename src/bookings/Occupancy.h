@@ -56,6 +56,9 @@ struct Stay {
 
     bool fromAgency() const { return agency >= 0; }
 
+    // Arrived, departed or still expected, as the desk marked it.
+    Stays::Stay::Desk desk = Stays::Stay::Desk::Expected;
+
     QDate arrivalDate() const { return QDate::fromJulianDay(arrival); }
     QDate departureDate() const { return QDate::fromJulianDay(dayUse ? arrival : departure); }
     int nights() const { return dayUse ? 0 : int(departure - arrival); }

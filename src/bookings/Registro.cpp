@@ -6,6 +6,7 @@
 #include "base/RecordFile.h"
 #include "base/Text.h"
 #include "bookings/ArriviFuturi.h"
+#include "bookings/Arrivo.h"
 #include "bookings/BookingRules.h"
 #include "bookings/Capi.h"
 #include "bookings/ConfermaEmail.h"
@@ -159,6 +160,9 @@ const ScreenKit::Command<R> kCommands[] = {
     // clang-format off
     {&R::cmdDuplica, "cmdDuplica", "duplica", "Duplica",
      "Prepara la schermata per la registrazione di una nuova scheda duplicando i dati correnti.", &R::cmdDuplicaClick},
+    {&R::cmdArrivo, "cmdArrivo", "aggiungi", "Arrivo",
+     "Registra in una volta le schede e le prenotazioni di una famiglia o di un gruppo; con una prenotazione in "
+     "schermata, il suo gruppo per aggiungere o correggere una persona.", &R::cmdArrivoClick},
     {&R::cmdEntratiOggi, "cmdEntratiOggi", "entrati", "Clienti in arrivo oggi",
      "Visualizza l'elenco dei clienti in arrivo oggi.", &R::cmdEntratiOggiClick},
     {&R::cmdUscitiOggi, "cmdUscitiOggi", "usciti", "Clienti in partenza oggi",
@@ -304,8 +308,8 @@ void TfrmRegistro::buildLayout()
     scroll->addWidget(cmdUltimo);
     left->addLayout(scroll);
     left->addSpacing(10);
-    for (QToolButton *b : {cmdNuovo, cmdDuplica, cmdSalva, cmdTrova, cmdEntratiOggi, cmdUscitiOggi, cmdNonUsciti,
-                           cmdSchedine, cmdTableau, cmdIstat, cmdStampa, cmdExcel, cmdGuida, cmdEsci}) {
+    for (QToolButton *b : {cmdNuovo, cmdDuplica, cmdArrivo, cmdSalva, cmdTrova, cmdEntratiOggi, cmdUscitiOggi,
+                           cmdNonUsciti, cmdSchedine, cmdTableau, cmdIstat, cmdStampa, cmdExcel, cmdGuida, cmdEsci}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         left->addWidget(b);
         if (b == cmdExcel)
@@ -558,6 +562,21 @@ void TfrmRegistro::cmdSchedineClick()
     }
     m_schedine->show();
     m_schedine->raise();
+}
+
+void TfrmRegistro::cmdArrivoClick()
+{
+    if (!mayLeaveCard())
+        return;
+    const qint64 here = currentPosition();
+    auto *arrivo = new TfrmArrivo(this);
+    if (here > 0)
+        arrivo->openParty(here);
+    runModal(arrivo);
+    // What the window wrote shows on the card and in the screens that follow it.
+    if (here > 0)
+        ShowBookingAt(here);
+    emit saved();
 }
 
 void TfrmRegistro::cmdTableauClick()

@@ -55,6 +55,8 @@ public:
     QToolButton *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdNuovo, *cmdDuplica, *cmdSalva, *cmdTrova,
         *cmdEntratiOggi, *cmdUscitiOggi, *cmdNonUsciti, *cmdSchedine, *cmdTableau, *cmdStampa, *cmdExcel, *cmdGuida,
         *cmdEsci, *cmdInvia, *cmdIstat;
+    // "Arrivo": the party of the booking on the card, or a new one.
+    QToolButton *cmdArrivo;
     QToolButton *impCliente, *impTipo, *impTipoDoc, *impStatoNasc, *impCittadinanza, *impStatoLuogoRil, *impComuneNasc,
         *impComuneLuogoRil, *impDataEnt, *impDataUsc, *impOraEnt, *impOraUscita;
     // The date picker beside each date.
@@ -79,6 +81,7 @@ public:
     void cmdUscitiOggiClick();
     void cmdNonUscitiClick();
     void cmdSchedineClick();
+    void cmdArrivoClick();
     void cmdTableauClick();
     void cmdIstatClick();
     void cmdStampaClick();

@@ -4,6 +4,8 @@
 #include "base/Formats.h"
 #include "base/RecordFile.h"
 #include "bookings/Conflitti.h"
+#include "bookings/Arrivals.h"
+#include "bookings/Arrivo.h"
 #include "bookings/TableauReport.h"
 #include "calendars/Calendari.h"
 #include "calendars/Fetch.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -400,16 +403,20 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
         legend->addWidget(new QLabel(text, this));
         legend->addSpacing(12);
     };
-    Occupancy::Stay past, now, later, twice;
+    Occupancy::Stay past, now, expected, later, twice;
     past.arrival = today.toJulianDay() - 2;
     past.departure = today.toJulianDay() - 1;
     now.arrival = today.toJulianDay();
     now.departure = now.arrival + 1;
+    now.desk = Stays::Stay::Desk::InHouse;
+    expected = now;
+    expected.desk = Stays::Stay::Desk::Expected;
     later.arrival = today.toJulianDay() + 1;
     later.departure = later.arrival + 1;
     twice.overbooked = true;
     addLegend(TableauReport::barColour(past, today), QStringLiteral("Partiti"));
     addLegend(TableauReport::barColour(now, today), QStringLiteral("In casa oggi"));
+    addLegend(TableauReport::barColour(expected, today), QStringLiteral("Attesi oggi"));
     addLegend(TableauReport::barColour(later, today), QStringLiteral("In arrivo"));
     addLegend(TableauReport::barColour(twice, today), QStringLiteral("Sovrapposti"));
     m_agencyLegend = new QHBoxLayout;
@@ -475,6 +482,13 @@ TfrmTableau::TfrmTableau(QWidget *parent, ShowBooking showBooking, PrepareNew pr
             m_prepareNew(m_plan.rooms.at(room), m_first.addDays(day));
     });
     connect(grdTableau, &TableauGrid::stayHovered, this, &TfrmTableau::hover);
+    grdTableau->viewport()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdTableau->viewport(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QMenu *menu = contextMenuAt(p)) {
+            menu->exec(grdTableau->viewport()->mapToGlobal(p));
+            delete menu;
+        }
+    });
     showWindow();
 }
 
@@ -717,3 +731,57 @@ void TfrmTableau::btnAggiornaCalendariClick()
 }
 
 void TfrmTableau::btnConflittiClick() { runModal(new TfrmConflitti(this, m_plan, Clock::today(), m_showBooking)); }
+
+QMenu *TfrmTableau::contextMenuAt(const QPoint &p)
+{
+    const int room = grdTableau->roomAt(p), day = grdTableau->dayAt(p);
+    if (room < 0 || day < 0)
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuTableau"));
+    const qsizetype stay = grdTableau->stayAt(p);
+    // An agency's bar is no guest of ours to mark.
+    if (stay >= 0 && m_plan.stays[size_t(stay)].fromAgency())
+        return nullptr;
+    if (stay < 0) {
+        const QString roomName = m_plan.rooms.at(room);
+        const QDate arrival = m_first.addDays(day);
+        menu->addAction(QStringLiteral("Arrivo..."), this,
+                        [this, roomName, arrival] { openArrival(roomName, arrival); });
+        return menu;
+    }
+    using Desk = Stays::Stay::Desk;
+    menu->addAction(QStringLiteral("Arrivati (in casa)"), this, [this, stay] { markStay(stay, Desk::InHouse); });
+    menu->addAction(QStringLiteral("Partiti"), this, [this, stay] { markStay(stay, Desk::Departed); });
+    menu->addAction(QStringLiteral("Prenotati (non ancora arrivati)"), this,
+                    [this, stay] { markStay(stay, Desk::Expected); });
+    return menu;
+}
+
+void TfrmTableau::markStay(qsizetype stay, Stays::Stay::Desk desk)
+{
+    // A bar may stand for a whole family in its room: each of its bookings is marked.
+    const Occupancy::Stay &bar = m_plan.stays[size_t(stay)];
+    QList<qint64> positions{bar.position};
+    for (size_t i = 0; i < m_plan.stays.size(); ++i)
+        if (m_plan.stays[i].head == stay)
+            positions << m_plan.stays[i].position;
+    const QChar state = desk == Stays::Stay::Desk::InHouse    ? QChar(u'A')
+                        : desk == Stays::Stay::Desk::Departed ? QChar(u'P')
+                                                              : QChar();
+    try {
+        for (qint64 position : positions)
+            Arrivals::setState(position, state, Clock::current());
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+    }
+    refresh();
+}
+
+void TfrmTableau::openArrival(const QString &room, const QDate &day)
+{
+    auto *arrivo = new TfrmArrivo(this);
+    arrivo->prepare(room, day);
+    runModal(arrivo);
+    refresh();
+}

@@ -13,6 +13,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 // The rooms-by-days grid of the tableau. It paints only the rows and days in view; the room
@@ -120,6 +121,13 @@ public:
     Calendars::Refresh *refreshRunning() const { return m_refresh; }
     // The limit of each fetch of Aggiorna calendari (tests shorten it).
     void setFetchTimeout(int ms) { m_timeoutMs = ms; }
+
+    // The menu of a point of the grid (the right button): on a bar, the guests marked arrived,
+    // departed or expected again; on a free night, "Arrivo" prepared with its room and day.
+    // Nothing outside the cells. The caller owns the menu.
+    QMenu *contextMenuAt(const QPoint &p);
+    void markStay(qsizetype stay, Stays::Stay::Desk desk);
+    void openArrival(const QString &room, const QDate &day);
 
 public slots:
     // Reads the register again (after a save on the card) and shows the same range; a hidden

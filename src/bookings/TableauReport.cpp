@@ -12,6 +12,8 @@ namespace {
 constexpr Rgb Past = 0xffa9a9a9u;
 constexpr Rgb InHouse = 0xff2e8b57u;
 constexpr Rgb Future = 0xff4169e1u;
+// Due today and not yet at the desk: the in-house colour, lighter.
+constexpr Rgb Expected = 0xffa3d9bbu;
 constexpr Rgb Overbooked = 0xffdc143cu;
 // A day use: on its day, lighter than a stay with nights.
 constexpr Rgb DayUse = 0xff8fbc8fu;
@@ -73,15 +75,22 @@ int daysPerPage()
 
 Rgb barColour(const Occupancy::Stay &s, const QDate &today)
 {
+    using Desk = Stays::Stay::Desk;
     if (s.overbooked)
         return Overbooked;
-    if (s.dayUse && Occupancy::whenOf(s, today) != Occupancy::When::Past)
+    const Occupancy::When when = Occupancy::whenOf(s, today);
+    // What the desk marked wins over the dates while the stay is not over.
+    if (s.desk == Desk::Departed)
+        return Past;
+    if (s.desk == Desk::InHouse && when != Occupancy::When::Past)
+        return InHouse;
+    if (s.dayUse && when != Occupancy::When::Past)
         return DayUse;
-    switch (Occupancy::whenOf(s, today)) {
+    switch (when) {
     case Occupancy::When::Past:
         return Past;
     case Occupancy::When::InHouse:
-        return InHouse;
+        return s.arrival == today.toJulianDay() ? Expected : InHouse;
     case Occupancy::When::Future:
         break;
     }

@@ -28,7 +28,8 @@ int daysPerPage();
 // Calendari_Esterni.pro) filled with the colour of their stay.
 Report::Document build(const Occupancy::Plan &plan, const QDate &first, int days, const QDate &today);
 
-// The fill of a stay's bar: past, in house, future, or the warning colour when overbooked.
+// The fill of a stay's bar: past (or departed), in house (arrived), expected today (lighter),
+// future, or the warning colour when overbooked.
 Report::Rgb barColour(const Occupancy::Stay &s, const QDate &today);
 
 // An agency's colour: Booking.com, Airbnb and Vrbo each their own, any other agency one of a few

@@ -23,7 +23,7 @@ std::optional<PickedEntry> acceptedPick(Table t, const QString &marker, const QS
 
 Card::Picker picker(QWidget *owner, const QString &card, ListScreen::PrintAction print)
 {
-    return [owner, card, print](int table, const QString &field) -> std::optional<Card::Picked> {
+    return [owner, card, print](int table, const QString &field, const QString &typed) -> std::optional<Card::Picked> {
         const QString marker = card + QLatin1Char('_') + field;
         std::optional<PickedEntry> e;
         // Created anew, shown modally, freed when it closes; what it picked is read before.
@@ -43,9 +43,14 @@ Card::Picker picker(QWidget *owner, const QString &card, ListScreen::PrintAction
         case Table::Stati:
             open(new TfrmCodici_Stati(owner, print));
             break;
-        case Table::Comuni:
-            open(new TfrmCodici_Comuni(owner, print));
+        case Table::Comuni: {
+            // The name typed before pressing the button is searched at once.
+            auto *t = new TfrmCodici_Comuni(owner, print);
+            if (!typed.isEmpty())
+                t->searchName(typed);
+            open(t);
             break;
+        }
         }
         if (!e)
             return std::nullopt;

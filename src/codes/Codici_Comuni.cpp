@@ -163,6 +163,13 @@ void TfrmCodici_Comuni::txtComuneChange()
         lstComuni->setCurrentRow(0);
 }
 
+void TfrmCodici_Comuni::searchName(const QString &name)
+{
+    txtComune->setText(name);
+    txtComuneChange();
+    m_searchingName = true;
+}
+
 void TfrmCodici_Comuni::lstComuniDblClick()
 {
     if (const QListWidgetItem *item = lstComuni->currentItem()) {
@@ -216,7 +223,7 @@ void TfrmCodici_Comuni::showEvent(QShowEvent *e)
     TDialog::showEvent(e);
     list->resetSearch();
     if (panAvvio->isVisible())
-        txtProv->setFocus();
+        (m_searchingName ? static_cast<QWidget *>(txtComune) : txtProv)->setFocus();
 }
 
 void TfrmCodici_Comuni::hideEvent(QHideEvent *e)

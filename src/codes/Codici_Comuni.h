@@ -39,6 +39,8 @@ public:
     void txtComuneChange();
     // Picks the municipality chosen among those found by name.
     void lstComuniDblClick();
+    // Opens with `name` searched across every province (the card's text typed before the button).
+    void searchName(const QString &name);
     // The province whose list was loaded last in this run, chosen again at the next opening.
     static QString &lastProvince();
     // What the operator picked for the caller's marker; nothing when the table closed without a pick.
@@ -52,4 +54,5 @@ protected:
 private:
     void pick(const QString &line);
     std::optional<Codes::PickedEntry> m_picked;
+    bool m_searchingName = false;
 };

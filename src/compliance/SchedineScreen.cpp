@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PositionRole = Qt::UserRole;
@@ -59,11 +61,11 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lblData->setObjectName(QStringLiteral("lblData"));
     txtData = new QLineEdit(this);
     txtData->setObjectName(QStringLiteral("txtData"));
-    txtData->setReadOnly(true);
     txtData->setMaxLength(10);
     txtData->setFixedWidth(110);
     txtData->setText(Dates::format(m_date));
-    txtData->setToolTip(QStringLiteral("Premere un tasto qualsiasi per scegliere la data dal calendario."));
+    txtData->setToolTip(QStringLiteral("Digitare la data (gg/mm/aaaa) e premere Invio, oppure premere una lettera o "
+                                       "F4 per sceglierla dal calendario."));
     txtData->installEventFilter(this);
     impData = ScreenKit::picture(this, QStringLiteral("impData"), QStringLiteral("calendario"), QString(), 28);
     impData->setToolTip(QStringLiteral("Scegli la data dal calendario."));
@@ -176,15 +178,44 @@ void TfrmSchedine::showEvent(QShowEvent *e)
 
 bool TfrmSchedine::eventFilter(QObject *o, QEvent *e)
 {
-    // As on the booking card, the date is chosen from the calendar, never typed.
+    // The date is typed (digits and slashes, Enter or leaving the field takes it); any other
+    // key opens the calendar.
     if (o == txtData && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const int key = k->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape)
+            return false;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dateTyped();
+            return true;
+        }
+        const QString t = k->text();
+        const bool typing = t.size() == 1 && (t[0].isDigit() || t[0] == u'/');
+        const bool editing = key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left
+                             || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+        if (typing || editing)
             return false;
         impDataClick();
         return true;
     }
+    if (o == txtData && e->type() == QEvent::FocusOut && ScreenKit::isLeaving(e))
+        dateTyped();
     return TDialog::eventFilter(o, e);
+}
+
+void TfrmSchedine::dateTyped()
+{
+    const QString typed = txtData->text().trimmed();
+    if (typed == Dates::format(m_date))
+        return;
+    if (const auto day = Dates::parseTyped(typed)) {
+        setDate(*day);
+        return;
+    }
+    txtData->setText(Dates::format(m_date));
+    Msg::warning(QStringLiteral("Attenzione: la data %1 non esiste. Indicare una data valida nel formato gg/mm/aaaa.")
+                     .arg(typed),
+                 this);
 }
 
 void TfrmSchedine::impDataClick()
@@ -192,6 +223,31 @@ void TfrmSchedine::impDataClick()
     if (const auto chosen = TfrmCalendario::choose(this, QStringLiteral("schedine"), m_date))
         setDate(*chosen);
 }
+
+namespace {
+
+// Marked arrived at the desk (StatoArrivo of the booking's companion).
+bool inHouse(const Schedine::Guest &g) { return g.extra.get(VisitaExtraField::StatoArrivo) == u"A"; }
+
+// The guests already in the house come first, each head still followed by its members; the
+// file keeps the day's own order.
+std::vector<Schedine::Guest> inHouseFirst(const std::vector<Schedine::Guest> &guests)
+{
+    std::vector<std::vector<Schedine::Guest>> parties;
+    for (const Schedine::Guest &g : guests) {
+        if (!g.member || parties.empty())
+            parties.emplace_back();
+        parties.back().push_back(g);
+    }
+    std::stable_partition(parties.begin(), parties.end(),
+                          [](const std::vector<Schedine::Guest> &p) { return inHouse(p.front()); });
+    std::vector<Schedine::Guest> out;
+    for (const auto &p : parties)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+} // namespace
 
 void TfrmSchedine::recheck()
 {
@@ -213,7 +269,7 @@ void TfrmSchedine::recheck()
 
     lstSchedine->clear();
     QTreeWidgetItem *reselect = nullptr;
-    for (const Schedine::Guest &g : m_day.guests) {
+    for (const Schedine::Guest &g : inHouseFirst(m_day.guests)) {
         const QString code = g.record.get(VisitaField::CodTipo);
         const QString type = Schedine::typeName(code);
         auto *item = new QTreeWidgetItem(lstSchedine);
@@ -221,7 +277,8 @@ void TfrmSchedine::recheck()
         item->setData(ColScheda, PositionRole, g.position);
         item->setText(ColCamera, g.room());
         item->setText(ColTipo, type.isEmpty() ? code : code + QStringLiteral(" ") + type);
-        item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name());
+        item->setText(ColNome, (g.member ? QStringLiteral("    ") : QString()) + g.name()
+                                   + (inHouse(g) ? QStringLiteral(" (in casa)") : QString()));
         const QString verdict =
             g.warning.isEmpty() ? g.verdict() : g.verdict() + QStringLiteral("; attenzione: ") + g.warning;
         item->setText(ColEsito, verdict);
@@ -238,7 +295,14 @@ void TfrmSchedine::recheck()
     if (reselect)
         lstSchedine->setCurrentItem(reselect);
     fitVerdicts();
-    const QString notices = warnings().join(u'\n');
+    // Before the file exists, the day the portal refuses is told as what will happen.
+    QStringList before = m_day.warnings;
+    if (!Schedine::dateWarning(m_date, Clock::today()).isEmpty())
+        before << QStringLiteral("Attenzione: il portale Alloggiati Web accetta soltanto le schedine degli arrivi di "
+                                 "oggi e di ieri, e il %1 non è né l'uno né l'altro: il file si può preparare, ma il "
+                                 "portale lo rifiuterà.")
+                      .arg(Dates::format(m_date));
+    const QString notices = before.join(u'\n');
     lblAvviso->setText(notices);
     lblAvviso->setVisible(!notices.isEmpty());
 
@@ -296,6 +360,20 @@ void TfrmSchedine::btnGeneraClick()
         return;
     }
     const QString name = Schedine::fileName(m_date);
+    // A day with nothing ready gives no file: an empty one would be taken for a report sent.
+    if (m_day.ready() == 0) {
+        QString text =
+            m_day.guests.empty()
+                ? QStringLiteral("Nessun ospite in arrivo in data %1: il file %2 non è stato scritto.")
+                      .arg(Dates::format(m_date), name)
+                : QStringLiteral("Nessuna schedina pronta in data %1: il file %2 non è stato scritto.\n\r\n\r"
+                                 "Sono da completare:")
+                      .arg(Dates::format(m_date), name);
+        for (const Schedine::Guest &g : m_day.guests)
+            text += QStringLiteral("\n") + Schedine::leftOutLine(g);
+        Msg::information(text, this);
+        return;
+    }
     if (!Schedine::writeFile(ProgramFolder::file(name), Schedine::fileBytes(m_day))) {
         Msg::error(QStringLiteral("Attenzione: il sistema non permette di scrivere il file ") + name
                        + QStringLiteral(".\n\r\n\rAccertarsi di possedere i privilegi di scrittura nella cartella "

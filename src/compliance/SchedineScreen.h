@@ -70,6 +70,8 @@ protected:
 private:
     void fitVerdicts();
     QStringList warnings() const;
+    // The date typed in txtData taken (Enter, leaving the field), or refused with the warning.
+    void dateTyped();
     ShowBooking m_showBooking;
     QDate m_date;
     Schedine::Day m_day;

@@ -8,6 +8,7 @@
 #include "billing/TrovaServizi.h"
 #include "billing/VatCombo.h"
 #include "checks/Carta.h"
+#include "checks/CheckRules.h"
 #include "checks/CodFisc.h"
 #include "checks/Iban.h"
 #include "checks/PartitaIva.h"
@@ -422,12 +423,34 @@ bool TfrmClienti::save()
         refused->field->setFocus();
         return false;
     }
+    if (!taxCodeMayBeSaved())
+        return false;
     // An amount that is not one is refused on the bill where it stands, before anything is written.
     if (!conto->amountsReadable() && !conto->isOpen())
         btnContoClick();
     if (!conto->finishAmounts())
         return false;
     return saveCard(toRecord().bytes.data());
+}
+
+bool TfrmClienti::taxCodeMayBeSaved()
+{
+    // A typing slip in a person's tax code is found here, with the letter it should end with,
+    // rather than by the office that receives the invoice.
+    const QString cf = Text::trimmed(txtCodFisc->text()).toUpper();
+    if (cf.size() != 16 || CodFiscCheck::isValid(cf))
+        return true;
+    const QChar right = CodFiscCheck::checkLetter(QStringView(cf).left(15));
+    if (right.isNull())
+        return true;
+    if (Msg::question(
+            QStringLiteral("Attenzione: il codice fiscale %1 termina con %2, ma il suo carattere di controllo "
+                           "è %3.\r\n\r\nSalvare comunque la scheda?")
+                .arg(cf, cf.back(), right),
+            this))
+        return true;
+    txtCodFisc->setFocus();
+    return false;
 }
 
 void TfrmClienti::cmdTrovaClick()

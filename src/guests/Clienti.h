@@ -98,6 +98,8 @@ protected:
     void showInvoiceNotices();
 
 private:
+    // A 16-character tax code with a wrong check letter: asked whether to save it anyway.
+    bool taxCodeMayBeSaved();
     void buildLayout();
     // The tourist tax of the bookings the bill's tax lines name, recorded as collected today;
     // what happened, for the operator (empty when there was none).

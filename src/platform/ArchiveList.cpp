@@ -2,6 +2,7 @@
 
 #include "base/Formats.h"
 #include "base/RecordFile.h"
+#include "base/Text.h"
 #include "platform/ListScreen.h"
 #include "platform/Messages.h"
 #include "platform/ScreenKit.h"
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,6 +143,10 @@ TArchiveSearch::TArchiveSearch(QWidget *parent, const QString &caption, const QS
         chain.append(edit);
     }
     new ScreenKit::EnterChain(chain, this);
+    // Watched after the chain, so this screen sees Enter first: in a field holding a key it
+    // searches; in a blank field it goes on along the chain.
+    for (QLineEdit *edit : m_edits)
+        edit->installEventFilter(this);
 
     btnAnnulla = new QPushButton(QStringLiteral("Chiudi"), panAvvio);
     btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
@@ -279,6 +285,14 @@ void TArchiveSearch::hideEvent(QHideEvent *e)
 
 bool TArchiveSearch::eventFilter(QObject *o, QEvent *e)
 {
+    auto *edit = qobject_cast<QLineEdit *>(o);
+    if (e->type() == QEvent::KeyPress && edit && m_edits.contains(edit)) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !Text::isBlank(edit->text())) {
+            btnCercaClick();
+            return true;
+        }
+    }
     if (o == btnCerca && e->type() == QEvent::MouseButtonPress) {
         lblAttesa->show();
         lblAttesa->repaint();

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 
@@ -251,7 +252,8 @@ void Form::wire(QWidget *screen, const Wiring &wiring)
         connect(b, &QToolButton::clicked, this, [this, p] {
             if (!m_picker)
                 return;
-            const auto picked = m_picker(p.table, p.marker);
+            const QString typed = CardFields::text(p.code).isEmpty() ? CardFields::text(p.field) : QString();
+            const auto picked = m_picker(p.table, p.marker, Text::trimmed(typed));
             if (!picked)
                 return;
             CardFields::setText(p.code, picked->code);
@@ -342,6 +344,36 @@ void Form::finishTyping()
         leave(r);
 }
 
+namespace {
+
+// A list of numbered items ("1) M", "2) F") takes its number or its text after the number:
+// "1", "m" and "M" are "1) M". -1 when `typed` names no item, or the list is not numbered.
+int numberedItem(const QComboBox *c, const QString &typed)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(\\d+)\\) (.+)$"));
+    const QString t = Text::trimmed(typed);
+    if (t.isEmpty())
+        return -1;
+    for (int i = 0; i < c->count(); ++i) {
+        const QRegularExpressionMatch m = numbered.match(c->itemText(i));
+        if (!m.hasMatch())
+            continue;
+        if (t == c->itemText(i) || t == m.captured(1) || t.compare(m.captured(2), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool isNumberedList(const QComboBox *c)
+{
+    for (int i = 0; i < c->count(); ++i)
+        if (numberedItem(c, c->itemText(i)) == i)
+            return true;
+    return false;
+}
+
+} // namespace
+
 bool Form::eventFilter(QObject *o, QEvent *e)
 {
     const Row *r = rowOf(o);
@@ -359,6 +391,27 @@ bool Form::eventFilter(QObject *o, QEvent *e)
     }
     if ((rules & TwoDigits) && e->type() == QEvent::FocusOut)
         leave(*r);
+    if ((rules & (ListOnly | Unmarked)) && o == r->widget && e->type() == QEvent::FocusOut && ScreenKit::isLeaving(e)) {
+        // A numbered list's text typed or found on the card ("m", "1") becomes its item, or is
+        // refused here rather than when the card goes to the authorities.
+        auto *c = static_cast<QComboBox *>(r->widget);
+        const QString t = c->currentText();
+        if (!Text::isBlank(t) && c->findText(t) < 0 && isNumberedList(c)) {
+            if (const int i = numberedItem(c, t); i >= 0) {
+                c->setCurrentIndex(i);
+            } else {
+                QStringList items;
+                for (int i = 0; i < c->count(); ++i)
+                    if (!c->itemText(i).isEmpty())
+                        items << QStringLiteral("\"%1\"").arg(c->itemText(i));
+                Msg::warning(QStringLiteral("\"%1\" non è una voce dell'elenco: scegliere tra %2.")
+                                 .arg(Text::trimmed(t), items.join(QStringLiteral(" e "))),
+                             c);
+                c->setFocus();
+                return true;
+            }
+        }
+    }
     if (r && r->field.date.which) {
         auto *edit = static_cast<QLineEdit *>(r->widget);
         switch (e->type()) {

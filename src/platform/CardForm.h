@@ -144,7 +144,9 @@ struct Picked {
     QString description;
     QString province;
 };
-using Picker = std::function<std::optional<Picked>(int table, const QString &marker)>;
+// `typed`: the field's text when it holds no picked code yet (what the operator typed before
+// pressing the button), for the table to search; empty otherwise.
+using Picker = std::function<std::optional<Picked>(int table, const QString &marker, const QString &typed)>;
 
 // The form's own description of a pick button: it fills `field` from code table `table` (the
 // description), `code` (the code) and `province` (a municipality's province) when there is one.

@@ -101,6 +101,11 @@ QString Stay::residenceState() const { return textOf(extra, X::CodStatoRes); }
 QString Stay::residenceMunicipality() const { return textOf(extra, X::CodComuneRes); }
 QString Stay::residenceMunicipalityName() const { return Text::trimmed(textOf(extra, X::ComuneRes)); }
 QString Stay::residenceProvince() const { return Text::trimmed(textOf(extra, X::ProvRes)).toUpper(); }
+Stay::Desk Stay::desk() const
+{
+    const QString state = textOf(extra, X::StatoArrivo);
+    return state == u"A" ? Desk::InHouse : state == u"P" ? Desk::Departed : Desk::Expected;
+}
 
 bool booked(const char *record) { return equals(record, F::Disdetta, "No"); }
 

@@ -91,6 +91,10 @@ struct Stay {
     // The municipality's name as typed, when the residence was written without its code.
     QString residenceMunicipalityName() const;
     QString residenceProvince() const;
+    // The guest at the desk, as the arrival marks it: expected until arrived, then in the house,
+    // then departed (StatoArrivo in the companion).
+    enum class Desk { Expected, InHouse, Departed };
+    Desk desk() const;
 };
 
 // The stay of one booking (its companion record may be null: no companion).

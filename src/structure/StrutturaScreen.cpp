@@ -319,8 +319,9 @@ void TfrmStruttura::showData(const Structure::Data &d)
 
 void TfrmStruttura::impComuneClick()
 {
-    const auto picked = Codes::picker(this, QStringLiteral("struttura"), ListReportPrinter())(int(Codes::Table::Comuni),
-                                                                                              QStringLiteral("comune"));
+    const QString typed = txtCodComune->text().isEmpty() ? txtComune->text().trimmed() : QString();
+    const auto picked = Codes::picker(this, QStringLiteral("struttura"),
+                                      ListReportPrinter())(int(Codes::Table::Comuni), QStringLiteral("comune"), typed);
     if (!picked)
         return;
     txtCodComune->setText(picked->code);

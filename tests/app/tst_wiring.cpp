@@ -4,6 +4,7 @@
 #include "app/Guida.h"
 #include "app/Program.h"
 #include "app/Screens.h"
+#include "bookings/Arrivo.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
@@ -76,6 +77,7 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("tourist tax") << "imgImposta" << TfrmRiepilogoImposta::staticMetaObject.className();
     QTest::newRow("invoices") << "imgFatture" << TfrmFatture::staticMetaObject.className();
     QTest::newRow("receipts") << "imgRicevute" << TfrmRicevuteAlloggiati::staticMetaObject.className();
+    QTest::newRow("a party's arrival") << "imgArrivo" << TfrmArrivo::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
@@ -122,6 +124,22 @@ void TestWiring::bookingCardOpensItsDuties()
     });
     QTest::mouseClick(card->cmdEntratiOggi, Qt::LeftButton);
     QTRY_COMPARE(opened, QString::fromLatin1(TfrmSchedine::staticMetaObject.className()));
+
+    // "Arrivo" from the card and from the arrivals list.
+    QCOMPARE(modalOpenedBy(card->cmdArrivo), QString::fromLatin1(TfrmArrivo::staticMetaObject.className()));
+    opened.clear();
+    whenModalOpens([&](QWidget *m) {
+        if (auto *list = qobject_cast<TfrmEntratiOggi *>(m)) {
+            whenModalOpens([&](QWidget *inner) {
+                opened = QString::fromLatin1(inner->metaObject()->className());
+                inner->close();
+            });
+            QTest::mouseClick(list->btnArrivo, Qt::LeftButton);
+        }
+        m->close();
+    });
+    QTest::mouseClick(card->cmdEntratiOggi, Qt::LeftButton);
+    QTRY_COMPARE(opened, QString::fromLatin1(TfrmArrivo::staticMetaObject.className()));
 }
 
 void TestWiring::helpAndMenuReachTheShell()

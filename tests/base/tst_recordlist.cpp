@@ -136,8 +136,13 @@ void TestRecordList::filtersAgreeWithTheFoldedSubstring()
             const QString key = (rng() % 3) ? QString() : pieces[int(rng() % pieces.size())] + pieces[int(rng() % 3)];
             filters.add(f.field, key);
             required += !Text::isBlank(key);
-            hits +=
-                !key.isEmpty() && Text::foldAZ(TextField::read(rec.constData(), f.field)).contains(Text::foldAZ(key));
+            // The field as it is, or without its apostrophes (a name typed without one).
+            const QString field = Text::foldAZ(TextField::read(rec.constData(), f.field));
+            QString bare;
+            for (QChar c : field)
+                if (Text::foldForSearch(c.unicode()) != u'\'')
+                    bare += c;
+            hits += !key.isEmpty() && (field.contains(Text::foldAZ(key)) || bare.contains(Text::foldAZ(key)));
         }
         QCOMPARE(filters.hits(rec.constData()), hits);
         QCOMPARE(filters.selects(rec.constData()), required == 0 || hits >= required);

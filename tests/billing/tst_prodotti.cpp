@@ -238,9 +238,15 @@ void TestProdotti::itemDialogKeys()
     QTest::mouseClick(d.txtPrezzo, Qt::LeftButton);
     QTRY_VERIFY(d.txtPrezzo->hasFocus());
     QCOMPARE(d.txtPrezzo->selectedText(), QStringLiteral("8,50"));
-    // Letters do not type; a period is the decimal comma, once.
+    // Letters do not type, each refused with the warning ("1O,00" is never 1,00 in silence); a
+    // period is the decimal comma, once.
     QTest::keyClicks(d.txtPrezzo, QStringLiteral("1a2.b5.0"));
     QCOMPARE(d.txtPrezzo->text(), QStringLiteral("12,50"));
+    QCOMPARE(m_msgs->count(), 2);
+    QVERIFY(m_msgs->messages[0].text.contains(QStringLiteral("(1a) non è valido")));
+    QVERIFY(m_msgs->messages[1].text.contains(QStringLiteral("(12,b) non è valido")));
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
+    m_msgs->clear();
     // Home, End and the selection keys work; seven characters at most are typed.
     QTest::keyClick(d.txtPrezzo, Qt::Key_Home);
     QTest::keyClicks(d.txtPrezzo, QStringLiteral("45"));

@@ -4,6 +4,7 @@
 #include "bookings/ConfermaEmail.h"
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
+#include "codes/Codici_Comuni.h"
 #include "platform/Calendario.h"
 #include "platform/ListScreen.h"
 #include "records/Visita.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -72,6 +74,8 @@ private slots:
     void initTestCase() { Program::setUp(); }
     void init();
     void cleanup();
+    void sexTextLeftIsTheListsItem();
+    void municipalityTypedIsSearched();
 
     void saveNewCardAppendsEveryField();
     void saveShownCardOverwritesInPlace();
@@ -345,6 +349,56 @@ void TestRegistro::previousOnOneDoesNothingEvenOnAnEmptyRegister()
     QCOMPARE(card().txtCognome->text(), QStringLiteral("Resta"));
     // It does not even open the register.
     QVERIFY(!QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
+}
+
+// Keys stay dropped on the sex list; a booking's text that is no item ("2" from an older
+// program, "X") becomes its item or is refused when the field is left.
+void TestRegistro::sexTextLeftIsTheListsItem()
+{
+    QComboBox *sex = card().txtSesso;
+    sex->setFocus();
+    sex->setEditText(QStringLiteral("X"));
+    QTest::keyClick(sex->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(m_msgs->count(), 1);
+    QTRY_VERIFY(sex->hasFocus());
+    sex->setEditText(QStringLiteral("2"));
+    QTest::keyClick(sex->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(sex->currentText(), QStringLiteral("2) F"));
+    QCOMPARE(m_msgs->count(), 1);
+}
+
+// The municipality typed before pressing the look-up is searched in the table at once; a
+// field already holding a picked one opens the table as before.
+void TestRegistro::municipalityTypedIsSearched()
+{
+    TestKeys::type(card().txtComuneNasc, QStringLiteral("forlì"));
+    QString searched;
+    QStringList found;
+    whenModalOpens([&](QWidget *m) {
+        auto *t = qobject_cast<TfrmCodici_Comuni *>(m);
+        if (!t) {
+            m->close();
+            return;
+        }
+        searched = t->txtComune->text();
+        for (int i = 0; i < t->lstComuni->count(); ++i)
+            found << t->lstComuni->item(i)->text();
+        t->lstComuniDblClick();
+    });
+    QTest::mouseClick(card().impComuneNasc, Qt::LeftButton);
+    QCOMPARE(searched, QStringLiteral("forlì"));
+    QVERIFY(!found.isEmpty() && found.first().startsWith(QStringLiteral("FORLI' (")));
+    QCOMPARE(card().txtCodComuneNasc->text(), QStringLiteral("408040012"));
+    QCOMPARE(card().txtComuneNasc->text(), QStringLiteral("FORLI'"));
+
+    searched = QStringLiteral("?");
+    whenModalOpens([&](QWidget *m) {
+        if (auto *t = qobject_cast<TfrmCodici_Comuni *>(m))
+            searched = t->txtComune->text();
+        m->close();
+    });
+    QTest::mouseClick(card().impComuneNasc, Qt::LeftButton);
+    QCOMPARE(searched, QString());
 }
 
 void TestRegistro::showBookingAtFillsTheCard()

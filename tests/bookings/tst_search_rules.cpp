@@ -164,6 +164,10 @@ void TestSearchRules::accentsAndApostrophesFold_data()
     QTest::newRow("backtick for the apostrophe") << "Dell'Orto" << "dell`orto" << 1;
     QTest::newRow("letters stay letters") << "Bellè" << "bella" << 0;
     QTest::newRow("the apostrophe is no blank") << "D'Angelo" << "d angelo" << 0;
+    QTest::newRow("typed without the apostrophe") << "D'Agostino" << "dagostino" << 1;
+    QTest::newRow("typed without, stored with its look-alike") << "Dell’Orto" << "dellorto" << 1;
+    QTest::newRow("typed without, part of the name") << "D'Agostino" << "gostino" << 1;
+    QTest::newRow("typed with, stored without") << "Dangelo" << "d'angelo" << 0;
     // clang-format on
 }
 

@@ -65,6 +65,7 @@ private slots:
     void cancelledBookingIsShownAndLoadedTicked();
     void noMatchShowsZero();
     void filterPanelKeysAndFrames();
+    void enterInATypedFieldSearches();
     void waitingLabelShowsOnPress();
     void inaccessibleRegisterKeepsTheFilters();
     void otherMarkerLoadsNothing();
@@ -217,6 +218,25 @@ void TestSearchScreens::filterPanelKeysAndFrames()
         QVERIFY(s->panAvvio->isVisible());
         QTest::mouseClick(s->btnAnnulla, Qt::LeftButton);
         QVERIFY(!s->isVisible());
+    });
+}
+
+// The chain above holds for blank fields; Enter where a key is typed searches at once.
+void TestSearchScreens::enterInATypedFieldSearches()
+{
+    m_dir->write(QStringLiteral("Registro.pro"),
+                 concat({stay(QStringLiteral("D'Agostino"), QStringLiteral("Rita"), QStringLiteral("10/08/2024")),
+                         stay(QStringLiteral("Rossi"), QStringLiteral("Mario"), QStringLiteral("12/08/2024"))}));
+    withSearch([&](TfrmTrovaVisite *s) {
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        QTest::keyClick(s->txtDataEnt, Qt::Key_Return);
+        QTest::keyClick(s->txtDataUsc, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->txtCognome);
+        TestKeys::type(s->txtCognome, QStringLiteral("dagostino"));
+        QTest::keyClick(s->txtCognome, Qt::Key_Return);
+        QVERIFY(s->panContainer->isVisible());
+        QCOMPARE(names(s->list), QStringList{QStringLiteral("D'Agostino Rita")});
+        QTest::mouseClick(s->btnChiudi, Qt::LeftButton);
     });
 }
 

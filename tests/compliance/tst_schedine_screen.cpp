@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <tuple>
+
 using namespace TestSchedine;
 
 namespace {
@@ -48,6 +50,7 @@ private slots:
     void showsTheDayWithVerdicts();
     void doubleClickLoadsTheCardAndSavingRechecks();
     void datePickerChangesTheDay();
+    void typedDateAndDaysWithoutAFile();
     void generaWritesTheReadyGuestsAndOffersTheFolder();
     void generaReportsAFileItCannotWrite();
     void unreadableRegisterIsReported();
@@ -213,6 +216,65 @@ void TestSchedineScreen::generaWritesTheReadyGuestsAndOffersTheFolder()
     QCOMPARE(m_msgs->count(), 1);
     QVERIFY(m_shell->targets.isEmpty());
     QCOMPARE(m_dir->read(QStringLiteral("Alloggiati_20240810.txt")), file);
+}
+
+// The date is typed; a day the portal refuses is told before as what will happen and after as
+// what happened; a day with nothing ready writes no file and says so.
+void TestSchedineScreen::typedDateAndDaysWithoutAFile()
+{
+    m_dir->write(
+        QStringLiteral("Registro.pro"),
+        concat({single(QStringLiteral("Rossi"), QStringLiteral("Mario"), {{F::DataEnt, QStringLiteral("07/08/2024")}}),
+                single(QStringLiteral("Bianchi"), QStringLiteral("Ada"),
+                       {{F::DataEnt, QStringLiteral("06/08/2024")}, {F::CodSesso, QString()}})}));
+    TfrmSchedine s(m_card);
+    s.show();
+    QApplication::setActiveWindow(&s);
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    auto typeDate = [&](const QString &typed) {
+        s.txtData->setFocus();
+        s.txtData->selectAll();
+        QTest::keyClicks(s.txtData, typed);
+        QTest::keyClick(s.txtData, Qt::Key_Return);
+    };
+    typeDate(QStringLiteral("07082024"));
+    QCOMPARE(s.date(), QDate(2024, 8, 7));
+    QCOMPARE(s.txtData->text(), QStringLiteral("07/08/2024"));
+    QCOMPARE(column(s, TfrmSchedine::ColNome), QStringList{"Rossi Mario"});
+    QVERIFY(s.lblAvviso->text().contains(QStringLiteral("il file si può preparare, ma il portale lo rifiuterà")));
+    QVERIFY(!s.lblAvviso->text().contains(QStringLiteral("preparato comunque")));
+    QCOMPARE(m_msgs->count(), 0);
+
+    m_msgs->answers = {false};
+    QTest::mouseClick(s.btnGenera, Qt::LeftButton);
+    QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Alloggiati_20240807.txt"))));
+    QVERIFY(m_msgs->lastText().contains(QStringLiteral("il file è stato preparato comunque")));
+
+    // Not a day: told, the day stays.
+    m_msgs->clear();
+    typeDate(QStringLiteral("31/02/2024"));
+    QCOMPARE(m_msgs->count(), 1);
+    QCOMPARE(m_msgs->lastKind(), Msg::Kind::Warning);
+    QCOMPARE(s.date(), QDate(2024, 8, 7));
+    QCOMPARE(s.txtData->text(), QStringLiteral("07/08/2024"));
+
+    // Nobody arriving, nobody ready: no file, said so.
+    for (const auto &[typed, file, told] :
+         {std::tuple{
+              "05/08/2024", "Alloggiati_20240805.txt",
+              "Nessun ospite in arrivo in data 05/08/2024: il file Alloggiati_20240805.txt non è stato scritto."},
+          std::tuple{"06/08/2024", "Alloggiati_20240806.txt",
+                     "Nessuna schedina pronta in data 06/08/2024: il file Alloggiati_20240806.txt non è stato "
+                     "scritto."}}) {
+        m_msgs->clear();
+        typeDate(QString::fromLatin1(typed));
+        QTest::mouseClick(s.btnGenera, Qt::LeftButton);
+        QCOMPARE(m_msgs->count(), 1);
+        QCOMPARE(m_msgs->lastKind(), Msg::Kind::Information);
+        QVERIFY2(m_msgs->lastText().startsWith(QString::fromUtf8(told)), qPrintable(m_msgs->lastText()));
+        QVERIFY(!QFile::exists(m_dir->file(QString::fromLatin1(file))));
+    }
+    QVERIFY(m_msgs->lastText().contains(QStringLiteral("Bianchi Ada")));
 }
 
 void TestSchedineScreen::generaReportsAFileItCannotWrite()

@@ -1,6 +1,9 @@
-// The four identifier checks on any field text: tax code, VAT number, IBAN, payment card.
+// The four identifier checks on any field text: tax code, VAT number, IBAN, payment card; and a
+// document's machine-readable zone as a desk reader may type it.
 #include "FuzzInput.h"
 #include "checks/CheckRules.h"
+#include "checks/Mrz.h"
+#include "codes/IsoStates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,5 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)CartaCheck::verdict(t);
     (void)CartaCheck::brand(t);
     (void)CartaCheck::luhn(CartaCheck::digitsOf(t));
+    if (const auto doc = Mrz::parse(t, QDate(2026, 12, 13)).document)
+        (void)Codes::stateOfIso3(doc->nationality);
+    (void)Mrz::checkDigit(t);
     return 0;
 }

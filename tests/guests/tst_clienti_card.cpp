@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 #include "base/RecordFile.h"
 #include "billing/BillPanel.h"
+#include "checks/CheckRules.h"
 #include "checks/CodFisc.h"
 #include "checks/PartitaIva.h"
 #include "guests/Clienti.h"
@@ -9,6 +10,7 @@
 #include "records/Cliente.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +42,8 @@ private slots:
     void accessFailureKeepsTheScreen();
     void enterChainAndTabOrder();
     void typingRules();
+    void sexTypedIsTheListsItem();
+    void taxCodeCheckLetterAskedOnSave();
     void focusFramesAndHints();
     void emailButton();
     void taxCodeButtonChoosesTheCheck_data();
@@ -59,6 +63,62 @@ private:
     MessageRecorder *msgs = nullptr;
     TfrmClienti *card = nullptr;
 };
+
+// The sex list takes the keys that name its items; a text no item is, found on the card, is
+// refused when the field is left.
+void TestClientiCard::sexTypedIsTheListsItem()
+{
+    QApplication::setActiveWindow(card);
+    struct Case {
+        const char *typed;
+        const char *item;
+    };
+    // Typed by hand, the sex becomes the list's item as the field is left.
+    for (const Case &c : {Case{"m", "1) M"}, Case{"F", "2) F"}, Case{"1", "1) M"}, Case{" 2 ", "2) F"}}) {
+        card->txtSesso->setFocus();
+        card->txtSesso->lineEdit()->clear();
+        QTest::keyClicks(card->txtSesso->lineEdit(), QString::fromLatin1(c.typed));
+        QTest::keyClick(card->txtSesso->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(card->txtSesso->currentText(), QString::fromLatin1(c.item));
+    }
+    QCOMPARE(msgs->count(), 0);
+    // Anything else keeps the field, told why.
+    card->txtSesso->setFocus();
+    card->txtSesso->lineEdit()->clear();
+    QTest::keyClicks(card->txtSesso->lineEdit(), QStringLiteral("X"));
+    QTest::keyClick(card->txtSesso->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastText(), QStringLiteral("\"X\" non è una voce dell'elenco: scegliere tra \"1) M\" e \"2) F\"."));
+    QTRY_VERIFY(card->txtSesso->hasFocus());
+}
+
+// A tax code whose check letter is wrong is told on Save with the right letter; No keeps the
+// card unsaved with the field to put right, Yes saves it as typed.
+void TestClientiCard::taxCodeCheckLetterAskedOnSave()
+{
+    fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
+    card->txtCodFisc->setText(QStringLiteral("RSSMRA75C12H501A"));
+    const QChar right = CodFiscCheck::checkLetter(u"RSSMRA75C12H501");
+    QVERIFY(right != u'A');
+    msgs->answers = {false};
+    card->cmdSalvaClick();
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastKind(), Msg::Kind::Question);
+    QCOMPARE(msgs->lastText(), QStringLiteral("Attenzione: il codice fiscale RSSMRA75C12H501A termina con A, ma il suo "
+                                              "carattere di controllo è %1.\r\n\r\nSalvare comunque la scheda?")
+                                   .arg(right));
+    QCOMPARE(dir->read(QStringLiteral("Clienti.pro")), QByteArray());
+    msgs->answers = {true};
+    card->cmdSalvaClick();
+    QCOMPARE(dir->read(QStringLiteral("Clienti.pro")).size(), TCliente::Size);
+    // The right letter saves without asking.
+    msgs->clear();
+    card->txtCodFisc->setText(QStringLiteral("RSSMRA75C12H501") + right);
+    card->cmdSalvaClick();
+    QCOMPARE(msgs->count(), 1);
+    QCOMPARE(msgs->lastText(),
+             QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+}
 
 void TestClientiCard::init()
 {

@@ -132,6 +132,7 @@ private slots:
     void printsTheFlaggedList();
     void countStandsBetweenTheButtonsAndTheListGrows();
     void dAngeloIsFoundAndShownInColumns();
+    void enterSearchesAndTheApostropheFoldsAway();
 
 private:
     TempProgramFolder *m_dir = nullptr;
@@ -337,6 +338,24 @@ void TestGuestSearchScreens::countStandsBetweenTheButtonsAndTheListGrows()
         s->close();
     });
     m_guests->hide();
+}
+
+// Enter in a field holding a key searches (in a blank one it goes on along the fields); a surname
+// typed without its apostrophe finds the stored one with it.
+void TestGuestSearchScreens::enterSearchesAndTheApostropheFoldsAway()
+{
+    m_dir->write(QStringLiteral("Clienti.pro"),
+                 archive({card(QStringLiteral("D'Agostino"), QStringLiteral("Rita"), false),
+                          card(QStringLiteral("Agostini"), QStringLiteral("Ada"), false)}));
+    m_guests->show();
+    opened<TfrmTrovaClienti>(m_guests->cmdTrova, [&](TfrmTrovaClienti *s) {
+        s->txtCognome->setFocus();
+        TestKeys::type(s->txtCognome, QStringLiteral("dagostino"));
+        QTest::keyClick(s->txtCognome, Qt::Key_Return);
+        QVERIFY(s->panContainer->isVisible());
+        QCOMPARE(names(s->list), QStringList{QStringLiteral("D'Agostino Rita")});
+        QTest::mouseClick(s->btnChiudi, Qt::LeftButton);
+    });
 }
 
 void TestGuestSearchScreens::dAngeloIsFoundAndShownInColumns()
