@@ -8,6 +8,8 @@
 #include "base/Formats.h"
 #include "billing/Prodotti.h"
 #include "bookings/Registro.h"
+#include "care/Care.h"
+#include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/RicevuteAlloggiati.h"
@@ -93,6 +95,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgRicevute = tile(this, QStringLiteral("imgRicevute"), QStringLiteral("pdf"),
                        QStringLiteral("  Ricevute Alloggiati"), 32, QStringLiteral("menuSite"));
     imgRicevute->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgCopia = tile(this, QStringLiteral("imgCopia"), QStringLiteral("salva"), QStringLiteral("  Copia di sicurezza"),
+                    32, QStringLiteral("menuSite"));
+    imgCopia->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgCopia->setToolTip(QStringLiteral("Copia di tutti i dati su un altro disco o una chiavetta USB, e il loro "
+                                        "ripristino."));
     imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
                                            "scaricare e conservare cinque anni."));
     imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
@@ -128,6 +135,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgFatture);
     duties->addSpacing(24);
     duties->addWidget(imgRicevute);
+    duties->addSpacing(24);
+    duties->addWidget(imgCopia);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -150,6 +159,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgImposta, &QToolButton::clicked, this, &TfrmAvvio::imgImpostaClick);
     connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
     connect(imgRicevute, &QToolButton::clicked, this, &TfrmAvvio::imgRicevuteClick);
+    connect(imgCopia, &QToolButton::clicked, this, &TfrmAvvio::imgCopiaClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -178,7 +188,11 @@ void TfrmAvvio::imgCreditiClick() { openModal<TfrmSplash>(this); }
 
 void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
-void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
+void TfrmAvvio::imgEsciClick()
+{
+    backupAtExit();
+    QApplication::quit();
+}
 
 void TfrmAvvio::openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make)
 {
@@ -224,7 +238,26 @@ void TfrmAvvio::showEvent(QShowEvent *e)
     TAppScreen::showEvent(e);
     // After the menu is on the screen, not over the login.
     QTimer::singleShot(0, this, &TfrmAvvio::receiptsNotice);
+    QTimer::singleShot(0, this, &TfrmAvvio::backupNotice);
 }
+
+void TfrmAvvio::imgCopiaClick()
+{
+    auto *s = new TfrmCopiaSicurezza(this);
+    s->exec();
+    delete s;
+}
+
+void TfrmAvvio::backupNotice()
+{
+    const QDate today = Clock::today();
+    if (!isVisible() || m_backupLooked == today)
+        return;
+    m_backupLooked = today;
+    Care::backupAtFirstStart(this);
+}
+
+void TfrmAvvio::backupAtExit() { Care::backupAtExit(this); }
 
 void TfrmAvvio::receiptsNotice()
 {
@@ -251,5 +284,6 @@ void TfrmAvvio::imgStrutturaClick()
 void TfrmAvvio::closeEvent(QCloseEvent *e)
 {
     e->accept();
+    backupAtExit();
     QApplication::quit();
 }

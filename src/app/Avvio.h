@@ -21,6 +21,8 @@ public:
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
     QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture, *imgRicevute;
+    // The backups of the data.
+    QToolButton *imgCopia;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -35,6 +37,10 @@ public:
     void imgImpostaClick();
     void imgFattureClick();
     void imgRicevuteClick();
+    void imgCopiaClick();
+    // Once a day: the automatic backup at the first start, and the reminder when the last backup
+    // is more than a week old.
+    void backupNotice();
     // Once a day, the police portal's receipts not yet downloaded (days with lines sent).
     void receiptsNotice();
 
@@ -44,6 +50,9 @@ protected:
 
 private:
     QDate m_receiptsLooked;
+    QDate m_backupLooked;
+    // The automatic backup at exit, when it is set so and none was taken today.
+    void backupAtExit();
     // A duty's screen made fresh by `make` over the menu, modally, then freed; a booking it shows
     // goes onto the booking card.
     void openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make);

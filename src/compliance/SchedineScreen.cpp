@@ -1,5 +1,6 @@
 #include "compliance/SchedineScreen.h"
 
+#include "compliance/IdentityCheck.h"
 #include "compliance/RicevuteAlloggiatiScreen.h"
 #include "compliance/SchedineInvio.h"
 
@@ -78,13 +79,14 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lstSchedine->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSchedine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchedine->setHeaderLabels({QStringLiteral("Scheda"), QStringLiteral("Camera"), QStringLiteral("Tipo"),
-                                  QStringLiteral("Cognome e nome"), QStringLiteral("Portale"),
-                                  QStringLiteral("Esito")});
+                                  QStringLiteral("Cognome e nome"), QStringLiteral("Portale"), QStringLiteral("Esito"),
+                                  QStringLiteral("Identità")});
     lstSchedine->setColumnWidth(ColScheda, 55);
     lstSchedine->setColumnWidth(ColCamera, 65);
     lstSchedine->setColumnWidth(ColTipo, 130);
     lstSchedine->setColumnWidth(ColNome, 190);
     lstSchedine->setColumnWidth(ColPortale, 210);
+    lstSchedine->setColumnWidth(ColEsito, 190);
     lstSchedine->header()->setStretchLastSection(true);
     // Rows take the height of their verdicts again whenever the verdicts' column changes width.
     connect(lstSchedine->header(), &QHeaderView::sectionResized, this, [this](int column) {
@@ -232,6 +234,11 @@ void TfrmSchedine::recheck()
         item->setToolTip(ColPortale, portal);
         item->setToolTip(ColEsito, verdict);
         item->setForeground(ColEsito, QBrush(g.ready() ? m_readyColour : m_leftOutColour));
+        const QString identity = IdentityCheck::summary(g.extra);
+        item->setText(ColIdentita, identity);
+        item->setToolTip(ColIdentita, identity);
+        if (!IdentityCheck::verified(g.extra))
+            item->setForeground(ColIdentita, QBrush(m_leftOutColour));
         if (g.position == selected)
             reselect = item;
     }
@@ -254,6 +261,12 @@ void TfrmSchedine::recheck()
                               + QStringLiteral(" per il file, ") + QString::number(m_day.leftOut())
                               + QStringLiteral(" da completare."));
     }
+}
+
+bool TfrmSchedine::mayInclude(const std::vector<size_t> &included, const QString &what)
+{
+    const QStringList names = IdentityCheck::unverified(m_day, included);
+    return names.isEmpty() || Msg::question(IdentityCheck::question(names, what), this);
 }
 
 void TfrmSchedine::fitVerdicts()
@@ -295,6 +308,12 @@ void TfrmSchedine::btnGeneraClick()
         Msg::error(Msg::accessText(), this);
         return;
     }
+    std::vector<size_t> included;
+    for (size_t i = 0; i < m_day.guests.size(); ++i)
+        if (m_day.guests[i].ready())
+            included.push_back(i);
+    if (!mayInclude(included, QStringLiteral("nel file")))
+        return;
     const QString name = Schedine::fileName(m_date);
     if (!Schedine::writeFile(ProgramFolder::file(name), Schedine::fileBytes(m_day))) {
         Msg::error(QStringLiteral("Attenzione: il sistema non permette di scrivere il file ") + name
@@ -333,6 +352,8 @@ void TfrmSchedine::btnInviaClick()
                          this);
         return;
     }
+    if (!mayInclude(todo, QStringLiteral("nell'invio al portale")))
+        return;
     std::unique_ptr<AlloggiatiWeb::Client> client = PortalAccess::open(this);
     if (!client)
         return;
