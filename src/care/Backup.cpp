@@ -321,7 +321,8 @@ Pass readBackup(int fd, const Sink &sink)
     Source src;
     src.fd = fd;
     std::unique_ptr<struct archive, ReadFree> r(archive_read_new());
-    archive_read_support_format_zip(r.get());
+    // The central directory is read: a file cut short is refused even when its entries are whole.
+    archive_read_support_format_zip_seekable(r.get());
     archive_read_set_options(r.get(), "hdrcharset=UTF-8");
     archive_read_set_callback_data(r.get(), &src);
     archive_read_set_read_callback(r.get(), readSource);
@@ -437,11 +438,12 @@ Outcome failed(const QString &file, const QString &message)
 // Takes a backup of the program's folder into the file `target` (its folder exists).
 Outcome write(const QString &target, const QDateTime &when, const QString &skipFolder)
 {
-    const QString root = QFileInfo(ProgramFolder::path()).absoluteFilePath();
+    const QString root = QDir::cleanPath(QFileInfo(ProgramFolder::path()).absoluteFilePath());
     auto inRoot = [&](const QString &rel) { return root + u'/' + rel; };
     // The archives are read whole under their locks, all at once: the backup holds every card as
     // one moment left it. The other files are each written whole by a rename and read as found.
     QHash<QString, QByteArray> snapshot;
+    QSet<QString> locked;
     {
         QStringList mains;
         const QList<QStringList> groups = lockedGroups();
@@ -453,6 +455,7 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
             return failed(target, QStringLiteral("Gli archivi non si possono bloccare per la copia (%1).").arg(why));
         for (const QStringList &g : groups)
             for (const QString &name : g) {
+                locked.insert(name);
                 QByteArray bytes;
                 if (!QFileInfo::exists(inRoot(name)))
                     continue;
@@ -506,6 +509,10 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
         QByteArray bytes;
         if (snapshot.contains(file)) {
             bytes = snapshot.value(file);
+        } else if (locked.contains(file)) {
+            // Not there at the snapshot: a save's journal or an archive made since, which the
+            // moment of the backup did not have.
+            continue;
         } else {
             QString why;
             // A file that went between the listing and now (a temporary renamed) is no loss.
@@ -548,9 +555,6 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
     o.created = when;
     return o;
 }
-
-// Every data file of the folder as a set of relative paths.
-QSet<QString> asSet(const QStringList &list) { return QSet<QString>(list.begin(), list.end()); }
 
 } // namespace
 
@@ -624,7 +628,7 @@ Contents contentsOf(const QString &programFolder, const QString &skipFolder)
     QString skip;
     if (!skipFolder.isEmpty())
         skip = relativeInside(programFolder, skipFolder);
-    walk(QFileInfo(programFolder).absoluteFilePath(), QString(), skip, c);
+    walk(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()), QString(), skip, c);
     return c;
 }
 
@@ -690,7 +694,7 @@ Outcome restore(const QString &file, const QDateTime &when)
     const Outcome checked = verify(file);
     if (!checked.ok)
         return failed(file, checked.message + QStringLiteral("\nNulla è stato ripristinato."));
-    const QString root = QFileInfo(ProgramFolder::path()).absoluteFilePath();
+    const QString root = QDir::cleanPath(QFileInfo(ProgramFolder::path()).absoluteFilePath());
     // Unpacked beside the files it replaces, checked again as it is written, before anything moves.
     QTemporaryDir staging(root + u'/' + QLatin1String(kStagingPrefix) + QStringLiteral("XXXXXX"));
     if (!staging.isValid())
