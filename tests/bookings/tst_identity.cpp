@@ -8,6 +8,7 @@
 #include "records/VisitaExtra.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -69,6 +70,8 @@ void TestIdentity::initTestCase()
     m_msgs = new MessageRecorder;
     m_card = new TfrmRegistro;
     m_card->show();
+    // Offscreen, the focus follows only in the active window.
+    QApplication::setActiveWindow(m_card);
 }
 
 void TestIdentity::cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "bookings/ConfermaEmail.h"
 #include "calendars/Publish.h"
 #include "compliance/Fatture.h"
+#include "compliance/Invoice.h"
 #include "structure/Struttura.h"
 #include "structure/StrutturaScreen.h"
 #include "support/TestSupport.h"
