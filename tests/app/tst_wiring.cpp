@@ -7,6 +7,7 @@
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
+#include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/RicevuteAlloggiatiScreen.h"
@@ -76,6 +77,7 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("tourist tax") << "imgImposta" << TfrmRiepilogoImposta::staticMetaObject.className();
     QTest::newRow("invoices") << "imgFatture" << TfrmFatture::staticMetaObject.className();
     QTest::newRow("receipts") << "imgRicevute" << TfrmRicevuteAlloggiati::staticMetaObject.className();
+    QTest::newRow("backups") << "imgCopia" << TfrmCopiaSicurezza::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
@@ -148,6 +150,8 @@ void TestWiring::menuTellsOfMissingReceiptsOnceADay()
     e.set(VisitaExtraField::InvioQuando, QStringLiteral("202612110930"));
     m_dir->write(QStringLiteral("Registro.pro"), QByteArray(v.bytes.data(), TVisita::Size));
     m_dir->write(QStringLiteral("Registro_Extra.pro"), QByteArray(e.bytes.data(), TVisitaExtra::Size));
+    // A backup taken this morning: the start-up has nothing to say of it.
+    m_dir->write(QStringLiteral("Copie_di_sicurezza.ini"), "[Copie]\r\nUltima=2026-12-13T08:00:00\r\n");
     MessageRecorder messages;
     TfrmAvvio *menu = Screens::menu();
     menu->show();
