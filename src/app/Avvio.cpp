@@ -9,6 +9,7 @@
 #include "billing/Prodotti.h"
 #include "bookings/Registro.h"
 #include "care/Care.h"
+#include "care/Conservazione.h"
 #include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
@@ -100,6 +101,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgCopia->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgCopia->setToolTip(QStringLiteral("Copia di tutti i dati su un altro disco o una chiavetta USB, e il loro "
                                         "ripristino."));
+    imgConservazione = tile(this, QStringLiteral("imgConservazione"), QStringLiteral("segnala"),
+                            QStringLiteral("  Conservazione dei dati"), 32, QStringLiteral("menuSite"));
+    imgConservazione->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgConservazione->setToolTip(QStringLiteral("Per quanto tempo si conservano i dati dei clienti, e la loro "
+                                                "cancellazione quando non servono più."));
     imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
                                            "scaricare e conservare cinque anni."));
     imgImposta->setToolTip(QStringLiteral("L'imposta di soggiorno delle prenotazioni di un periodo, i versamenti al "
@@ -137,6 +143,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgRicevute);
     duties->addSpacing(24);
     duties->addWidget(imgCopia);
+    duties->addSpacing(24);
+    duties->addWidget(imgConservazione);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -160,6 +168,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
     connect(imgRicevute, &QToolButton::clicked, this, &TfrmAvvio::imgRicevuteClick);
     connect(imgCopia, &QToolButton::clicked, this, &TfrmAvvio::imgCopiaClick);
+    connect(imgConservazione, &QToolButton::clicked, this, &TfrmAvvio::imgConservazioneClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -246,6 +255,11 @@ void TfrmAvvio::imgCopiaClick()
     auto *s = new TfrmCopiaSicurezza(this);
     s->exec();
     delete s;
+}
+
+void TfrmAvvio::imgConservazioneClick()
+{
+    openDuty([this](const QDate &today, ShowRecord) { return new TfrmConservazione(this, today); });
 }
 
 void TfrmAvvio::backupNotice()

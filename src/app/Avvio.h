@@ -21,8 +21,8 @@ public:
     QToolButton *imgGuida, *imgInfo, *imgCrediti, *imgSito, *imgEsci;
     // The structure's own data, and what the structure owes the authorities.
     QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture, *imgRicevute;
-    // The backups of the data.
-    QToolButton *imgCopia;
+    // The backups of the data, and how long the guests' data is kept.
+    QToolButton *imgCopia, *imgConservazione;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -38,6 +38,7 @@ public:
     void imgFattureClick();
     void imgRicevuteClick();
     void imgCopiaClick();
+    void imgConservazioneClick();
     // Once a day: the automatic backup at the first start, and the reminder when the last backup
     // is more than a week old.
     void backupNotice();

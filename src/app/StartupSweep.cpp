@@ -4,6 +4,7 @@
 #include "base/SafeFile.h"
 #include "billing/BillVat.h"
 #include "care/Backup.h"
+#include "care/Retention.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Ross1000.h"
 #include "compliance/TouristTax.h"
@@ -26,7 +27,8 @@ bool writtenWhole(const QString &name)
                                QFileInfo(TouristTax::paymentsPath()).fileName(),
                                QFileInfo(BillVat::path()).fileName(),
                                QFileInfo(RegionalUpload::sentPath()).fileName(),
-                               Backup::settingsFileName()};
+                               Backup::settingsFileName(),
+                               Retention::settingsFileName()};
     return pattern.match(name).hasMatch() || settings.contains(name);
 }
 

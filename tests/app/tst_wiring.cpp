@@ -7,6 +7,7 @@
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
+#include "care/Conservazione.h"
 #include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
@@ -78,6 +79,7 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("invoices") << "imgFatture" << TfrmFatture::staticMetaObject.className();
     QTest::newRow("receipts") << "imgRicevute" << TfrmRicevuteAlloggiati::staticMetaObject.className();
     QTest::newRow("backups") << "imgCopia" << TfrmCopiaSicurezza::staticMetaObject.className();
+    QTest::newRow("retention") << "imgConservazione" << TfrmConservazione::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
