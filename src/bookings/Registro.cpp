@@ -76,6 +76,9 @@ const Card::Row<R> kFields[] = {
     {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", 0, kDate, Place{0, 0, 0, 1, 100},
      {&R::impCalEnt, &R::impDataEnt}, {}, {"arrivo", "dataent"}},
     {&R::txtOraEnt, "txtOraEnt", V::OraEnt, "Ora:", 0, "", Place{0, 0, 2, 1, 60}, {&R::impOraEnt}},
+    // Who checked the guest's identity at the arrival (how and when beside it, outside the table).
+    {&R::txtIdentitaOperatore, "txtIdentitaOperatore", Card::Companion{X::IdentitaOperatore}, "da:", 0,
+     "Il nome di chi ha verificato l'identità del cliente confrontandolo con il documento.", Place{0, 1, 2, 1, 150}},
     {&R::txtCamera, "txtCamera", V::Camera, "Camera n.", 0, "", Place{1, 0, 0}},
     {&R::txtAdulti, "txtAdulti", V::Adulti, "Adulti:", Card::Digits, "", Place{1, 0, 2, 1, 36}},
     {&R::txtBambini, "txtBambini", V::Bambini, "Bambini:", Card::Digits, "", Place{1, 0, 4, 1, 36}},
@@ -132,8 +135,6 @@ const Card::Row<R> kFields[] = {
     {&R::txtEsenzione, "txtEsenzione", Card::Companion{X::EsenzioneImposta}},
     {&R::txtTipoTurismo, "txtTipoTurismo", Card::Companion{X::TipoTurismo}},
     {&R::txtMezzoTrasporto, "txtMezzoTrasporto", Card::Companion{X::MezzoTrasporto}},
-    {&R::txtIdentitaOperatore, "txtIdentitaOperatore", Card::Companion{X::IdentitaOperatore}, "da:", 0,
-     "Il nome di chi ha verificato l'identità del cliente confrontandolo con il documento.", Place{0, 1, 2, 1, 150}},
     {&R::txtIdentitaModo, "txtIdentitaModo", Card::Companion{X::IdentitaModo}},
     {&R::txtIdentitaQuando, "txtIdentitaQuando", Card::Companion{X::IdentitaQuando}},
     // clang-format on
