@@ -241,14 +241,14 @@ void TestRetention::oldAttachmentsListedAndDeleted()
     dir.write(QStringLiteral("Documenti_Allegati/doc_verdi.jpg"), "scan");
     dir.write(QStringLiteral("Struttura.ini"), "[Struttura]\r\n");
 
-    const QList<Retention::Attachment> old = Retention::oldAttachments(Retention::Periods{}, kToday);
+    // Left at the departure by default; Verdi left ten days ago.
+    QCOMPARE(Retention::oldAttachments(Retention::Periods{}, kToday).size(), 3);
+    QCOMPARE(Retention::oldAttachments(Retention::Periods{30, 10, 5, 5}, kToday).size(), 3);
+    const QList<Retention::Attachment> old = Retention::oldAttachments(Retention::Periods{30, 10, 5, 30}, kToday);
     QCOMPARE(old.size(), 2);
     QCOMPARE(old[0].file, QStringLiteral("doc_rossi.jpg"));
     QCOMPARE(old[0].description, QStringLiteral("Carta d'identità"));
     QCOMPARE(old[0].guest, QStringLiteral("Rossi Anna"));
-    // Ten days after the departure is within a period of 30 days.
-    QCOMPARE(Retention::oldAttachments(Retention::Periods{30, 10, 5, 30}, kToday).size(), 2);
-    QCOMPARE(Retention::oldAttachments(Retention::Periods{30, 10, 5, 5}, kToday).size(), 3);
 
     QCOMPARE(Retention::deleteAttachments(old), QStringList{QStringLiteral("../Struttura.ini")});
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("Documenti_Allegati/doc_rossi.jpg"))));
