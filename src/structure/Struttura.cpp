@@ -237,28 +237,31 @@ QStringList problems(const Data &d)
     return out;
 }
 
-QString cinProblem(const QString &cin)
+QString cinReason(const QString &cin)
 {
     const QString c = Text::trimmed(cin);
-    if (c.isEmpty())
-        return QString();
     static const QRegularExpression shape(QStringLiteral("^IT[0-9]{6}[A-Z][A-Z0-9]{9}$"));
-    if (shape.match(c).hasMatch())
+    if (c.isEmpty() || shape.match(c).hasMatch())
         return QString();
-    QString why;
     if (c.size() != 18)
-        why = QStringLiteral("ha %1 caratteri invece di 18").arg(c.size());
-    else if (!c.startsWith(QLatin1String("IT")))
-        why = QStringLiteral("non comincia con IT");
-    else if (!allDigits(QStringView(c).mid(2, 6), 6))
-        why = QStringLiteral("dopo IT non ha le sei cifre del codice ISTAT del comune");
-    else if (!(c.at(8) >= u'A' && c.at(8) <= u'Z'))
-        why = QStringLiteral("dopo il codice del comune non ha la lettera del tipo di struttura");
-    else
-        why = QStringLiteral("contiene caratteri che non sono lettere maiuscole o cifre");
+        return QStringLiteral("ha %1 caratteri invece di 18").arg(c.size());
+    if (!c.startsWith(QLatin1String("IT")))
+        return QStringLiteral("non comincia con IT");
+    if (!allDigits(QStringView(c).mid(2, 6), 6))
+        return QStringLiteral("dopo IT non ha le sei cifre del codice ISTAT del comune");
+    if (!(c.at(8) >= u'A' && c.at(8) <= u'Z'))
+        return QStringLiteral("dopo il codice del comune non ha la lettera del tipo di struttura");
+    return QStringLiteral("contiene caratteri che non sono lettere maiuscole o cifre");
+}
+
+QString cinProblem(const QString &cin)
+{
+    const QString why = cinReason(cin);
+    if (why.isEmpty())
+        return QString();
     return QStringLiteral("Il CIN \"%1\" non è corretto: %2 (il formato è IT, le sei cifre ISTAT del comune, il tipo "
                           "di struttura e un codice: 18 lettere e cifre in tutto).")
-        .arg(c, why);
+        .arg(Text::trimmed(cin), why);
 }
 
 QString cinLine(const Data &d)

@@ -70,7 +70,9 @@ std::optional<Data> load(const QString &path);
 // Written whole (the old file stays whole on failure), 0660 for a new file; false on failure.
 bool save(const QString &path, const Data &data);
 
-// What is wrong with a CIN as typed, in plain Italian; empty when it is right or blank.
+// What is wrong with a CIN as typed, in plain Italian; empty when it is right or blank. The
+// reason alone ("ha 10 caratteri invece di 18") is what the screen shows while it is typed.
+QString cinReason(const QString &cin);
 QString cinProblem(const QString &cin);
 // "CIN IT...": the line the bill, the courtesy copy and the e-mail carry; empty without a CIN.
 QString cinLine(const Data &data);

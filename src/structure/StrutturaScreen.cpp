@@ -157,8 +157,10 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     });
     // Told while it is typed: short, long or of the wrong shape.
     connect(txtCin, &QLineEdit::textChanged, this, [this](const QString &t) {
-        const QString why = Structure::cinProblem(t);
-        lblCin->setText(Text::isBlank(t) ? QString() : why.isEmpty() ? QStringLiteral("CIN corretto.") : why);
+        const QString why = Structure::cinReason(t);
+        lblCin->setText(Text::isBlank(t) ? QString()
+                        : why.isEmpty()  ? QStringLiteral("CIN corretto.")
+                                         : QStringLiteral("CIN non corretto: ") + why + u'.');
         lblCin->setProperty("look", why.isEmpty() ? QString() : QStringLiteral("notice"));
         lblCin->style()->unpolish(lblCin);
         lblCin->style()->polish(lblCin);
