@@ -21,7 +21,7 @@ bool writtenWhole(const QString &name)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt|"
-                       "ISTAT_[0-9]{6}\\.(xml|csv)|Imposta_[0-9]{8}_[0-9]{8}\\.csv)$"));
+                       "ISTAT_[0-9]{6}\\.(xml|csv)|Imposta_[0-9]{8}_[0-9]{8}\\.csv|Dati_cliente_[0-9]+\\.json)$"));
     const QStringList settings{Structure::fileName(),
                                TaxRules::fileName(),
                                QFileInfo(TouristTax::paymentsPath()).fileName(),
