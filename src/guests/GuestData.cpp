@@ -298,6 +298,11 @@ bool write(const Collected &c, qint64 card, const QString &folder, QStringList *
         *why = QStringLiteral("il file %1.pdf non si può scrivere").arg(base);
         return false;
     }
+    // The printer makes the file with the umask's mode: a guest's data stays within the group.
+    if (!SafeFile::restrictNew(base + QStringLiteral(".pdf"))) {
+        *why = QStringLiteral("il file %1.pdf non si può proteggere").arg(base);
+        return false;
+    }
     *written << base + QStringLiteral(".pdf");
     return true;
 }

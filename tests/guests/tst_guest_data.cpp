@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -153,6 +154,10 @@ void TestGuestData::guestCardWritesBothFiles()
          {QStringLiteral("Bianchi Anna"), QStringLiteral("BNCNNA80A41H501U"), QStringLiteral("Prenotazione n. 2"),
           QStringLiteral("1/2026"), QStringLiteral("doc_bianchi.jpg"), QStringLiteral("preventivo.pdf")})
         QVERIFY2(text.contains(needle), qPrintable(needle));
+    // Personal data: neither file is readable by other users of the machine.
+    for (const QString &name : {QStringLiteral("Dati_cliente_2.json"), QStringLiteral("Dati_cliente_2.pdf")})
+        QCOMPARE(QFileInfo(dir.file(name)).permissions() & (QFile::ReadOther | QFile::WriteOther),
+                 QFile::Permissions());
     const QJsonDocument json = QJsonDocument::fromJson(dir.read(QStringLiteral("Dati_cliente_2.json")));
     QCOMPARE(json.object().value(QStringLiteral("scheda")).toInteger(), 2);
     QCOMPARE(json.object().value(QStringLiteral("prenotazioni")).toArray().size(), 2);
