@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes one it may not: the includes point downwards only.
-#   app ─► bookings ─► guests ─► compliance ─► calendars ─► billing ─► structure ─► codes, checks, output
+#   app ─► care ─► bookings ─► guests ─► compliance ─► calendars ─► billing ─► structure ─► codes, checks, output
 #       ─► report ─► platform ─► records, base
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +18,8 @@ declare -A allowed=(
   [compliance]="base records platform report codes checks output structure billing calendars"
   [guests]="base records platform report codes checks output structure billing calendars compliance"
   [bookings]="base records platform report codes checks output structure billing calendars compliance guests"
-  [app]="base records platform report codes checks output structure billing calendars compliance guests bookings"
+  [care]="base records platform report codes checks output structure billing calendars compliance guests bookings"
+  [app]="base records platform report codes checks output structure billing calendars compliance guests bookings care"
 )
 bad=0
 for dir in "${!allowed[@]}"; do

@@ -6,7 +6,7 @@ packages=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   fonts-liberation2 fonts-dejavu-core xdg-utils qt6-translations-l10n
-  libxml2-dev libical-dev
+  libxml2-dev libical-dev libarchive-dev
 )
 # Tools the test suite uses: PDF text of what the program writes, the formatting check.
 if [[ " $* " == *" --test "* ]]; then

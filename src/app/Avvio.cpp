@@ -9,6 +9,9 @@
 #include "billing/Prodotti.h"
 #include "bookings/Arrivo.h"
 #include "bookings/Registro.h"
+#include "care/Care.h"
+#include "care/Conservazione.h"
+#include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/RicevuteAlloggiati.h"
@@ -94,6 +97,16 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgRicevute = tile(this, QStringLiteral("imgRicevute"), QStringLiteral("pdf"),
                        QStringLiteral("  Ricevute Alloggiati"), 32, QStringLiteral("menuSite"));
     imgRicevute->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgCopia = tile(this, QStringLiteral("imgCopia"), QStringLiteral("salva"), QStringLiteral("  Copia di sicurezza"),
+                    32, QStringLiteral("menuSite"));
+    imgCopia->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgCopia->setToolTip(QStringLiteral("Copia di tutti i dati su un altro disco o una chiavetta USB, e il loro "
+                                        "ripristino."));
+    imgConservazione = tile(this, QStringLiteral("imgConservazione"), QStringLiteral("segnala"),
+                            QStringLiteral("  Conservazione dei dati"), 32, QStringLiteral("menuSite"));
+    imgConservazione->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgConservazione->setToolTip(QStringLiteral("Per quanto tempo si conservano i dati dei clienti, e la loro "
+                                                "cancellazione quando non servono più."));
     imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
                                            "scaricare e conservare cinque anni."));
     imgArrivo = tile(this, QStringLiteral("imgArrivo"), QStringLiteral("entrati"), QStringLiteral("  Arrivo"), 32,
@@ -136,6 +149,10 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     duties->addWidget(imgFatture);
     duties->addSpacing(24);
     duties->addWidget(imgRicevute);
+    duties->addSpacing(24);
+    duties->addWidget(imgCopia);
+    duties->addSpacing(24);
+    duties->addWidget(imgConservazione);
     duties->addStretch();
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
@@ -159,6 +176,8 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgFatture, &QToolButton::clicked, this, &TfrmAvvio::imgFattureClick);
     connect(imgRicevute, &QToolButton::clicked, this, &TfrmAvvio::imgRicevuteClick);
     connect(imgArrivo, &QToolButton::clicked, this, &TfrmAvvio::imgArrivoClick);
+    connect(imgCopia, &QToolButton::clicked, this, &TfrmAvvio::imgCopiaClick);
+    connect(imgConservazione, &QToolButton::clicked, this, &TfrmAvvio::imgConservazioneClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -187,7 +206,11 @@ void TfrmAvvio::imgCreditiClick() { openModal<TfrmSplash>(this); }
 
 void TfrmAvvio::imgSitoClick() { TMisc::Open(Maker::webSite()); }
 
-void TfrmAvvio::imgEsciClick() { QApplication::quit(); }
+void TfrmAvvio::imgEsciClick()
+{
+    backupAtExit();
+    QApplication::quit();
+}
 
 void TfrmAvvio::openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make)
 {
@@ -235,7 +258,31 @@ void TfrmAvvio::showEvent(QShowEvent *e)
     TAppScreen::showEvent(e);
     // After the menu is on the screen, not over the login.
     QTimer::singleShot(0, this, &TfrmAvvio::receiptsNotice);
+    QTimer::singleShot(0, this, &TfrmAvvio::backupNotice);
 }
+
+void TfrmAvvio::imgCopiaClick()
+{
+    auto *s = new TfrmCopiaSicurezza(this);
+    s->exec();
+    delete s;
+}
+
+void TfrmAvvio::imgConservazioneClick()
+{
+    openDuty([this](const QDate &today, ShowRecord) { return new TfrmConservazione(this, today); });
+}
+
+void TfrmAvvio::backupNotice()
+{
+    const QDate today = Clock::today();
+    if (!isVisible() || m_backupLooked == today)
+        return;
+    m_backupLooked = today;
+    Care::backupAtFirstStart(this);
+}
+
+void TfrmAvvio::backupAtExit() { Care::backupAtExit(this); }
 
 void TfrmAvvio::receiptsNotice()
 {
@@ -262,5 +309,6 @@ void TfrmAvvio::imgStrutturaClick()
 void TfrmAvvio::closeEvent(QCloseEvent *e)
 {
     e->accept();
+    backupAtExit();
     QApplication::quit();
 }

@@ -23,6 +23,8 @@ public:
     QToolButton *imgStruttura, *imgIstat, *imgImposta, *imgFatture, *imgRicevute;
     // "Arrivo": a party's guest cards and bookings at once.
     QToolButton *imgArrivo;
+    // The backups of the data, and how long the guests' data is kept.
+    QToolButton *imgCopia, *imgConservazione;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -38,6 +40,11 @@ public:
     void imgFattureClick();
     void imgRicevuteClick();
     void imgArrivoClick();
+    void imgCopiaClick();
+    void imgConservazioneClick();
+    // Once a day: the automatic backup at the first start, and the reminder when the last backup
+    // is more than a week old.
+    void backupNotice();
     // Once a day, the police portal's receipts not yet downloaded (days with lines sent).
     void receiptsNotice();
 
@@ -47,6 +54,9 @@ protected:
 
 private:
     QDate m_receiptsLooked;
+    QDate m_backupLooked;
+    // The automatic backup at exit, when it is set so and none was taken today.
+    void backupAtExit();
     // A duty's screen made fresh by `make` over the menu, modally, then freed; a booking it shows
     // goes onto the booking card.
     void openDuty(const std::function<QDialog *(const QDate &today, ShowRecord show)> &make);

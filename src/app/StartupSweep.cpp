@@ -3,6 +3,8 @@
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
 #include "billing/BillVat.h"
+#include "care/Backup.h"
+#include "care/Retention.h"
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Ross1000.h"
 #include "compliance/TouristTax.h"
@@ -19,10 +21,14 @@ bool writtenWhole(const QString &name)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(unins000\\.dll|Prodotti_e_Servizi\\.lst|[^/]+\\.xls|Alloggiati_[0-9]{8}\\.txt|"
-                       "ISTAT_[0-9]{6}\\.(xml|csv)|Imposta_[0-9]{8}_[0-9]{8}\\.csv)$"));
-    const QStringList settings{Structure::fileName(), TaxRules::fileName(),
-                               QFileInfo(TouristTax::paymentsPath()).fileName(), QFileInfo(BillVat::path()).fileName(),
-                               QFileInfo(RegionalUpload::sentPath()).fileName()};
+                       "ISTAT_[0-9]{6}\\.(xml|csv)|Imposta_[0-9]{8}_[0-9]{8}\\.csv|Dati_cliente_[0-9]+\\.json)$"));
+    const QStringList settings{Structure::fileName(),
+                               TaxRules::fileName(),
+                               QFileInfo(TouristTax::paymentsPath()).fileName(),
+                               QFileInfo(BillVat::path()).fileName(),
+                               QFileInfo(RegionalUpload::sentPath()).fileName(),
+                               Backup::settingsFileName(),
+                               Retention::settingsFileName()};
     return pattern.match(name).hasMatch() || settings.contains(name);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Screens.h"
 #include "app/StartupSweep.h"
 #include "calendars/Schedule.h"
+#include "care/Backup.h"
 #include "compliance/Invoicing.h"
 #include "compliance/Istat.h"
 #include "compliance/RicevuteAlloggiati.h"
@@ -25,10 +26,15 @@ int main(int argc, char *argv[])
     // The duties from a script: no window, no display needed.
     using Command = int (*)(const QStringList &, QTextStream &, QTextStream &);
     const std::pair<const char *, Command> commands[] = {
-        {"--schedine", Schedine::runCommand},       {"--istat", Istat::runCommand},
-        {"--ross1000", RegionalUpload::runCommand}, {"--imposta", TouristTax::runCommand},
-        {"--fattura", Invoicing::runCommand},       {"--invia-schedine", SchedineInvio::runCommand},
+        {"--schedine", Schedine::runCommand},
+        {"--istat", Istat::runCommand},
+        {"--ross1000", RegionalUpload::runCommand},
+        {"--imposta", TouristTax::runCommand},
+        {"--fattura", Invoicing::runCommand},
+        {"--invia-schedine", SchedineInvio::runCommand},
         {"--ricevute", Receipts::runCommand},
+        {"--backup", Backup::runBackupCommand},
+        {"--verifica-backup", Backup::runVerifyCommand},
     };
     for (const auto &[name, run] : commands)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {

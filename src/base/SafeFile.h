@@ -55,6 +55,10 @@ public:
     bool open();
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // The descriptor of the file being written, for a caller that reads its bytes back before
+    // commit() gives them the target's name (a backup is checked whole first); -1 when not open.
+    // Read it with pread(): the writes go on at the file's own offset.
+    int handle() const { return m_open ? int(m_file.handle()) : -1; }
     // Flushes, renames into place and flushes the folder; false leaves the old file as it was
     // (or, when only the folder flush failed, the new file in place but not known to be safe).
     bool commit();

@@ -70,7 +70,8 @@ QString body(const Booking &b)
         QStringLiteral(" l'importo corrispondente ad un pernottamento. Ringraziandola per la preferenza accordataci, "
                        "le porgiamo cordiali saluti."),
     };
-    return pieces.join(QString());
+    const QString cin = t(b.cin);
+    return pieces.join(QString()) + (cin.isEmpty() ? QString() : QStringLiteral(" CIN della struttura: ") + cin + u'.');
 }
 
 QString link(const Booking &b)

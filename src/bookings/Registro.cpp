@@ -21,6 +21,7 @@
 #include "calendars/AgencyFile.h"
 #include "calendars/Publish.h"
 #include "codes/CardPicks.h"
+#include "compliance/IdentityCheck.h"
 #include "compliance/Istat.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/SchedineScreen.h"
@@ -39,6 +40,7 @@
 #include "records/Stays.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
+#include "structure/Struttura.h"
 #include "structure/TaxRules.h"
 
 #include <QCheckBox>
@@ -75,6 +77,9 @@ const Card::Row<R> kFields[] = {
     {&R::txtDataEnt, "txtDataEnt", V::DataEnt, "Data:", 0, kDate, Place{0, 0, 0, 1, 100},
      {&R::impCalEnt, &R::impDataEnt}, {}, {"arrivo", "dataent"}},
     {&R::txtOraEnt, "txtOraEnt", V::OraEnt, "Ora:", 0, "", Place{0, 0, 2, 1, 60}, {&R::impOraEnt}},
+    // Who checked the guest's identity at the arrival (how and when beside it, outside the table).
+    {&R::txtIdentitaOperatore, "txtIdentitaOperatore", Card::Companion{X::IdentitaOperatore}, "da:", 0,
+     "Il nome di chi ha verificato l'identità del cliente confrontandolo con il documento.", Place{0, 1, 2, 1, 150}},
     {&R::txtCamera, "txtCamera", V::Camera, "Camera n.", 0, "", Place{1, 0, 0}},
     {&R::txtAdulti, "txtAdulti", V::Adulti, "Adulti:", Card::Digits, "", Place{1, 0, 2, 1, 36}},
     {&R::txtBambini, "txtBambini", V::Bambini, "Bambini:", Card::Digits, "", Place{1, 0, 4, 1, 36}},
@@ -132,6 +137,8 @@ const Card::Row<R> kFields[] = {
     {&R::txtEsenzione, "txtEsenzione", Card::Companion{X::EsenzioneImposta}},
     {&R::txtTipoTurismo, "txtTipoTurismo", Card::Companion{X::TipoTurismo}},
     {&R::txtMezzoTrasporto, "txtMezzoTrasporto", Card::Companion{X::MezzoTrasporto}},
+    {&R::txtIdentitaModo, "txtIdentitaModo", Card::Companion{X::IdentitaModo}},
+    {&R::txtIdentitaQuando, "txtIdentitaQuando", Card::Companion{X::IdentitaQuando}},
     // clang-format on
 };
 
@@ -241,6 +248,16 @@ TfrmRegistro::TfrmRegistro()
     cmbMezzoTrasporto = survey("cmbMezzoTrasporto", Istat::transportMeans(),
                                QStringLiteral("Il mezzo con cui il cliente è arrivato, come lo chiede la statistica "
                                               "regionale."));
+    cmbIdentita = new QComboBox(this);
+    cmbIdentita->setObjectName(QStringLiteral("cmbIdentita"));
+    for (auto way : {IdentityCheck::Way::None, IdentityCheck::Way::InPerson, IdentityCheck::Way::VideoCall})
+        cmbIdentita->addItem(way == IdentityCheck::Way::None ? QStringLiteral("non verificata")
+                                                             : IdentityCheck::nameOf(way),
+                             IdentityCheck::codeOf(way));
+    m_hints->add(cmbIdentita, QStringLiteral("Come è stata verificata l'identità del cliente all'arrivo: di persona, "
+                                             "o con una videochiamata contestuale all'ingresso."));
+    lblIdentitaQuando = new QLabel(this);
+    lblIdentitaQuando->setObjectName(QStringLiteral("lblIdentitaQuando"));
     buildLayout();
 
     Card::Form::Wiring wiring;
@@ -288,6 +305,9 @@ TfrmRegistro::TfrmRegistro()
         connect(e, &QLineEdit::textChanged, this, &TfrmRegistro::refreshTax);
     connect(chkDisdetta, &QCheckBox::toggled, this, &TfrmRegistro::refreshTax);
     connect(txtRiscossione, &QComboBox::activated, this, &TfrmRegistro::collectionChosen);
+    connect(cmbIdentita, &QComboBox::activated, this, &TfrmRegistro::identityChosen);
+    QWidget::setTabOrder(txtOraEnt, cmbIdentita);
+    QWidget::setTabOrder(cmbIdentita, txtIdentitaOperatore);
 }
 
 void TfrmRegistro::buildLayout()
@@ -332,6 +352,13 @@ void TfrmRegistro::buildLayout()
         for (const auto &[col, stretch] : kGroups[i].stretch)
             g->setColumnStretch(col, stretch);
         m_form->layOut(i, g, 4);
+        if (i == 0) {
+            auto *caption = new QLabel(QStringLiteral("Identità verificata:"));
+            caption->setBuddy(cmbIdentita);
+            g->addWidget(caption, 1, 0);
+            g->addWidget(cmbIdentita, 1, 1);
+            g->addWidget(lblIdentitaQuando, 1, 4);
+        }
         if (i == 2) {
             auto *survey = new QHBoxLayout;
             for (auto [text, combo] : {std::pair{"Motivo del viaggio:", cmbTipoTurismo},
@@ -428,6 +455,8 @@ bool TfrmRegistro::save()
         return false;
     }
     m_form->finishTyping();
+    if (!identityComplete())
+        return false;
     if (!datesMayBeSaved() || !collectedAmountReadable() || !collectedAsDue() || !nightsAgree() || !roomFree())
         return false;
     if (!Text::isBlank(txtSesso->currentText()))
@@ -641,6 +670,11 @@ void TfrmRegistro::cmdDuplicaClick()
     // A copy is no agency's reservation: only the booking that took it in stands for it.
     txtPosEsterna->clear();
     chkDisdetta->setChecked(false);
+    // The identity is checked again at the new arrival.
+    for (QLabel *code : {txtIdentitaModo, txtIdentitaQuando})
+        code->clear();
+    txtIdentitaOperatore->clear();
+    showIdentity();
     lblPosizione->clear();
     m_departureFromDays = false;
     markClean();
@@ -693,6 +727,7 @@ void TfrmRegistro::cmdInviaClick()
     b.bambini = txtBambini->text();
     b.tariffa = txtTariffa->text();
     b.supplementi = txtSupplementi->text();
+    b.cin = Structure::currentCin();
     const ConfermaEmail::Missing m = ConfermaEmail::missing(b);
     if (m != ConfermaEmail::Missing::Nothing) {
         Msg::warning(ConfermaEmail::missingText(m), this);
@@ -773,7 +808,47 @@ void TfrmRegistro::fieldsSettled()
     m_tax = TouristTax::BookingTax::prepare(currentPosition());
     showExemption();
     showSurvey();
+    showIdentity();
     refreshTax();
+}
+
+void TfrmRegistro::identityChosen()
+{
+    const QString code = cmbIdentita->currentData().toString();
+    txtIdentitaModo->setText(code);
+    if (code.isEmpty()) {
+        txtIdentitaOperatore->clear();
+        txtIdentitaQuando->clear();
+    } else {
+        txtIdentitaQuando->setText(IdentityCheck::stamp(Clock::current()));
+        if (Text::isBlank(txtIdentitaOperatore->text()))
+            txtIdentitaOperatore->setFocus();
+    }
+    showIdentity();
+}
+
+void TfrmRegistro::showIdentity()
+{
+    TVisitaExtra shown;
+    shown.set(X::IdentitaModo, txtIdentitaModo->text());
+    shown.set(X::IdentitaQuando, txtIdentitaQuando->text());
+    {
+        const QSignalBlocker quiet(cmbIdentita);
+        cmbIdentita->setCurrentIndex(
+            qMax(0, cmbIdentita->findData(IdentityCheck::codeOf(IdentityCheck::wayOf(shown)))));
+    }
+    const QDateTime when = IdentityCheck::whenOf(shown);
+    lblIdentitaQuando->setText(
+        when.isValid() ? QStringLiteral("il ") + when.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QString());
+}
+
+bool TfrmRegistro::identityComplete()
+{
+    if (Text::isBlank(txtIdentitaModo->text()) || !Text::isBlank(txtIdentitaOperatore->text()))
+        return true;
+    Msg::warning(QStringLiteral("Indicare chi ha verificato l'identità del cliente."), this);
+    txtIdentitaOperatore->setFocus();
+    return false;
 }
 
 void TfrmRegistro::showSurvey()

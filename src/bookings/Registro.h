@@ -49,6 +49,12 @@ public:
     QComboBox *cmbTipoTurismo, *cmbMezzoTrasporto;
     QLabel *txtTipoTurismo, *txtMezzoTrasporto;
     QLineEdit *txtImportoRiscosso, *txtDataRiscossione;
+    // The guest's identity checked at the desk, kept in the companion: how, chosen in cmbIdentita
+    // and kept as its code in txtIdentitaModo; by whom, typed; when, filled with now as the way is
+    // chosen (kept as yyyyMMddhhmm in txtIdentitaQuando, shown in lblIdentitaQuando).
+    QComboBox *cmbIdentita;
+    QLineEdit *txtIdentitaOperatore;
+    QLabel *txtIdentitaModo, *txtIdentitaQuando, *lblIdentitaQuando;
     QCheckBox *chkDisdetta;
     QToolButton *icoDisdetta;
 
@@ -126,6 +132,12 @@ private:
     void refreshTax();
     // "riscossa" chosen with no amount yet: the tax computed, collected today.
     void collectionChosen();
+    // The identity's way chosen: now as its time, or, for "non verificata", nothing kept.
+    void identityChosen();
+    // The identity's list and time show what the card holds.
+    void showIdentity();
+    // A way without the operator who checked it is refused by the save.
+    bool identityComplete();
     // A collected amount that is no amount is refused by the save.
     bool collectedAmountReadable();
     // A collected amount other than the tax due: the operator says which is right.

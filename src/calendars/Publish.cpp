@@ -4,6 +4,8 @@
 #include "base/SafeFile.h"
 #include "base/Text.h"
 #include "records/Stays.h"
+#include "records/VisitaExtra.h"
+#include "structure/Struttura.h"
 
 #include <QDir>
 
@@ -43,7 +45,13 @@ std::vector<Taken> takenNights(const QString &registro, const QString &companion
     return out;
 }
 
-QByteArray roomCalendar(const std::vector<Taken> &nights, const QDateTime &now)
+QString calendarName(const QString &room, const QString &cin)
+{
+    const QString c = Text::trimmed(cin);
+    return c.isEmpty() ? QString() : QStringLiteral("Camera %1 - CIN %2").arg(Text::trimmed(room), c);
+}
+
+QByteArray roomCalendar(const std::vector<Taken> &nights, const QDateTime &now, const QString &name)
 {
     // A party's bookings in one room with the same dates are one event: the first booking's.
     std::vector<Taken> events = nights;
@@ -69,6 +77,11 @@ QByteArray roomCalendar(const std::vector<Taken> &nights, const QDateTime &now)
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
     icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
+    if (!name.isEmpty()) {
+        icalproperty *calname = icalproperty_new_x(name.toUtf8().constData());
+        icalproperty_set_x_name(calname, "X-WR-CALNAME");
+        icalcomponent_add_property(calendar, calname);
+    }
     for (const Taken &t : events) {
         icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         const QByteArray uid = "prenotazione-" + QByteArray::number(t.position) + "@lunaresca";
@@ -111,6 +124,7 @@ Publication publish(const Settings &settings, const QString &registro, const QSt
         out.errors.append(QStringLiteral("La cartella %1 non si può creare.").arg(QDir::toNativeSeparators(folder)));
         return out;
     }
+    const QString cin = Structure::currentCin();
     for (const QString &room : settings.published) {
         const QString file = folder + calendarFileName(room);
         std::vector<Taken> nights;
@@ -121,7 +135,7 @@ Publication publish(const Settings &settings, const QString &registro, const QSt
             continue;
         }
         SafeFile::Writer w(file);
-        if (!w.open() || !w.write(roomCalendar(nights, now)) || !w.commit()) {
+        if (!w.open() || !w.write(roomCalendar(nights, now, calendarName(room, cin))) || !w.commit()) {
             out.errors.append(QStringLiteral("Camera %1: %2").arg(room, w.errorText()));
             continue;
         }

@@ -34,8 +34,11 @@ std::vector<Taken> takenNights(const QString &registro, const QString &companion
                                const QHash<qint64, QString> &reservationRooms = {});
 
 // The calendar of one room, stamped `now`; the same nights (one booking's party with the same
-// dates once) give the same events.
-QByteArray roomCalendar(const std::vector<Taken> &nights, const QDateTime &now);
+// dates once) give the same events. A `name` is the calendar's name the agencies show
+// (X-WR-CALNAME): the room with the structure's CIN, which must appear wherever it is advertised.
+QByteArray roomCalendar(const std::vector<Taken> &nights, const QDateTime &now, const QString &name = QString());
+// "Camera <room> - CIN <cin>"; empty without a CIN (the calendar then has no name).
+QString calendarName(const QString &room, const QString &cin);
 
 // The file of a room in the publishing folder: its letters and digits, anything else "_", ".ics".
 QString calendarFileName(const QString &room);

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/OpenURL.h"
 #include "platform/ScreenKit.h"
+#include "structure/Struttura.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,8 @@ QStringList lines(const Invoice::Document &d)
             out << ids.join(QStringLiteral(" - "));
     };
     party(d.seller);
+    if (const QString cin = Structure::currentCin(); !cin.isEmpty())
+        out << QStringLiteral("CIN ") + cin;
     out << QString() << QStringLiteral("Cliente:");
     party(d.buyer);
     if (!d.refersTo.isEmpty())

@@ -7,6 +7,7 @@
 #include "base/RecordList.h"
 #include "base/SafeFile.h"
 #include "base/Text.h"
+#include "compliance/IdentityCheck.h"
 #include "platform/Clock.h"
 #include "records/Stays.h"
 #include "structure/Struttura.h"
@@ -473,6 +474,10 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             out << "Escluso: " << leftOutLine(g) << "\n";
         else if (!g.warning.isEmpty())
             out << "Attenzione: " << g.name() << " (scheda " << g.position << "): " << g.warning << "\n";
+        // Written all the same, since the report is due within 24 hours; the operator is told.
+        if (g.ready() && !IdentityCheck::verified(g.extra))
+            out << "Attenzione: " << g.name() << " (scheda " << g.position << "): " << IdentityCheck::notVerifiedText()
+                << "\n";
     }
     out << "File " << path << ": " << day.ready() << (day.ready() == 1 ? " ospite" : " ospiti") << ", " << day.leftOut()
         << (day.leftOut() == 1 ? " escluso" : " esclusi") << ".\n";

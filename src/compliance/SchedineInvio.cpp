@@ -2,6 +2,7 @@
 
 #include "base/Dates.h"
 #include "base/RecordFile.h"
+#include "compliance/IdentityCheck.h"
 #include "platform/Clock.h"
 #include "structure/Struttura.h"
 
@@ -381,6 +382,11 @@ int runCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return problems == 0 ? 0 : 1;
     }
 
+    // Sent all the same, since the report is due within 24 hours; the operator is told.
+    for (size_t i : todo)
+        if (!IdentityCheck::verified(day.guests[i].extra))
+            out << "Attenzione: " << day.guests[i].name() << " (scheda " << day.guests[i].position
+                << "): " << IdentityCheck::notVerifiedText() << "\n";
     AlloggiatiWeb::Client client(settings);
     client.setPassword(readPassword(err));
     const Outcome tested = test(client, day, todo);

@@ -1,5 +1,6 @@
 #include "compliance/SchedineScreen.h"
 
+#include "compliance/IdentityCheck.h"
 #include "compliance/RicevuteAlloggiatiScreen.h"
 #include "compliance/SchedineInvio.h"
 
@@ -80,13 +81,14 @@ TfrmSchedine::TfrmSchedine(QWidget *parent, ShowBooking showBooking)
     lstSchedine->setSelectionMode(QAbstractItemView::SingleSelection);
     lstSchedine->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstSchedine->setHeaderLabels({QStringLiteral("Scheda"), QStringLiteral("Camera"), QStringLiteral("Tipo"),
-                                  QStringLiteral("Cognome e nome"), QStringLiteral("Portale"),
-                                  QStringLiteral("Esito")});
+                                  QStringLiteral("Cognome e nome"), QStringLiteral("Portale"), QStringLiteral("Esito"),
+                                  QStringLiteral("Identità")});
     lstSchedine->setColumnWidth(ColScheda, 55);
     lstSchedine->setColumnWidth(ColCamera, 65);
     lstSchedine->setColumnWidth(ColTipo, 130);
     lstSchedine->setColumnWidth(ColNome, 190);
     lstSchedine->setColumnWidth(ColPortale, 210);
+    lstSchedine->setColumnWidth(ColEsito, 190);
     lstSchedine->header()->setStretchLastSection(true);
     // Rows take the height of their verdicts again whenever the verdicts' column changes width.
     connect(lstSchedine->header(), &QHeaderView::sectionResized, this, [this](int column) {
@@ -289,6 +291,11 @@ void TfrmSchedine::recheck()
         item->setToolTip(ColPortale, portal);
         item->setToolTip(ColEsito, verdict);
         item->setForeground(ColEsito, QBrush(g.ready() ? m_readyColour : m_leftOutColour));
+        const QString identity = IdentityCheck::summary(g.extra);
+        item->setText(ColIdentita, identity);
+        item->setToolTip(ColIdentita, identity);
+        if (!IdentityCheck::verified(g.extra))
+            item->setForeground(ColIdentita, QBrush(m_leftOutColour));
         if (g.position == selected)
             reselect = item;
     }
@@ -318,6 +325,12 @@ void TfrmSchedine::recheck()
                               + QStringLiteral(" per il file, ") + QString::number(m_day.leftOut())
                               + QStringLiteral(" da completare."));
     }
+}
+
+bool TfrmSchedine::mayInclude(const std::vector<size_t> &included, const QString &what)
+{
+    const QStringList names = IdentityCheck::unverified(m_day, included);
+    return names.isEmpty() || Msg::question(IdentityCheck::question(names, what), this);
 }
 
 void TfrmSchedine::fitVerdicts()
@@ -359,6 +372,12 @@ void TfrmSchedine::btnGeneraClick()
         Msg::error(Msg::accessText(), this);
         return;
     }
+    std::vector<size_t> included;
+    for (size_t i = 0; i < m_day.guests.size(); ++i)
+        if (m_day.guests[i].ready())
+            included.push_back(i);
+    if (!mayInclude(included, QStringLiteral("nel file")))
+        return;
     const QString name = Schedine::fileName(m_date);
     // A day with nothing ready gives no file: an empty one would be taken for a report sent.
     if (m_day.ready() == 0) {
@@ -411,6 +430,8 @@ void TfrmSchedine::btnInviaClick()
                          this);
         return;
     }
+    if (!mayInclude(todo, QStringLiteral("nell'invio al portale")))
+        return;
     std::unique_ptr<AlloggiatiWeb::Client> client = PortalAccess::open(this);
     if (!client)
         return;

@@ -40,7 +40,7 @@ public:
     QTreeWidget *lstSchedine;
     QPushButton *btnGenera, *btnInvia, *btnRisolvi, *btnRicevute, *btnChiudi;
 
-    enum ColumnIndex { ColScheda, ColCamera, ColTipo, ColNome, ColPortale, ColEsito };
+    enum ColumnIndex { ColScheda, ColCamera, ColTipo, ColNome, ColPortale, ColEsito, ColIdentita };
 
     QDate date() const { return m_date; }
     // Shows the day `d` (checked again at once when the screen is already showing).
@@ -69,6 +69,8 @@ protected:
 
 private:
     void fitVerdicts();
+    // Whether the guests among `included` whose identity was not checked may go in (asked).
+    bool mayInclude(const std::vector<size_t> &included, const QString &what);
     QStringList warnings() const;
     // The date typed in txtData taken (Enter, leaving the field), or refused with the warning.
     void dateTyped();

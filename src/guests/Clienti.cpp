@@ -1,6 +1,7 @@
 #include "guests/Clienti.h"
 
 #include "base/Dates.h"
+#include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/Text.h"
 #include "billing/BillPanel.h"
@@ -19,6 +20,7 @@
 #include "guests/Cartella.h"
 #include "guests/ExpClienti.h"
 #include "guests/ImpostaConto.h"
+#include "guests/GuestData.h"
 #include "guests/StampaClienti.h"
 #include "guests/TrovaClienti.h"
 #include "guests/TrovaSegnalati.h"
@@ -38,6 +40,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +54,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -183,6 +187,9 @@ const ScreenKit::Command<C> kCommands[] = {
      "Esporta le schede in archivio in un file di Microsoft Excel.", &C::cmdEsportaClick},
     {&C::cmdFattura, "cmdFattura", "fattura", "Fattura",
      "Emetti la fattura elettronica del conto della scheda corrente.", &C::cmdFatturaClick},
+    {&C::cmdDatiCliente, "cmdDatiCliente", "pdf", "Dati del cliente",
+     "Scrive in un PDF e in un file JSON tutti i dati conservati del cliente (richiesta di accesso o portabilità).",
+     &C::cmdDatiClienteClick},
     // clang-format on
 };
 
@@ -301,7 +308,7 @@ void TfrmClienti::buildLayout()
     auto *bar = new QHBoxLayout;
     bar->setSpacing(2);
     for (QToolButton *b : {cmdNuovo, cmdSalva, cmdPrimo, cmdIndietro, cmdAvanti, cmdUltimo, cmdTrova, cmdSegnalati,
-                           cmdCartella, cmdFile, cmdStampa, cmdEsporta, cmdFattura, cmdGuida})
+                           cmdCartella, cmdFile, cmdStampa, cmdEsporta, cmdFattura, cmdDatiCliente, cmdGuida})
         bar->addWidget(b);
     bar->addStretch();
     bar->addWidget(new QLabel(QStringLiteral("Scheda n."), this));
@@ -462,6 +469,43 @@ void TfrmClienti::cmdTrovaClick()
 void TfrmClienti::cmdSegnalatiClick()
 {
     runModal(new TfrmTrovaSegnalati(this, afterLeaving([this](qint64 n) { return ShowFlaggedGuestAt(n); })));
+}
+
+void TfrmClienti::cmdDatiClienteClick()
+{
+    // What is held is what is saved: changes still on the card are saved or dropped first.
+    if (!mayLeaveCard())
+        return;
+    const qint64 position = lblPosizione->text().trimmed().toLongLong();
+    if (position < 1) {
+        Msg::warning(QStringLiteral("Salvare prima la scheda del cliente."), this);
+        return;
+    }
+    QStringList written;
+    QString why;
+    try {
+        ScreenKit::Busy busy;
+        const GuestData::Collected c = GuestData::collect(position, Clock::current());
+        if (!GuestData::write(c, position, ProgramFolder::path(), &written, &why)) {
+            Msg::error(QStringLiteral("I dati del cliente non si possono scrivere: %1.").arg(why), this);
+            return;
+        }
+    } catch (const ArchiveError &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    } catch (const std::out_of_range &) {
+        Msg::error(Msg::accessText(), this);
+        return;
+    }
+    QStringList names;
+    for (const QString &f : written)
+        names << QFileInfo(f).fileName();
+    if (Msg::question(QStringLiteral("I dati conservati del cliente sono stati scritti nella cartella del programma: "
+                                     "%1.\n\r\n\rContengono dati personali: consegnarli soltanto all'interessato.\n\r"
+                                     "\n\rAprire la cartella del programma?")
+                          .arg(names.join(QStringLiteral(", "))),
+                      this))
+        TMisc::Open(ProgramFolder::path());
 }
 
 void TfrmClienti::cmdCartellaClick()

@@ -48,6 +48,8 @@ public:
 
     QToolButton *cmdNuovo, *cmdSalva, *cmdPrimo, *cmdIndietro, *cmdAvanti, *cmdUltimo, *cmdTrova, *cmdSegnalati,
         *cmdCartella, *cmdFile, *cmdStampa, *cmdEsporta, *cmdFattura, *cmdGuida, *cmdEsci;
+    // Everything held about the guest, as a PDF and a JSON file.
+    QToolButton *cmdDatiCliente;
     QToolButton *impTipo, *impComuneNasc, *impStatoNasc, *impCittadinanza, *impTipoDoc, *impComuneLuogoRil,
         *impStatoLuogoRil, *btnCodFisc, *btnIva, *btnIban, *btnCarta, *btnEmail;
 
@@ -68,6 +70,7 @@ public:
     void cmdEsportaClick();
     // Issues the electronic invoice of the card's bill as archived, after saving what was typed.
     void cmdFatturaClick();
+    void cmdDatiClienteClick();
     void cmdGuidaClick();
     void cmdEsciClick();
     void btnCodFiscClick();

@@ -19,6 +19,13 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    if (hook())
+        return hook()(caption);
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
 void setHook(Hook h) { hook() = std::move(h); }
 
 } // namespace FileDialog

@@ -6,6 +6,7 @@
 #include "base/SettingsFile.h"
 #include "base/Text.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -44,6 +45,7 @@ constexpr Key kKeys[] = {
     {"WsKeyAlloggiati", &Data::wsKeyAlloggiati, true},
     {"ServizioAlloggiati", &Data::servizioAlloggiati, true},
     {"AttesaAlloggiati", &Data::attesaAlloggiati, true},
+    {"CIN", &Data::cin, true},
 };
 
 bool allDigits(QStringView s, int n)
@@ -213,6 +215,8 @@ QStringList problems(const Data &d)
     QStringList out;
     if (!d.codComune.isEmpty() && !allDigits(d.codComune, 9))
         out << QStringLiteral("Il codice del comune deve essere di nove cifre.");
+    if (const QString why = cinProblem(d.cin); !why.isEmpty())
+        out << why;
     QSet<QString> seen;
     for (const Room &r : d.rooms) {
         const QString key = Text::foldAZ(Text::trimmed(r.name));
@@ -233,6 +237,45 @@ QStringList problems(const Data &d)
     return out;
 }
 
+QString cinReason(const QString &cin)
+{
+    const QString c = Text::trimmed(cin);
+    static const QRegularExpression shape(QStringLiteral("^IT[0-9]{6}[A-Z][A-Z0-9]{9}$"));
+    if (c.isEmpty() || shape.match(c).hasMatch())
+        return QString();
+    if (c.size() != 18)
+        return QStringLiteral("ha %1 caratteri invece di 18").arg(c.size());
+    if (!c.startsWith(QLatin1String("IT")))
+        return QStringLiteral("non comincia con IT");
+    if (!allDigits(QStringView(c).mid(2, 6), 6))
+        return QStringLiteral("dopo IT non ha le sei cifre del codice ISTAT del comune");
+    if (!(c.at(8) >= u'A' && c.at(8) <= u'Z'))
+        return QStringLiteral("dopo il codice del comune non ha la lettera del tipo di struttura");
+    return QStringLiteral("contiene caratteri che non sono lettere maiuscole o cifre");
+}
+
+QString cinProblem(const QString &cin)
+{
+    const QString why = cinReason(cin);
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("Il CIN \"%1\" non è corretto: %2 (il formato è IT, le sei cifre ISTAT del comune, il tipo "
+                          "di struttura e un codice: 18 lettere e cifre in tutto).")
+        .arg(Text::trimmed(cin), why);
+}
+
+QString cinLine(const Data &d)
+{
+    const QString c = Text::trimmed(d.cin);
+    return c.isEmpty() ? QString() : QStringLiteral("CIN ") + c;
+}
+
+QString currentCin()
+{
+    const auto d = load(path());
+    return d ? Text::trimmed(d->cin) : QString();
+}
+
 QStringList headerLines(const Data &d)
 {
     QStringList out;
@@ -240,7 +283,7 @@ QStringList headerLines(const Data &d)
         QStringLiteral("%1 %2 %3")
             .arg(d.cap, d.comune, d.provincia.isEmpty() ? QString() : QStringLiteral("(%1)").arg(d.provincia)));
     for (const QString &l : {d.denominazione, d.indirizzo, place,
-                             d.partitaIva.isEmpty() ? QString() : QStringLiteral("P.IVA ") + d.partitaIva})
+                             d.partitaIva.isEmpty() ? QString() : QStringLiteral("P.IVA ") + d.partitaIva, cinLine(d)})
         if (!Text::isBlank(l))
             out << Text::trimmed(l);
     return out;

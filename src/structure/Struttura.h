@@ -21,7 +21,10 @@ class IniDocument;
 //                UtenteAlloggiati (the account's user name), WsKeyAlloggiati (the "Chiave Web
 //                Service" the account holder generates on the portal), ServizioAlloggiati (the
 //                service's address, blank: the official one), AttesaAlloggiati (seconds to wait
-//                for an answer, blank: 60). The password is never written here.
+//                for an answer, blank: 60). The password is never written here. CIN (the
+//                national identification code every structure must show wherever it is
+//                advertised: "IT", the municipality's six-digit ISTAT code, the class of
+//                accommodation, a code; 18 letters and digits).
 //   [Camere]     1=name;beds;apartment identifier   2=...   (in the list's order)
 //   [Chiusure]   1=dd/mm/yyyy;dd/mm/yyyy             (closed from, to, both included)
 //
@@ -46,7 +49,7 @@ struct Closure {
 struct Data {
     QString denominazione, indirizzo, cap, codComune, comune, provincia, partitaIva, codiceFiscale, regimeFiscale, tipo,
         classificazione, tipoAccount, codiceIstat, utenteAlloggiati, wsKeyAlloggiati, servizioAlloggiati,
-        attesaAlloggiati;
+        attesaAlloggiati, cin;
     QList<Room> rooms;
     QList<Closure> closures;
 
@@ -67,8 +70,17 @@ std::optional<Data> load(const QString &path);
 // Written whole (the old file stays whole on failure), 0660 for a new file; false on failure.
 bool save(const QString &path, const Data &data);
 
-// The structure as the top of a printed bill shows it: name, address, "CAP Comune (Provincia)"
-// and "P.IVA ...", each line only when it has something; none when nothing is known.
+// What is wrong with a CIN as typed, in plain Italian; empty when it is right or blank. The
+// reason alone ("ha 10 caratteri invece di 18") is what the screen shows while it is typed.
+QString cinReason(const QString &cin);
+QString cinProblem(const QString &cin);
+// "CIN IT...": the line the bill, the courtesy copy and the e-mail carry; empty without a CIN.
+QString cinLine(const Data &data);
+// The CIN of Struttura.ini as it is now; empty when none or the file cannot be read.
+QString currentCin();
+
+// The structure as the top of a printed bill shows it: name, address, "CAP Comune (Provincia)",
+// "P.IVA ..." and "CIN ...", each line only when it has something; none when nothing is known.
 QStringList headerLines(const Data &data);
 // The header of a bill printed now: Struttura.ini read at each print; an unreadable file prints
 // the bill without its header rather than no bill at all.
@@ -90,7 +102,8 @@ std::span<const Choice> accounts();
 
 // What is wrong with the data in plain Italian (empty when nothing): a room listed twice, beds
 // that are not a number, an apartment identifier that is not six digits on an apartment account,
-// a closure whose end comes before its start, a municipality code that is not nine digits.
+// a closure whose end comes before its start, a municipality code that is not nine digits, a CIN
+// that is not one.
 QStringList problems(const Data &data);
 
 } // namespace Structure

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -140,6 +141,30 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
               QStringLiteral("Codice della struttura per la statistica regionale del movimento dei clienti "
                              "(ISTAT), come lo ha dato la Regione."),
               m_hints);
+    txtCin = field(this, "txtCin", 18,
+                   QStringLiteral("Codice identificativo nazionale (CIN) della struttura, come lo ha assegnato il "
+                                  "Ministero del Turismo: va esposto ovunque la struttura è pubblicizzata."),
+                   m_hints);
+    txtCin->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]{0,18}")), txtCin));
+    lblCin = new QLabel(this);
+    lblCin->setObjectName(QStringLiteral("lblCin"));
+    lblCin->setWordWrap(true);
+    connect(txtCin, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const int at = txtCin->cursorPosition();
+        txtCin->setText(t.toUpper());
+        txtCin->setCursorPosition(at);
+    });
+    // Told while it is typed: short, long or of the wrong shape.
+    connect(txtCin, &QLineEdit::textChanged, this, [this](const QString &t) {
+        const QString why = Structure::cinReason(t);
+        lblCin->setText(Text::isBlank(t) ? QString()
+                        : why.isEmpty()  ? QStringLiteral("CIN corretto.")
+                                         : QStringLiteral("CIN non corretto: ") + why + u'.');
+        lblCin->setProperty("look", why.isEmpty() ? QString() : QStringLiteral("notice"));
+        lblCin->style()->unpolish(lblCin);
+        lblCin->style()->polish(lblCin);
+    });
     txtUtenteAlloggiati =
         field(this, "txtUtenteAlloggiati", 40,
               QStringLiteral("Nome utente del portale Alloggiati Web, per l'invio delle schedine dal programma. La "
@@ -190,6 +215,11 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     kind->addWidget(new QLabel(QStringLiteral("Classificazione:"), identity));
     kind->addWidget(txtClassificazione, 1);
     form->addRow(QStringLiteral("Tipo:"), kind);
+    auto *cin = new QHBoxLayout;
+    txtCin->setFixedWidth(190);
+    cin->addWidget(txtCin);
+    cin->addWidget(lblCin, 1);
+    form->addRow(QStringLiteral("CIN:"), cin);
     auto *accounts = new QHBoxLayout;
     accounts->addWidget(cmbTipoAccount, 1);
     accounts->addWidget(new QLabel(QStringLiteral("Codice ISTAT:"), identity));
@@ -270,6 +300,7 @@ Structure::Data TfrmStruttura::data() const
     d.codiceFiscale = Text::trimmed(txtCodiceFiscale->text());
     d.classificazione = Text::trimmed(txtClassificazione->text());
     d.codiceIstat = Text::trimmed(txtCodiceIstat->text());
+    d.cin = Text::trimmed(txtCin->text());
     d.utenteAlloggiati = Text::trimmed(txtUtenteAlloggiati->text());
     d.wsKeyAlloggiati = Text::trimmed(txtWsKeyAlloggiati->text());
     d.servizioAlloggiati = Text::trimmed(txtServizioAlloggiati->text());
@@ -303,6 +334,7 @@ void TfrmStruttura::showData(const Structure::Data &d)
     txtCodiceFiscale->setText(d.codiceFiscale);
     txtClassificazione->setText(d.classificazione);
     txtCodiceIstat->setText(d.codiceIstat);
+    txtCin->setText(d.cin);
     txtUtenteAlloggiati->setText(d.utenteAlloggiati);
     txtWsKeyAlloggiati->setText(d.wsKeyAlloggiati);
     txtServizioAlloggiati->setText(d.servizioAlloggiati);

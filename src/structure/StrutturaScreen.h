@@ -22,6 +22,9 @@ public:
     QLabel *panInfo;
     QLineEdit *txtDenominazione, *txtIndirizzo, *txtCap, *txtComune, *txtCodComune, *txtProvincia;
     QLineEdit *txtPartitaIva, *txtCodiceFiscale, *txtClassificazione, *txtCodiceIstat;
+    // The national identification code, checked as it is typed (the verdict in lblCin).
+    QLineEdit *txtCin;
+    QLabel *lblCin;
     // The police portal's web service: user name, key and address (the password is never kept
     // here: it is asked when sending and held in memory for the session).
     QLineEdit *txtUtenteAlloggiati, *txtWsKeyAlloggiati, *txtServizioAlloggiati;

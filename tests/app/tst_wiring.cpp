@@ -8,6 +8,8 @@
 #include "bookings/EntratiOggi.h"
 #include "bookings/Registro.h"
 #include "bookings/Tableau.h"
+#include "care/Conservazione.h"
+#include "care/CopiaSicurezza.h"
 #include "compliance/Fatture.h"
 #include "compliance/IstatScreen.h"
 #include "compliance/RicevuteAlloggiatiScreen.h"
@@ -78,6 +80,8 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("invoices") << "imgFatture" << TfrmFatture::staticMetaObject.className();
     QTest::newRow("receipts") << "imgRicevute" << TfrmRicevuteAlloggiati::staticMetaObject.className();
     QTest::newRow("a party's arrival") << "imgArrivo" << TfrmArrivo::staticMetaObject.className();
+    QTest::newRow("backups") << "imgCopia" << TfrmCopiaSicurezza::staticMetaObject.className();
+    QTest::newRow("retention") << "imgConservazione" << TfrmConservazione::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
@@ -166,6 +170,8 @@ void TestWiring::menuTellsOfMissingReceiptsOnceADay()
     e.set(VisitaExtraField::InvioQuando, QStringLiteral("202612110930"));
     m_dir->write(QStringLiteral("Registro.pro"), QByteArray(v.bytes.data(), TVisita::Size));
     m_dir->write(QStringLiteral("Registro_Extra.pro"), QByteArray(e.bytes.data(), TVisitaExtra::Size));
+    // A backup taken this morning: the start-up has nothing to say of it.
+    m_dir->write(QStringLiteral("Copie_di_sicurezza.ini"), "[Copie]\r\nUltima=2026-12-13T08:00:00\r\n");
     MessageRecorder messages;
     TfrmAvvio *menu = Screens::menu();
     menu->show();

@@ -458,6 +458,9 @@ void TestSharedFolder::startupSweepTakesSettingsAndInvoices()
                             QStringLiteral("Imposta_Versamenti.ini.Zz9Yy8"),
                             QStringLiteral("Prodotti_e_Servizi_Iva.ini.qwErty"),
                             QStringLiteral("unins000.dll.XyZabc"),
+                            QStringLiteral("Copie_di_sicurezza.ini.b4Ck0p"),
+                            QStringLiteral("Conservazione.ini.KeEp01"),
+                            QStringLiteral("Dati_cliente_12.json.Gd9rPr"),
                             QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml.Mn0pQr")};
     const QStringList others{QStringLiteral("Struttura.ini"), QStringLiteral("Altro.ini.AbCdEf"),
                              QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"),

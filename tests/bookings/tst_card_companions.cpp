@@ -115,7 +115,7 @@ void TestCardCompanions::guestReportBringsBookingsAndFollowsSaves()
     QTreeWidget *list = report->lstSchedine;
     QCOMPARE(list->topLevelItemCount(), 2);
     QTreeWidgetItem *neri = list->topLevelItem(1);
-    const int verdict = list->columnCount() - 1;
+    const int verdict = TfrmSchedine::ColEsito;
     QVERIFY(neri->text(verdict) != list->topLevelItem(0)->text(verdict));
 
     list->setCurrentItem(neri);

@@ -743,13 +743,15 @@ void TestRegistro::enterChainAndTabOrder()
 {
     auto &c = card();
     // The dates are typed now: Enter goes on from them like from every other field.
-    const QList<QWidget *> enter = {
+    QList<QWidget *> enter = {
         c.txtDataEnt,         c.txtOraEnt,   c.txtCamera,    c.txtAdulti,      c.txtBambini,     c.txtGiorni,
         c.txtCellulare,       c.txtCognome,  c.txtNome,      c.txtTipo,        c.txtSesso,       c.txtDataNasc,
         c.txtComuneNasc,      c.txtProvNasc, c.txtStatoNasc, c.txtTipoDoc,     c.txtNumDoc,      c.txtLuogoRil,
         c.txtCittadinanza,    c.txtEmail,    c.txtStatoRes,  c.txtComuneRes,   c.txtProvRes,     c.txtPosCapo,
         c.txtDataUsc,         c.txtOraUsc,   c.txtTariffa,   c.txtSupplementi, c.txtRiscossione, c.txtImportoRiscosso,
         c.txtDataRiscossione, c.txtDataEnt};
+    // Who checked the guest's identity follows the arrival's time.
+    enter.insert(enter.indexOf(c.txtCamera), c.txtIdentitaOperatore);
     enter.first()->setFocus();
     for (int i = 1; i < enter.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Enter);
@@ -760,6 +762,7 @@ void TestRegistro::enterChainAndTabOrder()
     // in their places on the card.
     QList<QWidget *> tabs = enter.mid(0, enter.size() - 1) + QList<QWidget *>{c.chkDisdetta};
     tabs.insert(tabs.indexOf(c.txtRiscossione), c.cmbEsenzione);
+    tabs.insert(tabs.indexOf(c.txtIdentitaOperatore), c.cmbIdentita);
     tabs.insert(tabs.indexOf(c.txtDataUsc), c.cmbTipoTurismo);
     tabs.insert(tabs.indexOf(c.txtDataUsc), c.cmbMezzoTrasporto);
     c.txtDataEnt->setFocus();

@@ -138,9 +138,10 @@ void TestResidence::bookingCompanionBytes()
                                       QStringLiteral("412058091"), QStringLiteral("RM"));
     QCOMPARE(m_dir->read(QStringLiteral("Registro_Extra.pro")), QByteArray(2 * TVisitaExtra::Size, '\0') + rome);
 
-    // Bytes no field names are kept as found when the card is saved again.
+    // Bytes the card does not own (here the portal's fingerprint of a sending) are kept as found
+    // when the card is saved again.
     QByteArray extra = m_dir->read(QStringLiteral("Registro_Extra.pro"));
-    extra[2 * TVisitaExtra::Size + 200] = '\x55';
+    extra[2 * TVisitaExtra::Size + 235] = '\x55';
     m_dir->write(QStringLiteral("Registro_Extra.pro"), extra);
     QVERIFY(card.ShowBookingAt(3));
     QCOMPARE(card.txtComuneRes->text(), QStringLiteral("ROMA"));
@@ -148,7 +149,7 @@ void TestResidence::bookingCompanionBytes()
     click(card.cmdSalva);
     QByteArray milan = residence(QStringLiteral("ITALIA"), QStringLiteral("100000100"), QStringLiteral("MILANO"),
                                  QStringLiteral("403015146"), QStringLiteral("MI"));
-    milan[200] = '\x55';
+    milan[235] = '\x55';
     QCOMPARE(m_dir->read(QStringLiteral("Registro_Extra.pro")), QByteArray(2 * TVisitaExtra::Size, '\0') + milan);
     QCOMPARE(m_dir->read(QStringLiteral("Registro.pro")).left(2 * TVisita::Size), before);
 

@@ -68,6 +68,7 @@ void TestInvioScreen::init()
     m_fake->refuse(kRefusedNeedle, kRefusedDetail);
     m_dir = new TempProgramFolder;
     m_dir->write(QStringLiteral("Registro.pro"), dayRegister());
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), checkedIdentities(8));
     m_dir->write(QStringLiteral("Struttura.ini"), structureIni(*m_fake));
     m_msgs = new MessageRecorder;
     m_shell = new ShellRecorder;
@@ -166,8 +167,7 @@ void TestInvioScreen::declinedConfirmationSendsNothing()
     clickInvia(s);
     QCOMPARE(m_fake->count(QStringLiteral("Test")), 1);
     QCOMPARE(m_fake->count(QStringLiteral("Send")), 0);
-    QVERIFY(m_dir->read(QStringLiteral("Registro_Extra.pro")).count('\0')
-            == m_dir->read(QStringLiteral("Registro_Extra.pro")).size());
+    QCOMPARE(m_dir->read(QStringLiteral("Registro_Extra.pro")), checkedIdentities(8));
     QCOMPARE(cell(s, rowOf(s, QStringLiteral("Rossi Mario")), TfrmSchedine::ColPortale),
              QStringLiteral("non inviata; prova superata"));
 }

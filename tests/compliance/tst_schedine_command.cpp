@@ -20,6 +20,7 @@ private slots:
     void everyGuestWrittenExitsZero();
     void guestsLeftOutExitOne();
     void fileNamedOnTheCommandLine();
+    void guestNotCheckedInPersonIsToldAndWritten();
     void failuresExitTwo_data();
     void failuresExitTwo();
 
@@ -49,6 +50,20 @@ void TestSchedineCommand::everyGuestWrittenExitsZero()
     QCOMPARE(read(QStringLiteral("Alloggiati_20240810.txt")), expectedFile());
     QVERIFY2(!r.out.contains(QStringLiteral("Escluso")), qPrintable(r.out));
     QVERIFY2(r.out.contains(QStringLiteral("6 ospiti, 0 esclusi.")), qPrintable(r.out));
+}
+
+// Without a window nobody can be asked: the guest goes into the file, and the output says so.
+void TestSchedineCommand::guestNotCheckedInPersonIsToldAndWritten()
+{
+    write(QStringLiteral("Registro.pro"), concat({single(QStringLiteral("Rossi"), QStringLiteral("Mario")),
+                                                  single(QStringLiteral("Bianchi"), QStringLiteral("Ada"))}));
+    write(QStringLiteral("Registro_Extra.pro"), checkedIdentities(1));
+    const ProgramRun r = run({kDay});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("Attenzione: Bianchi Ada (scheda 2): identità non verificata di persona\n")),
+             qPrintable(r.out));
+    QVERIFY2(!r.out.contains(QStringLiteral("Rossi Mario (scheda 1): identità")), qPrintable(r.out));
+    QCOMPARE(read(QStringLiteral("Alloggiati_20240810.txt")).size(), 2 * 168 + 2);
 }
 
 void TestSchedineCommand::guestsLeftOutExitOne()

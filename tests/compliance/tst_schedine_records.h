@@ -3,6 +3,7 @@
 // single guest, a group, and bookings the report must not see.
 #include "bookings/tst_lists_records.h"
 #include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QList>
@@ -144,6 +145,17 @@ inline QByteArray expectedFile(int lines = 6)
             all += QByteArray(kExpected[i].fields[f]).leftJustified(kWidths[f], ' ');
     }
     return all;
+}
+
+// The companion records of `n` bookings whose guests' identity was checked in person at the desk,
+// as a report sent without a warning has them.
+inline QByteArray checkedIdentities(int n)
+{
+    TVisitaExtra e;
+    e.set(VisitaExtraField::IdentitaModo, QStringLiteral("P"));
+    e.set(VisitaExtraField::IdentitaOperatore, QStringLiteral("Reception"));
+    e.set(VisitaExtraField::IdentitaQuando, QStringLiteral("202408100800"));
+    return QByteArray(e.bytes.data(), TVisitaExtra::Size).repeated(n);
 }
 
 } // namespace TestSchedine

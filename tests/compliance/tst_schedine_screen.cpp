@@ -90,7 +90,8 @@ void TestSchedineScreen::init()
     m_msgs->clear();
     m_msgs->answers.clear();
     m_shell->targets.clear();
-    for (const QString &name : {QStringLiteral("Registro.pro"), QStringLiteral("Alloggiati_20240810.txt")}) {
+    for (const QString &name : {QStringLiteral("Registro.pro"), QStringLiteral("Registro_Extra.pro"),
+                                QStringLiteral("Alloggiati_20240810.txt")}) {
         QFile::remove(m_dir->file(name));
         QDir(m_dir->path()).rmdir(name);
     }
@@ -191,6 +192,7 @@ void TestSchedineScreen::generaWritesTheReadyGuestsAndOffersTheFolder()
                  concat({single(QStringLiteral("Rossi"), QStringLiteral("Mario")),
                          single(QStringLiteral("Bianchi"), QStringLiteral("Ada"), {{F::CodCittadinanza, none}}),
                          single(QStringLiteral("Verdi"), QStringLiteral("Ugo"))}));
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), checkedIdentities(3));
 
     m_msgs->answers = {true};
     QTest::mouseClick(s.btnGenera, Qt::LeftButton);
@@ -280,6 +282,7 @@ void TestSchedineScreen::typedDateAndDaysWithoutAFile()
 void TestSchedineScreen::generaReportsAFileItCannotWrite()
 {
     m_dir->write(QStringLiteral("Registro.pro"), single(QStringLiteral("Rossi"), QStringLiteral("Mario")));
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), checkedIdentities(1));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Alloggiati_20240810.txt")));
     TfrmSchedine s(m_card);
     s.show();

@@ -1,0 +1,417 @@
+// Backups of the program's folder: taken while another process saves cards and restored whole,
+// the rotation, damaged or foreign files refused, a restore over a live folder keeping what it
+// replaced, the settings and the start-up's reminder.
+#include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
+#include "care/Backup.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void takenWhileAnotherProcessSavesRestoresConsistentCards();
+    void restoredIntoAnEmptyFolderByteForByte();
+    void restoreOverALiveFolderKeepsTheStateItReplaced();
+    void rotationKeepsTheNewest();
+    void damagedBackupIsRefused_data();
+    void damagedBackupIsRefused();
+    void foreignZipIsRefused_data();
+    void foreignZipIsRefused();
+    void destinationInsideTheProgramFolderIsRefused();
+    void settingsRoundTripAndReminders();
+};
+
+namespace {
+
+constexpr int kCard = 5844, kCardExtra = 1024, kBooking = 740, kBookingExtra = 256;
+constexpr int kCards = 12;
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A card of generation `g`: every byte of the card and of its companion record says which save
+// wrote it, so a torn card or a companion of another save shows.
+QByteArray generation(int size, int g) { return QByteArray(size, char('A' + g % 26)); }
+
+// A folder as a program has it: both archives with companions, settings, attachments, a guest
+// folder, an empty folder, and what ships with the program (never backed up).
+void fillFolder(const QString &root)
+{
+    QByteArray cards, cardsExtra, bookings, bookingsExtra;
+    for (int i = 0; i < kCards; ++i) {
+        cards += generation(kCard, 0);
+        cardsExtra += generation(kCardExtra, 0);
+        bookings += generation(kBooking, 0);
+        bookingsExtra += generation(kBookingExtra, 0);
+    }
+    writeFile(root + QStringLiteral("/Clienti.pro"), cards);
+    writeFile(root + QStringLiteral("/Clienti_Extra.pro"), cardsExtra);
+    writeFile(root + QStringLiteral("/Registro.pro"), bookings);
+    writeFile(root + QStringLiteral("/Registro_Extra.pro"), bookingsExtra);
+    writeFile(root + QStringLiteral("/Struttura.ini"), "[Struttura]\r\nDenominazione=Hotel Sole\r\n");
+    writeFile(root + QStringLiteral("/unins000.dll"), "[x]\r\ny=z\r\n");
+    writeFile(root + QStringLiteral("/Registro_Fatture.pro"), QByteArray(512, 'F'));
+    writeFile(root + QStringLiteral("/Fatture_Elettroniche/IT01234567890_00001.xml"), "<fattura/>");
+    QByteArray scan(300 * 1024, Qt::Uninitialized);
+    QRandomGenerator gen(39);
+    for (char &c : scan)
+        c = char(gen.bounded(256));
+    writeFile(root + QStringLiteral("/Documenti_Allegati/Carta d'identità Rossi.jpg"), scan);
+    writeFile(root + QStringLiteral("/Cliente_3/nota.txt"), "");
+    QDir().mkpath(root + QStringLiteral("/Ricevute_Alloggiati"));
+    writeFile(root + QStringLiteral("/lunaresca"), "ELF program");
+    writeFile(root + QStringLiteral("/Guida.pdf"), "%PDF guide");
+    writeFile(root + QStringLiteral("/translations/qtbase_it.qm"), "qm");
+}
+
+// Every file under `root` but what ships with the program, with its bytes.
+QMap<QString, QByteArray> dataOf(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    const Backup::Contents c = Backup::contentsOf(root);
+    for (const QString &f : c.files)
+        files.insert(f, readFile(root + u'/' + f));
+    for (const QString &d : c.folders)
+        files.insert(d + u'/', QByteArray());
+    return files;
+}
+
+// Each card whole and of one save, its companion record of the same save.
+void checkConsistent(const QString &root, const QString &archive, int size, const QString &companion, int companionSize)
+{
+    const QByteArray a = readFile(root + u'/' + archive);
+    const QByteArray c = readFile(root + u'/' + companion);
+    QCOMPARE(a.size() % size, 0);
+    QVERIFY(a.size() / size >= kCards);
+    for (qsizetype n = 0; n < a.size() / size; ++n) {
+        const QByteArray card = a.mid(n * size, size);
+        QVERIFY2(card == QByteArray(size, card.at(0)),
+                 qPrintable(QStringLiteral("%1: card %2 torn").arg(archive).arg(n + 1)));
+        QVERIFY2(c.mid(n * companionSize, companionSize) == QByteArray(companionSize, card.at(0)),
+                 qPrintable(QStringLiteral("%1: companion of card %2 from another save").arg(companion).arg(n + 1)));
+    }
+}
+
+// A slow write in pieces, so a copy taken without the lock would find cards half written.
+void slowPieces(int, int) { ::usleep(300); }
+
+} // namespace
+
+void TestBackup::cleanup()
+{
+    ProgramFolder::setForTests(QString());
+    Clock::reset();
+}
+
+void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
+{
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    QTemporaryDir target;
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        // Another workstation saving cards through the archives' own path, without pause.
+        const RecordFile::Seams seams{nullptr, slowPieces, nullptr};
+        RecordFile guests(dir.file(QStringLiteral("Clienti.pro")), kCard, dir.file(QStringLiteral("Clienti_Extra.pro")),
+                          kCardExtra, seams);
+        RecordFile bookings(dir.file(QStringLiteral("Registro.pro")), kBooking,
+                            dir.file(QStringLiteral("Registro_Extra.pro")), kBookingExtra, seams);
+        for (int g = 1;; ++g) {
+            guests.open();
+            guests.overwrite(1 + g % kCards, generation(kCard, g).constData(), generation(kCardExtra, g).constData());
+            if (g % 7 == 0)
+                guests.append(generation(kCard, g).constData(), generation(kCardExtra, g).constData());
+            guests.close();
+            bookings.open();
+            bookings.overwrite(1 + g % kCards, generation(kBooking, g).constData(),
+                               generation(kBookingExtra, g).constData());
+            bookings.close();
+            if (g == 1)
+                (void)!::write(ready[1], "1", 1);
+        }
+    }
+    char one;
+    QCOMPARE(::read(ready[0], &one, 1), ssize_t(1));
+    QStringList files;
+    for (int i = 0; i < 4; ++i) {
+        const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(10, 0, i)), 0);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        files << o.file;
+    }
+    ::kill(saver, SIGKILL);
+    ::waitpid(saver, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (const QString &file : files) {
+        QTemporaryDir empty;
+        ProgramFolder::setForTests(empty.path());
+        const Backup::Outcome r = Backup::restore(file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+        QVERIFY2(r.ok, qPrintable(r.message));
+        checkConsistent(empty.path(), QStringLiteral("Clienti.pro"), kCard, QStringLiteral("Clienti_Extra.pro"),
+                        kCardExtra);
+        checkConsistent(empty.path(), QStringLiteral("Registro.pro"), kBooking, QStringLiteral("Registro_Extra.pro"),
+                        kBookingExtra);
+        QVERIFY(!QFile::exists(empty.filePath(QStringLiteral("Clienti.pro.jnl"))));
+    }
+}
+
+void TestBackup::restoredIntoAnEmptyFolderByteForByte()
+{
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    QVERIFY(before.contains(QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg")));
+    QVERIFY(before.contains(QStringLiteral("Ricevute_Alloggiati/")));
+    QVERIFY(!before.contains(QStringLiteral("lunaresca")) && !before.contains(QStringLiteral("Guida.pdf")));
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(18, 30, 5)), 30);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QCOMPARE(QFileInfo(o.file).fileName(), QStringLiteral("Lunaresca_2026-12-13_183005.zip"));
+    QCOMPARE(QFileInfo(o.file).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    const Backup::Outcome v = Backup::verify(o.file);
+    QVERIFY2(v.ok, qPrintable(v.message));
+    QCOMPARE(v.created, QDateTime(QDate(2026, 12, 13), QTime(18, 30, 5)));
+
+    QTemporaryDir empty;
+    ProgramFolder::setForTests(empty.path());
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(dataOf(empty.path()), before);
+    // What it replaced, nothing, is kept aside all the same.
+    QVERIFY(Backup::verify(r.setAside).ok);
+    QVERIFY(r.setAside.startsWith(empty.filePath(QStringLiteral("Ripristini/"))));
+}
+
+void TestBackup::restoreOverALiveFolderKeepsTheStateItReplaced()
+{
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    const QMap<QString, QByteArray> backedUp = dataOf(dir.path());
+    QTemporaryDir target;
+    Backup::Settings s;
+    s.folder = target.path();
+    s.keep = 5;
+    QVERIFY(Backup::writeSettings(s));
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 30);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    // Work after the backup: a card changed, a new attachment, a journal left by a dead save.
+    const QByteArray changed = generation(kCard, 5).repeated(kCards);
+    writeFile(dir.file(QStringLiteral("Clienti.pro")), changed);
+    writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
+    writeFile(dir.file(QStringLiteral("Clienti.pro.jnl")), "LUNJRNL2 stale");
+    s.keep = 9;
+    QVERIFY(Backup::writeSettings(s));
+    const QByteArray settingsNow = readFile(Backup::settingsPath());
+
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QMap<QString, QByteArray> expected = backedUp;
+    expected.insert(Backup::settingsFileName(), settingsNow);
+    QCOMPARE(dataOf(dir.path()), expected);
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("Clienti.pro.jnl"))));
+    QCOMPARE(dir.read(QStringLiteral("lunaresca")), QByteArray("ELF program"));
+    // The state replaced, restored in its turn, gives back the work done after the backup.
+    QCOMPARE(r.setAside, dir.file(QStringLiteral("Ripristini/Lunaresca_2026-12-14_093000.zip")));
+    const Backup::Outcome back = Backup::restore(r.setAside, QDateTime(QDate(2026, 12, 14), QTime(9, 31)));
+    QVERIFY2(back.ok, qPrintable(back.message));
+    QCOMPARE(dir.read(QStringLiteral("Clienti.pro")), changed);
+    QCOMPARE(dir.read(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), QByteArray("%PDF new"));
+}
+
+void TestBackup::rotationKeepsTheNewest()
+{
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    QTemporaryDir target;
+    // Files of others in the same folder are never touched.
+    const QStringList others{QStringLiteral("Lunaresca_note.zip"), QStringLiteral("Foto.zip"),
+                             QStringLiteral("Lunaresca_2020-01-01_000000.zip.AbCdEf")};
+    for (const QString &n : others)
+        writeFile(target.filePath(n), "x");
+    QStringList taken;
+    for (int day = 1; day <= 5; ++day) {
+        const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 11, day), QTime(23, 0)), 3);
+        QVERIFY2(o.ok, qPrintable(o.message));
+        taken << QFileInfo(o.file).fileName();
+        QCOMPARE(o.removed, day > 3 ? QStringList{taken.at(day - 4)} : QStringList());
+    }
+    QCOMPARE(Backup::listIn(target.path()), (QStringList{taken[4], taken[3], taken[2]}));
+    for (const QString &n : others)
+        QVERIFY(QFile::exists(target.filePath(n)));
+}
+
+void TestBackup::damagedBackupIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a byte changed in an attachment") << "flip";
+    QTest::newRow("cut short") << "truncate";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("not a zip at all") << "text";
+}
+
+void TestBackup::damagedBackupIsRefused()
+{
+    QFETCH(QString, damage);
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(7, 0)), 30);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QByteArray bytes = readFile(o.file);
+    // The random attachment is most of the file; its middle lies within its stored data.
+    if (damage == QLatin1String("flip"))
+        bytes[bytes.size() / 2] = char(bytes.at(bytes.size() / 2) ^ 0x20);
+    else if (damage == QLatin1String("truncate"))
+        bytes.truncate(bytes.size() - 200);
+    else if (damage == QLatin1String("empty"))
+        bytes.clear();
+    else
+        bytes = "Lunaresca copia\n";
+    writeFile(o.file, bytes);
+    const Backup::Outcome v = Backup::verify(o.file);
+    QVERIFY(!v.ok);
+    QVERIFY2(v.message.startsWith(QStringLiteral("Copia di sicurezza danneggiata o non valida")),
+             qPrintable(v.message));
+    // Restoring it changes nothing, not even the set-aside folder.
+    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.endsWith(QStringLiteral("Nulla è stato ripristinato.")));
+    QCOMPARE(dataOf(dir.path()), before);
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("Ripristini"))));
+}
+
+void TestBackup::foreignZipIsRefused_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("manifest");
+    const QByteArray header = "LUNARESCA-COPIA 1\ncreata 2026-12-01T08:00:00\n";
+    const QByteArray aSum = QCryptographicHash::hash("a", QCryptographicHash::Sha256).toHex();
+    QTest::newRow("no list") << QStringList{QStringLiteral("Clienti.pro")} << QByteArray();
+    QTest::newRow("a file not listed") << QStringList{QStringLiteral("Clienti.pro"), QStringLiteral("Registro.pro")}
+                                       << header + "file " + aSum + " 1 Clienti.pro\n";
+    QTest::newRow("a listed file missing")
+        << QStringList{QStringLiteral("Clienti.pro")}
+        << header + "file " + aSum + " 1 Clienti.pro\nfile " + aSum + " 1 Registro.pro\n";
+    QTest::newRow("a checksum that differs")
+        << QStringList{QStringLiteral("Clienti.pro")} << header + "file " + QByteArray(64, '0') + " 1 Clienti.pro\n";
+    QTest::newRow("a name leaving the folder")
+        << QStringList{QStringLiteral("../Clienti.pro")} << header + "file " + aSum + " 1 ../Clienti.pro\n";
+    QTest::newRow("an absolute name") << QStringList{QStringLiteral("/tmp/Clienti.pro")}
+                                      << header + "file " + aSum + " 1 /tmp/Clienti.pro\n";
+}
+
+// A ZIP made by another tool: each named file holds "a", the list as given.
+void TestBackup::foreignZipIsRefused()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, manifest);
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("Lunaresca_2026-12-01_080000.zip"));
+    struct archive *a = archive_write_new();
+    archive_write_set_format_zip(a);
+    QCOMPARE(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    auto add = [&](const QString &name, const QByteArray &bytes) {
+        struct archive_entry *e = archive_entry_new();
+        archive_entry_set_pathname(e, name.toUtf8().constData());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, bytes.size());
+        archive_write_header(a, e);
+        archive_write_data(a, bytes.constData(), size_t(bytes.size()));
+        archive_entry_free(e);
+    };
+    for (const QString &n : names)
+        add(n, "a");
+    if (!manifest.isEmpty())
+        add(QString::fromLatin1(Backup::ManifestName), manifest);
+    archive_write_close(a);
+    archive_write_free(a);
+    const Backup::Outcome v = Backup::verify(path);
+    QVERIFY(!v.ok);
+    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    QVERIFY(!Backup::restore(path, QDateTime(QDate(2026, 12, 14), QTime(9, 0))).ok);
+    QCOMPARE(dataOf(dir.path()), before);
+    QVERIFY(!QFile::exists(QFileInfo(dir.path()).path() + QStringLiteral("/Clienti.pro")));
+}
+
+void TestBackup::destinationInsideTheProgramFolderIsRefused()
+{
+    TempProgramFolder dir;
+    fillFolder(dir.path());
+    for (const QString &folder : {dir.path(), dir.file(QStringLiteral("Copie")), dir.file(QStringLiteral("a/b"))}) {
+        const Backup::Outcome o = Backup::take(folder, QDateTime(QDate(2026, 12, 13), QTime(7, 0)), 30);
+        QVERIFY(!o.ok);
+        QVERIFY(!QFile::exists(dir.file(QStringLiteral("Copie"))));
+    }
+    QVERIFY(Backup::listIn(dir.path()).isEmpty());
+    QVERIFY(!Backup::take(QString(), QDateTime(QDate(2026, 12, 13), QTime(7, 0)), 30).ok);
+}
+
+void TestBackup::settingsRoundTripAndReminders()
+{
+    TempProgramFolder dir;
+    // Nothing set: no automatic backup, 30 kept, never taken.
+    Backup::Settings s = Backup::readSettings();
+    QCOMPARE(s.keep, 30);
+    QCOMPARE(s.automatic, Backup::Settings::Automatic::Off);
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 0));
+    QVERIFY(Backup::staleNotice(s, now).startsWith(QStringLiteral("Non è mai stata fatta una copia di sicurezza.")));
+    s.folder = QStringLiteral("/media/chiavetta/Copie");
+    s.automatic = Backup::Settings::Automatic::AtExit;
+    s.keep = 12;
+    s.last = QDateTime(QDate(2026, 12, 6), QTime(19, 45, 10));
+    QVERIFY(Backup::writeSettings(s));
+    QCOMPARE(dir.read(Backup::settingsFileName()),
+             QByteArray("[Copie]\r\nCartella=/media/chiavetta/Copie\r\nAutomatica=uscita\r\nConserva=12\r\n"
+                        "Ultima=2026-12-06T19:45:10\r\n"));
+    const Backup::Settings back = Backup::readSettings();
+    QCOMPARE(back.folder, s.folder);
+    QCOMPARE(back.automatic, s.automatic);
+    QCOMPARE(back.keep, 12);
+    QCOMPARE(back.last, s.last);
+    // Seven days old is within the week; eight is not.
+    QVERIFY(Backup::staleNotice(back, now).isEmpty());
+    QVERIFY(Backup::staleNotice(back, now.addDays(1))
+                .startsWith(QStringLiteral("L'ultima copia di sicurezza è del 06/12/2026, più di una settimana fa.")));
+    // Once a day, at the moment chosen, with a folder.
+    QVERIFY(Backup::automaticDue(back, Backup::Settings::Automatic::AtExit, now));
+    QVERIFY(!Backup::automaticDue(back, Backup::Settings::Automatic::AtFirstStart, now));
+    s.last = QDateTime(QDate(2026, 12, 13), QTime(0, 5));
+    QVERIFY(!Backup::automaticDue(s, Backup::Settings::Automatic::AtExit, now));
+    s.last = QDateTime();
+    s.folder.clear();
+    QVERIFY(!Backup::automaticDue(s, Backup::Settings::Automatic::AtExit, now));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
