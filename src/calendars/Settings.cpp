@@ -77,7 +77,8 @@ QString Settings::publishFolder() const
     return absolute.endsWith(u'/') ? absolute : absolute + u'/';
 }
 
-int Settings::minutes() const { return std::max(interval, minimumInterval); }
+// At most once a day: a hand-typed interval of weeks would overflow the timer's milliseconds.
+int Settings::minutes() const { return std::clamp(interval, minimumInterval, 24 * 60); }
 
 bool Settings::publishes(const QString &room) const
 {

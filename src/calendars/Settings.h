@@ -40,7 +40,7 @@ struct Settings {
 
     // The folder the calendars are written to, with a trailing '/'.
     QString publishFolder() const;
-    // Minutes between two fetches, at least minimumInterval.
+    // Minutes between two fetches, at least minimumInterval, at most a day.
     int minutes() const;
     bool publishes(const QString &room) const;
     bool operator==(const Settings &) const = default;

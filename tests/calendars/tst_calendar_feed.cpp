@@ -282,6 +282,8 @@ void TestCalendarFeed::settingsReadAndWritten()
     folder.write("Calendari.ini", "[Calendari]\r\nAltro=1\r\nIntervallo=2\r\n");
     Settings s = *load(path);
     QCOMPARE(s.minutes(), 5);
+    s.interval = 40000; // typed by hand: weeks would overflow the timer
+    QCOMPARE(s.minutes(), 24 * 60);
     s.interval = 45;
     s.folder = "/srv/www/calendari";
     s.published = {"101", "Suite"};

@@ -229,6 +229,7 @@ void TestSchedineScreen::typedDateAndDaysWithoutAFile()
         concat({single(QStringLiteral("Rossi"), QStringLiteral("Mario"), {{F::DataEnt, QStringLiteral("07/08/2024")}}),
                 single(QStringLiteral("Bianchi"), QStringLiteral("Ada"),
                        {{F::DataEnt, QStringLiteral("06/08/2024")}, {F::CodSesso, QString()}})}));
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), checkedIdentities(2));
     TfrmSchedine s(m_card);
     s.show();
     QApplication::setActiveWindow(&s);
