@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/ListScreen.h"
 #include "platform/Messages.h"
+#include "platform/ScreenKit.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
 
@@ -14,22 +15,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTreeView>
-
-namespace {
-
-QBoxLayout *rowOf(QLayout *layout, QWidget *w)
-{
-    if (!layout)
-        return nullptr;
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(w) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *found = rowOf(layout->itemAt(i)->layout(), w))
-            return found;
-    return nullptr;
-}
-
-} // namespace
 
 DeskMarks::DeskMarks(TDailyList *screen, const QString &buttonName, const QString &text, QChar state, int key)
     : QObject(screen), m_screen(screen), m_state(state)
@@ -42,7 +27,7 @@ DeskMarks::DeskMarks(TDailyList *screen, const QString &buttonName, const QStrin
                                        : QStringLiteral("Segna l'ospite scelto come partito adesso."));
     m_label = new QLabel(list);
     m_label->setObjectName(QStringLiteral("lblStato"));
-    if (QBoxLayout *row = rowOf(list->layout(), screen->btnStampa)) {
+    if (QBoxLayout *row = ScreenKit::rowHolding(list->layout(), screen->btnStampa)) {
         row->insertWidget(row->indexOf(screen->btnStampa), m_button);
         row->insertWidget(0, m_label);
     }

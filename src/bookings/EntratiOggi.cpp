@@ -6,29 +6,13 @@
 #include "platform/ListScreen.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
+#include "platform/ScreenKit.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QPushButton>
-
-namespace {
-
-// The row of the list's buttons: the layout that holds Stampa.
-QBoxLayout *rowOf(QLayout *layout, QWidget *w)
-{
-    if (!layout)
-        return nullptr;
-    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(w) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *found = rowOf(layout->itemAt(i)->layout(), w))
-            return found;
-    return nullptr;
-}
-
-} // namespace
 
 TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
     : TDailyList(parent, DailyLists::Kind::ArrivalsToday, QStringLiteral(" Clienti in arrivo oggi"),
@@ -40,7 +24,7 @@ TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
     btnSchedine->setObjectName(QStringLiteral("btnSchedine"));
     btnSchedine->setAutoDefault(false);
     btnSchedine->setToolTip(QStringLiteral("Prepara il file delle schedine alloggiati degli ospiti in arrivo oggi."));
-    if (QBoxLayout *row = rowOf(list->layout(), btnStampa))
+    if (QBoxLayout *row = ScreenKit::rowHolding(list->layout(), btnStampa))
         row->insertWidget(row->indexOf(btnStampa), btnSchedine);
     connect(btnSchedine, &QPushButton::clicked, this, &TfrmEntratiOggi::btnSchedineClick);
 
@@ -51,7 +35,7 @@ TfrmEntratiOggi::TfrmEntratiOggi(QWidget *parent, ShowRecord show)
     btnArrivo->setObjectName(QStringLiteral("btnArrivo"));
     btnArrivo->setAutoDefault(false);
     btnArrivo->setToolTip(QStringLiteral("Apre la finestra Arrivo con il gruppo dell'ospite scelto, o vuota."));
-    if (QBoxLayout *row = rowOf(list->layout(), btnStampa))
+    if (QBoxLayout *row = ScreenKit::rowHolding(list->layout(), btnStampa))
         row->insertWidget(row->indexOf(btnStampa), btnArrivo);
     connect(btnArrivo, &QPushButton::clicked, this, &TfrmEntratiOggi::btnArrivoClick);
 }

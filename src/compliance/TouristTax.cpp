@@ -341,20 +341,33 @@ Summary summarize(const QString &registro, const QString &companion, const Rules
     return s;
 }
 
-CardLine cardLine(qint64 card)
+namespace {
+
+// The comune's rules for a card's bill: false, with the kind and the error to tell, when they are
+// missing or unusable.
+template <class Out> bool rulesForCard(const Usable &rules, Out &out)
 {
-    CardLine out;
-    const Usable rules = usable(path());
     if (rules.state == Usable::State::None) {
         // Without the comune's rules every stay would come to nothing: that is not a tax of 0,00.
         out.kind = CardLine::Kind::NoRules;
-        return out;
+        return false;
     }
     if (!rules.ready()) {
         out.kind = CardLine::Kind::RulesUnusable;
         out.error = rules.notice();
-        return out;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+CardLine cardLine(qint64 card)
+{
+    CardLine out;
+    const Usable rules = usable(path());
+    if (!rulesForCard(rules, out))
+        return out;
     const auto structure = Structure::load(Structure::path());
     CardTax tax;
     try {
@@ -378,15 +391,8 @@ PartyTax partyOfCard(qint64 card)
 {
     PartyTax out;
     const Usable rules = usable(path());
-    if (rules.state == Usable::State::None) {
-        out.kind = CardLine::Kind::NoRules;
+    if (!rulesForCard(rules, out))
         return out;
-    }
-    if (!rules.ready()) {
-        out.kind = CardLine::Kind::RulesUnusable;
-        out.error = rules.notice();
-        return out;
-    }
     const auto structure = Structure::load(Structure::path());
     const QString municipality = structure ? structure->codComune : QString();
     struct Pending {

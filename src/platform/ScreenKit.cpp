@@ -119,6 +119,18 @@ QLabel *memoryLabel(QWidget *parent)
 
 void backToMenu(QWidget *app) { Shell::current().backToMenu(app); }
 
+QBoxLayout *rowHolding(QLayout *layout, QWidget *w)
+{
+    if (!layout)
+        return nullptr;
+    if (auto *box = qobject_cast<QBoxLayout *>(layout); box && box->indexOf(w) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = rowHolding(layout->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right)
 {
     auto *row = new QHBoxLayout;

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <span>
 
+class QBoxLayout;
 class QDialog;
 class QEvent;
 class QFrame;
@@ -77,6 +78,9 @@ private:
 // duty's own actions), the room left, then the dialog's buttons, its closing one (Chiudi, Esci,
 // Annulla) last.
 QHBoxLayout *buttonRow(std::initializer_list<QWidget *> left, std::initializer_list<QWidget *> right);
+// The box layout, within `layout` and its nested ones, that holds `w` (a screen's row of buttons,
+// for a button added beside them); nullptr when none does.
+QBoxLayout *rowHolding(QLayout *layout, QWidget *w);
 // The duty and settings screens' arrangement: the info bar across the top, then the screen's own
 // choices, its body (the first widget takes the room left), and the row of buttons with the
 // closing one at the far end.
