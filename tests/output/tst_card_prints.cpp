@@ -349,6 +349,7 @@ private slots:
         card.conto->txtPrezzo[0]->setText(QStringLiteral("12,50"));
         card.conto->txtDesc[2]->setText(QStringLiteral("Cena di Ferragosto"));
         card.conto->txtPrezzo[2]->setText(QStringLiteral("1"));
+        card.conto->txtAcconto->setText(QStringLiteral("10,00"));
         bool closed = false;
         whenModalOpens([&](QWidget *m) {
             auto *d = qobject_cast<TfrmStampaConto *>(m);
@@ -368,6 +369,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("14/08/2026 Caffè al bar 12,50")));
         QVERIFY(text.contains(QStringLiteral("Cena di Ferragosto 1")));
         QVERIFY(text.contains(QStringLiteral("TOTALE: 13,50"))); // computed when the button was pressed
+        // The deposit paid and what it leaves, so the bill never reads as all still due.
+        QVERIFY2(text.contains(QStringLiteral("ACCONTO VERSATO: 10,00")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("DA SALDARE: 3,50")));
         QVERIFY(text.contains(kNote));
     }
 
