@@ -70,9 +70,13 @@ QList<Item> priceItems()
     return out;
 }
 
-int usualItem(const QList<Item> &items, const QString &room)
+int usualItem(const QList<Item> &items, const Stay &stay)
 {
-    const QString r = Text::trimmed(room).toCaseFolded();
+    const QString named = Text::trimmed(stay.item).toCaseFolded();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (!named.isEmpty() && items[i].name.toCaseFolded() == named)
+            return int(i);
+    const QString r = Text::trimmed(stay.room).toCaseFolded();
     for (qsizetype i = 0; i < items.size(); ++i)
         if (!r.isEmpty() && items[i].name.toCaseFolded().contains(r))
             return int(i);
@@ -121,7 +125,7 @@ TfrmAddebitaSoggiorno::TfrmAddebitaSoggiorno(const QList<Stay> &stays, const QLi
         auto *combo = new QComboBox(grdSoggiorni);
         combo->setObjectName(QStringLiteral("cmbVoce%1").arg(r + 1, 2, 10, QLatin1Char('0')));
         combo->addItems(names);
-        combo->setCurrentIndex(usualItem(items, s.room));
+        combo->setCurrentIndex(usualItem(items, s));
         grdSoggiorni->setCellWidget(r, 1, combo);
         m_roomItems << combo;
     }

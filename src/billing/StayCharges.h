@@ -23,6 +23,7 @@ struct Stay {
     QDate firstNight;
     int nights = 0;
     int persons = 1;
+    QString item = {}; // the item the structure's rooms list names for the room; blank: none
 };
 
 // A price list item: its name, unit price and VAT code (blank: the default).
@@ -47,9 +48,10 @@ Line nightLine(const Stay &s, const Item &item);
 // The price list's items with their VAT, in the list's order (items without a readable price
 // left out).
 QList<Item> priceItems();
-// The item a room is usually charged with: one naming the room, else the first naming a night's
-// stay ("pernott", "camera"); -1 when none.
-int usualItem(const QList<Item> &items, const QString &room);
+// The item a stay's room is usually charged with: the one its room names in the structure's rooms
+// list, else one naming the room, else the first naming a night's stay ("pernott", "camera"); -1
+// when none.
+int usualItem(const QList<Item> &items, const Stay &stay);
 
 } // namespace StayCharges
 

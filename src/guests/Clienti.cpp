@@ -855,6 +855,12 @@ void TfrmClienti::cmdSoggiornoClick()
         Msg::error(Msg::accessText(), this);
         return;
     }
+    // The item each room's nights are usually charged with, as the structure's rooms list names it.
+    if (const auto structure = Structure::load(Structure::path()))
+        for (QList<StayCharges::Stay> *list : {&own, &party})
+            for (StayCharges::Stay &st : *list)
+                if (const Structure::Room *room = structure->room(st.room))
+                    st.item = room->item;
     if (own.isEmpty()) {
         Msg::warning(QStringLiteral("Attenzione: nessuna prenotazione con pernottamenti è stata importata da questa "
                                     "scheda nel registro arrivi e partenze."),

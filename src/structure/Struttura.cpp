@@ -113,6 +113,8 @@ Data fromIni(const IniDocument &ini)
         r.name = Text::trimmed(parts.value(0));
         r.beds = Text::trimmed(parts.value(1)).toInt();
         r.apartment = Text::trimmed(parts.value(2));
+        // An item's name may hold a ";" of its own: the rest of the line is the item.
+        r.item = Text::trimmed(parts.mid(3).join(u';'));
         if (!r.name.isEmpty())
             d.rooms.append(r);
     }
@@ -135,7 +137,10 @@ void toIni(const Data &d, IniDocument &ini)
     QList<IniDocument::Entry> rooms;
     for (int i = 0; i < d.rooms.size(); ++i) {
         const Room &r = d.rooms[i];
-        rooms.append({QString::number(i + 1), QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment)});
+        QString line = QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment);
+        if (!r.item.isEmpty())
+            line += u';' + r.item;
+        rooms.append({QString::number(i + 1), line});
     }
     ini.sectionForWriting(kRooms).setEntries(rooms);
     QList<IniDocument::Entry> closures;

@@ -25,7 +25,9 @@ class IniDocument;
 //                national identification code every structure must show wherever it is
 //                advertised: "IT", the municipality's six-digit ISTAT code, the class of
 //                accommodation, a code; 18 letters and digits).
-//   [Camere]     1=name;beds;apartment identifier   2=...   (in the list's order)
+//   [Camere]     1=name;beds;apartment identifier[;price-list item]   2=...   (in the list's
+//                order; the item, written only when there is one, is what the room's nights
+//                are usually charged with at check-out)
 //   [Chiusure]   1=dd/mm/yyyy;dd/mm/yyyy             (closed from, to, both included)
 //
 // Keys the program does not know are kept as found when it writes the file again.
@@ -38,6 +40,7 @@ struct Room {
     QString name; // as written in a booking's "Camera"
     int beds = 0;
     QString apartment; // six digits, for apartment accounts
+    QString item = {}; // the price list's item the room's nights are usually charged with
     bool operator==(const Room &) const = default;
 };
 

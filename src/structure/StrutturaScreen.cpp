@@ -187,13 +187,14 @@ TfrmStruttura::TfrmStruttura(QWidget *parent)
     cmbTipoAccount = choices(this, "cmbTipoAccount", Structure::accounts(), false,
                              QStringLiteral("Tipo di utenza sul portale Alloggiati Web della Questura."), m_hints);
 
-    grdCamere = ScreenKit::grid(
-        this, "grdCamere",
-        {QStringLiteral("Camera"), QStringLiteral("Posti letto"), QStringLiteral("Identificativo appartamento")});
-    m_hints->add(grdCamere,
-                 QStringLiteral("Le camere della struttura, con il nome scritto come nel campo Camera delle "
-                                "prenotazioni, i posti letto e, per la gestione appartamenti, l'identificativo "
-                                "di sei cifre."));
+    grdCamere = ScreenKit::grid(this, "grdCamere",
+                                {QStringLiteral("Camera"), QStringLiteral("Posti letto"),
+                                 QStringLiteral("Identificativo appartamento"), QStringLiteral("Voce del tariffario")});
+    m_hints->add(
+        grdCamere,
+        QStringLiteral("Le camere della struttura, con il nome scritto come nel campo Camera delle "
+                       "prenotazioni, i posti letto e, per la gestione appartamenti, l'identificativo "
+                       "di sei cifre, e la voce del tariffario con cui si addebitano di solito le sue notti."));
     grdChiusure = ScreenKit::grid(this, "grdChiusure", {QStringLiteral("Chiusa dal"), QStringLiteral("al")});
     m_hints->add(grdChiusure,
                  QStringLiteral("I periodi in cui la struttura è chiusa (date gg/mm/aaaa, estremi compresi)."));
@@ -311,7 +312,8 @@ Structure::Data TfrmStruttura::data() const
     for (int r = 0; r < grdCamere->rowCount(); ++r) {
         const QString name = ScreenKit::cellText(grdCamere, r, 0);
         if (!name.isEmpty())
-            d.rooms.append({name, ScreenKit::cellText(grdCamere, r, 1).toInt(), ScreenKit::cellText(grdCamere, r, 2)});
+            d.rooms.append({name, ScreenKit::cellText(grdCamere, r, 1).toInt(), ScreenKit::cellText(grdCamere, r, 2),
+                            ScreenKit::cellText(grdCamere, r, 3)});
     }
     d.closures.clear();
     for (int r = 0; r < grdChiusure->rowCount(); ++r) {
@@ -343,7 +345,8 @@ void TfrmStruttura::showData(const Structure::Data &d)
     choose(cmbTipoAccount, d.tipoAccount);
     grdCamere->setRowCount(int(d.rooms.size()));
     for (int r = 0; r < d.rooms.size(); ++r)
-        setRow(grdCamere, r, {d.rooms[r].name, QString::number(d.rooms[r].beds), d.rooms[r].apartment});
+        setRow(grdCamere, r,
+               {d.rooms[r].name, QString::number(d.rooms[r].beds), d.rooms[r].apartment, d.rooms[r].item});
     grdChiusure->setRowCount(int(d.closures.size()));
     for (int r = 0; r < d.closures.size(); ++r)
         setRow(grdChiusure, r, {Dates::format(d.closures[r].from), Dates::format(d.closures[r].to)});
@@ -379,7 +382,7 @@ void TfrmStruttura::cmdAggiungiCameraClick()
 {
     const int r = grdCamere->rowCount();
     grdCamere->insertRow(r);
-    setRow(grdCamere, r, {QString(), QStringLiteral("2"), QString()});
+    setRow(grdCamere, r, {QString(), QStringLiteral("2"), QString(), QString()});
     grdCamere->setCurrentCell(r, 0);
     grdCamere->editItem(grdCamere->item(r, 0));
 }

@@ -37,6 +37,7 @@ private slots:
     void depositAndBalanceOnThePanel();
     void unitPricesWithoutVat();
     void partyTaxCollectedWhenPaid();
+    void roomsUsualItem();
 
 private:
     TempProgramFolder *dir = nullptr;
@@ -349,6 +350,32 @@ void TestCheckout::partyTaxCollectedWhenPaid()
         TouristTax::summarize(registroPath(), registroExtraPath(), rules.rules, QStringLiteral("412058091"),
                               QDate(2026, 11, 1), QDate(2026, 11, 30));
     QCOMPARE(sum.collected, Amount::Units(600000));
+}
+
+// The item proposed for a room's nights: the one the rooms list names, else by the room's name, else
+// the first about a night's stay.
+void TestCheckout::roomsUsualItem()
+{
+    const QList<StayCharges::Item> items = {{QStringLiteral("Colazione"), QStringLiteral("8,00"), QString()},
+                                            {QStringLiteral("Camera Arno"), QStringLiteral("80,00"), QString()},
+                                            {QStringLiteral("Suite; vista lago"), QStringLiteral("120,00"), QString()}};
+    const struct {
+        const char *room, *item;
+        int expected;
+    } cases[] = {
+        {"Arno", "suite; VISTA lago", 2}, // named in the rooms list, whatever its case
+        {"Arno", "", 1},                  // by the room's name
+        {"Po", "", 1},                    // the first about a room
+        {"Po", "Cena", 1},                // a named item the price list lacks: as if none
+    };
+    for (const auto &c : cases) {
+        StayCharges::Stay s;
+        s.room = QString::fromLatin1(c.room);
+        s.item = QString::fromLatin1(c.item);
+        QCOMPARE(StayCharges::usualItem(items, s), c.expected);
+    }
+    const QList<StayCharges::Item> none = {items[0]};
+    QCOMPARE(StayCharges::usualItem(none, StayCharges::Stay{}), -1);
 }
 
 QTEST_MAIN(TestCheckout)

@@ -546,7 +546,7 @@ KillReport killWholeFiles(const QString &folder, int rounds, std::mt19937 &rng, 
         Structure::Data d;
         d.denominazione = QStringLiteral("v%1").arg(n);
         for (quint32 i = 0; i < 20 + n % 50; ++i)
-            d.rooms.append({QStringLiteral("v%1 camera %2").arg(n).arg(i), 2, QString()});
+            d.rooms.append({QStringLiteral("v%1 camera %2").arg(n).arg(i), 2, QString(), QString()});
         return d;
     };
     auto write = [&](quint32 n) {

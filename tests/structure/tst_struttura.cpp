@@ -115,7 +115,7 @@ void TestStruttura::otherToolsFilesAreRead()
                                                "Gestionale=AltroProgramma 2.1\n"
                                                "\n"
                                                "[Camere]\n"
-                                               "2=B;3;654321\n"
+                                               "2=B;3;654321;Pernottamento; camera doppia\n"
                                                "1=A;2;123456\n"
                                                "[Tariffe]\n"
                                                "Alta=90\n");
@@ -126,13 +126,17 @@ void TestStruttura::otherToolsFilesAreRead()
     QCOMPARE(d->comune, QStringLiteral("FORLÌ"));
     QVERIFY(d->apartments());
     QCOMPARE(d->rooms.size(), 2);
-    QCOMPARE(d->rooms[0], (Structure::Room{QStringLiteral("A"), 2, QStringLiteral("123456")}));
+    QCOMPARE(d->rooms[0], (Structure::Room{QStringLiteral("A"), 2, QStringLiteral("123456"), QString()}));
     QCOMPARE(d->rooms[1].apartment, QStringLiteral("654321"));
+    // The usual item is the rest of the line, its own ";" included.
+    QCOMPARE(d->rooms[1].item, QStringLiteral("Pernottamento; camera doppia"));
     // Saved again: the other tool's key and section are still there.
     QVERIFY(Structure::save(path, *d));
     const IniDocument again = IniDocument::parse(dir.read(QStringLiteral("Struttura.ini")));
     QCOMPARE(again.value(u"Struttura", u"Gestionale"), QStringLiteral("AltroProgramma 2.1"));
     QCOMPARE(again.value(u"Tariffe", u"Alta"), QStringLiteral("90"));
+    QCOMPARE(again.value(u"Camere", u"1"), QStringLiteral("A;2;123456"));
+    QCOMPARE(again.value(u"Camere", u"2"), QStringLiteral("B;3;654321;Pernottamento; camera doppia"));
     QCOMPARE(again.value(u"Camere", u"1"), QStringLiteral("A;2;123456"));
 }
 
@@ -161,7 +165,7 @@ void TestStruttura::problems()
     if (change == QLatin1String("codice"))
         d.codComune = QStringLiteral("40012");
     else if (change == QLatin1String("doppia"))
-        d.rooms.append({QStringLiteral("suite aurora"), 2, QString()});
+        d.rooms.append({QStringLiteral("suite aurora"), 2, QString(), QString()});
     else if (change == QLatin1String("appartamenti")) {
         d.tipoAccount = QStringLiteral("appartamenti");
         d.rooms[1].apartment = QStringLiteral("000001");
