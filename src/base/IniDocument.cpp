@@ -6,6 +6,8 @@
 
 #include <QStringConverter>
 
+#include <algorithm>
+
 namespace {
 
 bool sameName(QStringView a, QStringView b) { return Text::foldAZ(a) == Text::foldAZ(b); }
@@ -175,6 +177,31 @@ const IniDocument::Section *IniDocument::section(QStringView name) const
         if (sameName(s.name, name))
             return &s;
     return nullptr;
+}
+
+QStringList IniDocument::numbered(QStringView name) const
+{
+    QList<std::pair<int, QString>> found;
+    if (const Section *s = section(name))
+        for (const Entry &e : s->entries) {
+            bool ok = false;
+            const int n = e.key.toInt(&ok);
+            if (ok && n > 0)
+                found.append({n, e.value});
+        }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList values;
+    for (const auto &[n, v] : found)
+        values.append(v);
+    return values;
+}
+
+void IniDocument::setNumbered(const QString &section, const QStringList &values)
+{
+    QList<Entry> entries;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        entries.append({QString::number(i + 1), values[i]});
+    sectionForWriting(section).setEntries(entries);
 }
 
 QString IniDocument::value(QStringView section, QStringView key) const

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -64,6 +65,11 @@ public:
     // The section, added at the end when missing.
     Section &sectionForWriting(const QString &name);
     void setValue(const QString &section, const QString &key, const QString &value);
+    // The values of a numbered section (keys 1, 2, ...) in the order of their numbers, whatever
+    // the order of the lines; other keys are left out.
+    QStringList numbered(QStringView section) const;
+    // The section becomes `values` numbered from 1; a line that stays as it was keeps its bytes.
+    void setNumbered(const QString &section, const QStringList &values);
 
     QList<Section> sections;
 

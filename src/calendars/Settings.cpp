@@ -22,32 +22,6 @@ const QString kFeeds = QStringLiteral("Feed");
 const QString kState = QStringLiteral("Stato");
 const QString kStamp = QStringLiteral("yyyyMMddhhmm");
 
-// The values of a numbered section in the order of their numbers, whatever the order of the lines.
-QStringList numbered(const IniDocument &ini, const QString &section)
-{
-    QList<std::pair<int, QString>> out;
-    if (const IniDocument::Section *s = ini.section(section))
-        for (const IniDocument::Entry &e : s->entries) {
-            bool ok = false;
-            const int n = e.key.toInt(&ok);
-            if (ok && n > 0)
-                out.append({n, e.value});
-        }
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QStringList values;
-    for (const auto &[n, v] : out)
-        values.append(v);
-    return values;
-}
-
-void writeNumbered(IniDocument &ini, const QString &section, const QStringList &values)
-{
-    IniDocument::Section &s = ini.sectionForWriting(section);
-    s.entries.clear();
-    for (int i = 0; i < values.size(); ++i)
-        s.entries.append({QString::number(i + 1), values[i]});
-}
-
 std::optional<QByteArray> readFile(const QString &path)
 {
     QFile f(path);
@@ -94,10 +68,10 @@ Settings fromIni(const IniDocument &ini)
     bool ok = false;
     const int minutes = Text::trimmed(ini.value(kMain, u"Intervallo")).toInt(&ok);
     s.interval = ok && minutes > 0 ? minutes : defaultInterval;
-    for (const QString &room : numbered(ini, kPublished))
+    for (const QString &room : ini.numbered(kPublished))
         if (!Text::trimmed(room).isEmpty())
             s.published.append(Text::trimmed(room));
-    for (const QString &line : numbered(ini, kFeeds)) {
+    for (const QString &line : ini.numbered(kFeeds)) {
         // The address goes last: it is the only part that may hold a ";".
         const qsizetype a = line.indexOf(u';');
         const qsizetype b = a < 0 ? -1 : line.indexOf(u';', a + 1);
@@ -113,11 +87,11 @@ void toIni(const Settings &s, IniDocument &ini)
 {
     ini.setValue(kMain, QStringLiteral("Cartella"), s.folder);
     ini.setValue(kMain, QStringLiteral("Intervallo"), QString::number(s.interval));
-    writeNumbered(ini, kPublished, s.published);
+    ini.setNumbered(kPublished, s.published);
     QStringList feeds;
     for (const Feed &f : s.feeds)
         feeds.append(f.room + u';' + f.label + u';' + f.url);
-    writeNumbered(ini, kFeeds, feeds);
+    ini.setNumbered(kFeeds, feeds);
 }
 
 std::optional<Settings> load(const QString &path)
@@ -172,7 +146,7 @@ QList<FeedState> loadStates(const QString &path)
     const std::optional<QByteArray> bytes = readFile(path);
     if (!bytes)
         return out;
-    for (const QString &line : numbered(IniDocument::parse(*bytes), kState)) {
+    for (const QString &line : IniDocument::parse(*bytes).numbered(kState)) {
         const QStringList parts = line.split(u';');
         if (parts.size() < 5)
             continue;
@@ -201,7 +175,7 @@ bool saveStates(const QString &path, const QList<FeedState> &states)
                                  st.lastAttempt.isValid() ? st.lastAttempt.toString(kStamp) : QString(), error}
                          .join(u';'));
     }
-    writeNumbered(*ini, kState, lines);
+    ini->setNumbered(kState, lines);
     return SafeFile::writeWhole(path, ini->toBytes());
 }
 

@@ -153,8 +153,8 @@ const Named &bookingExtraFields()
 QJsonObject fieldsOf(const char *record, const Named &fields, QStringList &lines, const QString &indent)
 {
     QJsonObject o;
-    for (const auto &[name, spec] : fields) {
-        const QString value = TextField::read(record, spec).trimmed();
+    for (const auto &[name, field] : fields) {
+        const QString value = TextField::read(record, field).trimmed();
         if (value.isEmpty())
             continue;
         o.insert(QString::fromLatin1(name), value);

@@ -94,20 +94,7 @@ Data fromIni(const IniDocument &ini)
     Data d;
     for (const Key &k : kKeys)
         d.*k.member = ini.value(kSection, QString::fromLatin1(k.key));
-    // Rooms and closures in the order of their numbers, whatever the order of the lines.
-    auto numbered = [&](const QString &section) {
-        QList<std::pair<int, QString>> out;
-        if (const IniDocument::Section *s = ini.section(section))
-            for (const IniDocument::Entry &e : s->entries) {
-                bool ok = false;
-                const int n = e.key.toInt(&ok);
-                if (ok && n > 0)
-                    out.append({n, e.value});
-            }
-        std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        return out;
-    };
-    for (const auto &[n, v] : numbered(kRooms)) {
+    for (const QString &v : ini.numbered(kRooms)) {
         const QStringList parts = v.split(u';');
         Room r;
         r.name = Text::trimmed(parts.value(0));
@@ -118,7 +105,7 @@ Data fromIni(const IniDocument &ini)
         if (!r.name.isEmpty())
             d.rooms.append(r);
     }
-    for (const auto &[n, v] : numbered(kClosures)) {
+    for (const QString &v : ini.numbered(kClosures)) {
         const QStringList parts = v.split(u';');
         const QDate from = Dates::parse(Text::trimmed(parts.value(0))).value_or(QDate());
         const QDate to = Dates::parse(Text::trimmed(parts.value(1))).value_or(QDate());
@@ -134,20 +121,18 @@ void toIni(const Data &d, IniDocument &ini)
         if (!k.optional || !(d.*k.member).isEmpty() || !ini.value(kSection, QString::fromLatin1(k.key)).isNull())
             ini.setValue(kSection, QLatin1String(k.key), d.*k.member);
     // The lists are written whole; a line that stays as it was keeps its bytes and its comments.
-    QList<IniDocument::Entry> rooms;
-    for (int i = 0; i < d.rooms.size(); ++i) {
-        const Room &r = d.rooms[i];
+    QStringList rooms;
+    for (const Room &r : d.rooms) {
         QString line = QStringLiteral("%1;%2;%3").arg(r.name).arg(r.beds).arg(r.apartment);
         if (!r.item.isEmpty())
             line += u';' + r.item;
-        rooms.append({QString::number(i + 1), line});
+        rooms.append(line);
     }
-    ini.sectionForWriting(kRooms).setEntries(rooms);
-    QList<IniDocument::Entry> closures;
-    for (int i = 0; i < d.closures.size(); ++i)
-        closures.append(
-            {QString::number(i + 1), Dates::format(d.closures[i].from) + u';' + Dates::format(d.closures[i].to)});
-    ini.sectionForWriting(kClosures).setEntries(closures);
+    ini.setNumbered(kRooms, rooms);
+    QStringList closures;
+    for (const Closure &c : d.closures)
+        closures.append(Dates::format(c.from) + u';' + Dates::format(c.to));
+    ini.setNumbered(kClosures, closures);
 }
 
 std::optional<Data> load(const QString &path)

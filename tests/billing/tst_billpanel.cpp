@@ -345,6 +345,9 @@ void TestBillPanel::enterChainAndTabOrder()
     m_bill->txtDesc[14]->setFocus();
     QTest::keyClick(m_bill->txtDesc[14], Qt::Key_Tab);
     QTRY_VERIFY(m_bill->txtQta[14]->hasFocus());
+    QTest::keyClick(m_bill->txtQta[14], Qt::Key_Tab);
+    QTest::keyClick(m_bill->txtUnitario[14], Qt::Key_Tab);
+    QTRY_VERIFY(m_bill->txtPrezzo[14]->hasFocus());
 }
 
 void TestBillPanel::clearBill()

@@ -117,8 +117,19 @@ void checkConsistent(const QString &root, const QString &archive, int size, cons
     }
 }
 
-// A slow write in pieces, so a copy taken without the lock would find cards half written.
-void slowPieces(int, int) { ::usleep(300); }
+// The saving process stops once between the pieces of a card's write, holding the archive's lock,
+// tells so and goes on only when the backup is about to be taken: the first backup starts while a
+// save is half done, which a copy taken without the lock would find torn. No timing is involved.
+int g_halfWritten = -1, g_goOn = -1;
+void pauseOnce(int, int)
+{
+    if (g_halfWritten < 0)
+        return;
+    (void)!::write(g_halfWritten, "1", 1);
+    g_halfWritten = -1;
+    char go;
+    (void)!::read(g_goOn, &go, 1);
+}
 
 } // namespace
 
@@ -133,12 +144,14 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
     TempProgramFolder dir;
     fillFolder(dir.path());
     QTemporaryDir target;
-    int ready[2];
-    QVERIFY(::pipe(ready) == 0);
+    int halfWritten[2], goOn[2];
+    QVERIFY(::pipe(halfWritten) == 0 && ::pipe(goOn) == 0);
     const pid_t saver = ::fork();
     if (saver == 0) {
         // Another workstation saving cards through the archives' own path, without pause.
-        const RecordFile::Seams seams{nullptr, slowPieces, nullptr};
+        g_halfWritten = halfWritten[1];
+        g_goOn = goOn[0];
+        const RecordFile::Seams seams{nullptr, pauseOnce, nullptr};
         RecordFile guests(dir.file(QStringLiteral("Clienti.pro")), kCard, dir.file(QStringLiteral("Clienti_Extra.pro")),
                           kCardExtra, seams);
         RecordFile bookings(dir.file(QStringLiteral("Registro.pro")), kBooking,
@@ -153,12 +166,12 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
             bookings.overwrite(1 + g % kCards, generation(kBooking, g).constData(),
                                generation(kBookingExtra, g).constData());
             bookings.close();
-            if (g == 1)
-                (void)!::write(ready[1], "1", 1);
         }
     }
+    // The saver is in the middle of a card, under its lock: let it go on as the backup starts.
     char one;
-    QCOMPARE(::read(ready[0], &one, 1), ssize_t(1));
+    QCOMPARE(::read(halfWritten[0], &one, 1), ssize_t(1));
+    QCOMPARE(::write(goOn[1], "1", 1), ssize_t(1));
     QStringList files;
     for (int i = 0; i < 4; ++i) {
         const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(10, 0, i)), 0);
@@ -167,8 +180,8 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
     }
     ::kill(saver, SIGKILL);
     ::waitpid(saver, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    for (int fd : {halfWritten[0], halfWritten[1], goOn[0], goOn[1]})
+        ::close(fd);
     for (const QString &file : files) {
         QTemporaryDir empty;
         ProgramFolder::setForTests(empty.path());

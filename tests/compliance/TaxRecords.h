@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 namespace TaxRecords {
@@ -18,7 +19,10 @@ struct Guest {
     const char *exemption = "";
 };
 
-inline void addGuest(QByteArray &reg, QByteArray &ext, const Guest &g)
+// One booking of room 12 for the guest; `more` changes its record and companion before they are
+// added (the guest card it was imported from, its room, its party).
+inline void addGuest(QByteArray &reg, QByteArray &ext, const Guest &g,
+                     const std::function<void(TVisita &, TVisitaExtra &)> &more = {})
 {
     TVisita v;
     v.set(VisitaField::Cognome, QString::fromUtf8(g.surname));
@@ -31,6 +35,8 @@ inline void addGuest(QByteArray &reg, QByteArray &ext, const Guest &g)
     TVisitaExtra x;
     x.set(VisitaExtraField::CodComuneRes, QString::fromLatin1(g.residence));
     x.set(VisitaExtraField::EsenzioneImposta, QString::fromLatin1(g.exemption));
+    if (more)
+        more(v, x);
     reg += QByteArray(v.bytes.data(), TVisita::Size);
     ext += QByteArray(x.bytes.data(), TVisitaExtra::Size);
 }

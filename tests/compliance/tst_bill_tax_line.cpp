@@ -50,14 +50,10 @@ QByteArray guestCard(const QString &surname)
 // A booking imported from guest card `card` (0: typed on the booking card).
 void addStay(QByteArray &reg, QByteArray &ext, const Guest &g, int card)
 {
-    addGuest(reg, ext, g);
-    if (card > 0) {
-        TVisitaExtra x;
-        std::memcpy(x.bytes.data(), ext.constData() + ext.size() - TVisitaExtra::Size, TVisitaExtra::Size);
-        x.set(VisitaExtraField::PosCliente, QString::number(card));
-        ext.replace(ext.size() - TVisitaExtra::Size, TVisitaExtra::Size,
-                    QByteArray(x.bytes.data(), TVisitaExtra::Size));
-    }
+    addGuest(reg, ext, g, [card](TVisita &, TVisitaExtra &x) {
+        if (card > 0)
+            x.set(VisitaExtraField::PosCliente, QString::number(card));
+    });
 }
 
 } // namespace

@@ -65,19 +65,14 @@ QByteArray guestCard(const QString &surname, const QString &name)
 void addStay(QByteArray &reg, QByteArray &ext, const Guest &g, int card, int adults, int head = 0,
              const char *type = "16")
 {
-    addGuest(reg, ext, g);
-    TVisita v;
-    std::memcpy(v.bytes.data(), reg.constData() + reg.size() - TVisita::Size, TVisita::Size);
-    v.set(VisitaField::Camera, QStringLiteral("Arno"));
-    v.set(VisitaField::Adulti, QString::number(adults));
-    v.set(VisitaField::CodTipo, QString::fromLatin1(type));
-    reg.replace(reg.size() - TVisita::Size, TVisita::Size, QByteArray(v.bytes.data(), TVisita::Size));
-    TVisitaExtra x;
-    std::memcpy(x.bytes.data(), ext.constData() + ext.size() - TVisitaExtra::Size, TVisitaExtra::Size);
-    x.set(VisitaExtraField::PosCliente, QString::number(card));
-    if (head > 0)
-        x.set(VisitaExtraField::PosCapo, QString::number(head));
-    ext.replace(ext.size() - TVisitaExtra::Size, TVisitaExtra::Size, QByteArray(x.bytes.data(), TVisitaExtra::Size));
+    addGuest(reg, ext, g, [=](TVisita &v, TVisitaExtra &x) {
+        v.set(VisitaField::Camera, QStringLiteral("Arno"));
+        v.set(VisitaField::Adulti, QString::number(adults));
+        v.set(VisitaField::CodTipo, QString::fromLatin1(type));
+        x.set(VisitaExtraField::PosCliente, QString::number(card));
+        if (head > 0)
+            x.set(VisitaExtraField::PosCapo, QString::number(head));
+    });
 }
 
 // Answers "Addebita soggiorno": ticks the per-person item `person` and the per-night item `night`
