@@ -4,6 +4,7 @@
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "billing/AmountField.h"
+#include "billing/Bill.h"
 #include "billing/ExpConto.h"
 #include "billing/StampaConto.h"
 #include "billing/TrovaServizi.h"
@@ -286,6 +287,14 @@ void BillPanel::close()
 
 void BillPanel::reset()
 {
+    clearLines();
+    txtSaldato->clear();
+    panConto->hide();
+    panCalcola->hide();
+}
+
+void BillPanel::clearLines()
+{
     for (int i = 0; i < 30; ++i) {
         txtData[i]->clear();
         txtDesc[i]->clear();
@@ -296,9 +305,6 @@ void BillPanel::reset()
         cmbIva[i]->setCode(QString());
     }
     txtAcconto->clear();
-    txtSaldato->clear();
-    panConto->hide();
-    panCalcola->hide();
 }
 
 void BillPanel::computeTotal()
@@ -308,14 +314,13 @@ void BillPanel::computeTotal()
         amounts << p->text();
     txtTotale->setText(Amount::total(amounts));
     // What the deposit leaves to pay; the total itself stays the sum of the lines.
-    const auto total = Amount::parse(txtTotale->text());
-    const auto deposit = Amount::parse(txtAcconto->text());
-    if (total && deposit && *deposit != 0)
-        txtDaSaldare->setText(QStringLiteral("Acconto %1  Da saldare: %2")
-                                  .arg(Amount::padDecimals(Amount::shortest(*deposit)),
-                                       Amount::padDecimals(Amount::shortest(*total - *deposit))));
-    else
-        txtDaSaldare->clear();
+    Bill shown;
+    shown.total = txtTotale->text();
+    shown.deposit = txtAcconto->text();
+    const QString balance = shown.balance();
+    txtDaSaldare->setText(balance.isEmpty() ? QString()
+                                            : QStringLiteral("Acconto %1  Da saldare: %2")
+                                                  .arg(Amount::normaliseLine(Text::trimmed(shown.deposit)), balance));
 }
 
 void BillPanel::btnCancellaContoClick()
@@ -324,16 +329,7 @@ void BillPanel::btnCancellaContoClick()
                                       "Si vuole proprio eliminare tutte le voci del conto?"),
                        m_card->window()))
         return;
-    for (int i = 0; i < 30; ++i) {
-        txtData[i]->clear();
-        txtDesc[i]->clear();
-        txtPrezzo[i]->clear();
-        txtQta[i]->clear();
-        txtUnitario[i]->clear();
-        txtNotti[i]->clear();
-        cmbIva[i]->setCode(QString());
-    }
-    txtAcconto->clear();
+    clearLines();
     Msg::information(
         QStringLiteral("Cancellazione del conto terminata.\n\r\n\r"
                        "Per rendere effettive le modifiche apportate alla scheda, premere il pulsante Salva."),

@@ -99,5 +99,7 @@ private:
     QWidget *m_card;
     // The line amounts, then the deposit.
     QVector<AmountField *> m_amounts;
+    // Every line with its VAT, quantity, unit price and nights, and the deposit.
+    void clearLines();
     bool m_computing = false;
 };

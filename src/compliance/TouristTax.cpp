@@ -424,11 +424,11 @@ PartyTax partyOfCard(qint64 card)
     } catch (const ArchiveError &) {
         return out;
     }
-    QSet<qint64> heads;
+    QList<qint64> owned;
     for (const Pending &p : all)
         if (p.line.ownCard)
-            if (const qint64 h = parties.headOf(p.line.position))
-                heads.insert(h);
+            owned << p.line.position;
+    const QSet<qint64> heads = parties.headsOf(owned);
     for (Pending &p : all) {
         if (!p.line.ownCard && !heads.contains(parties.headOf(p.line.position)))
             continue;

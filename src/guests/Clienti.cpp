@@ -841,13 +841,13 @@ void TfrmClienti::cmdSoggiornoClick()
             cards << st.card();
             return true;
         });
-        QSet<qint64> heads;
+        QList<qint64> owned;
         for (qsizetype i = 0; i < all.size(); ++i)
             if (cards[i] == n) {
                 own << all[i];
-                if (const qint64 h = parties.headOf(all[i].position))
-                    heads.insert(h);
+                owned << all[i].position;
             }
+        const QSet<qint64> heads = parties.headsOf(owned);
         for (qsizetype i = 0; i < all.size(); ++i)
             if (cards[i] != n && heads.contains(parties.headOf(all[i].position)))
                 party << all[i];

@@ -213,6 +213,15 @@ qint64 Parties::headOf(qint64 position)
     return m_headOf.value(position, 0);
 }
 
+QSet<qint64> Parties::headsOf(const QList<qint64> &positions)
+{
+    QSet<qint64> heads;
+    for (qint64 p : positions)
+        if (const qint64 h = headOf(p))
+            heads.insert(h);
+    return heads;
+}
+
 bool Parties::sameParty(qint64 a, qint64 b)
 {
     const qint64 ha = headOf(a);

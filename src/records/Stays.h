@@ -2,6 +2,8 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -124,6 +126,9 @@ public:
     // members or not); 0 for a booking in no party.
     qint64 headOf(qint64 position);
     bool sameParty(qint64 a, qint64 b);
+    // The heads of the parties the bookings belong to (a booking in no party adds none): a guest
+    // card's bookings give the parties whose stays its bill may charge.
+    QSet<qint64> headsOf(const QList<qint64> &positions);
 
 private:
     struct Entry {
