@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes one it may not: the includes point downwards only.
 #   app ─► care ─► bookings ─► guests ─► compliance ─► calendars ─► billing ─► structure ─► codes, checks, output
-#       ─► report ─► platform ─► records, base
+#       ─► report ─► platform ─► records, base; app ─► server ─► base
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
   [base]=""
+  [server]="base"
   [records]="base"
   [platform]="base"
   [report]="base platform"
@@ -19,7 +20,7 @@ declare -A allowed=(
   [guests]="base records platform report codes checks output structure billing calendars compliance"
   [bookings]="base records platform report codes checks output structure billing calendars compliance guests"
   [care]="base records platform report codes checks output structure billing calendars compliance guests bookings"
-  [app]="base records platform report codes checks output structure billing calendars compliance guests bookings care"
+  [app]="base server records platform report codes checks output structure billing calendars compliance guests bookings care"
 )
 bad=0
 for dir in "${!allowed[@]}"; do

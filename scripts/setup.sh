@@ -6,14 +6,14 @@ packages=(
   g++ cmake make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
   fonts-liberation2 fonts-dejavu-core xdg-utils qt6-translations-l10n
-  libxml2-dev libical-dev libarchive-dev
+  libxml2-dev libical-dev libarchive-dev libpq-dev
 )
 # Tools the test suite uses: PDF text of what the program writes, the formatting check.
 if [[ " $* " == *" --test "* ]]; then
-  packages+=(poppler-utils clang-format)
+  packages+=(poppler-utils clang-format postgresql)
 fi
 if [[ " $* " == *" --bench "* ]]; then
-  packages+=(libbenchmark-dev)
+  packages+=(libbenchmark-dev postgresql)
 fi
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 if [[ " $* " == *" --fuzz "* ]]; then

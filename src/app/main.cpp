@@ -1,3 +1,4 @@
+#include "app/Archivi.h"
 #include "app/Lingua.h"
 #include "app/Password.h"
 #include "app/Program.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QTextStream>
 
 #include <cstring>
@@ -36,11 +39,28 @@ int main(int argc, char *argv[])
         {"--backup", Backup::runBackupCommand},
         {"--verifica-backup", Backup::runVerifyCommand},
     };
-    for (const auto &[name, run] : commands)
+    // Moving the archives onto the server and back connects by itself.
+    const std::pair<const char *, Command> moves[] = {
+        {"--carica-server", Archivi::runLoadCommand},
+        {"--scarica-server", Archivi::runUnloadCommand},
+    };
+    for (const auto &[name, run] : moves)
         if (argc > 1 && std::strcmp(argv[1], name) == 0) {
             QCoreApplication app(argc, argv);
             QTextStream out(stdout), err(stderr);
             return run(QCoreApplication::arguments().mid(2), out, err);
+        }
+    for (const auto &[name, run] : commands)
+        if (argc > 1 && std::strcmp(argv[1], name) == 0) {
+            QCoreApplication app(argc, argv);
+            QTextStream out(stdout), err(stderr);
+            if (const QString why = Archivi::setUp(); !why.isEmpty()) {
+                err << why << "\n";
+                return 2;
+            }
+            const int rc = run(QCoreApplication::arguments().mid(2), out, err);
+            Archivi::tearDown();
+            return rc;
         }
     // Everything is drawn by the software rasteriser.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
@@ -49,6 +69,24 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     Lingua::installQtItalian(app);
     Program::setUp();
+    // Where the data lives comes first: nothing is read before the server answers.
+    bool needsPassword = false;
+    QString why = Archivi::setUp(QString(), &needsPassword);
+    if (needsPassword) {
+        // Kept in memory only: the database's password is never written in the program's folder.
+        bool ok = false;
+        const QString password =
+            QInputDialog::getText(nullptr, QStringLiteral("Archivi sul server"),
+                                  QStringLiteral("Password del database degli archivi:"), QLineEdit::Password,
+                                  QString(), &ok);
+        if (!ok)
+            return 1;
+        why = Archivi::setUp(password);
+    }
+    if (!why.isEmpty()) {
+        Msg::error(why);
+        return 1;
+    }
     // A save killed on this or another workstation may have left its temporary file behind.
     StartupSweep::run();
     // An invoice left in corso by a program that died is settled before anyone works.
@@ -62,5 +100,6 @@ int main(int argc, char *argv[])
         Prova::start(app);
     const int rc = app.exec();
     Screens::destroyAll();
+    Archivi::tearDown();
     return rc;
 }

@@ -1,6 +1,7 @@
 // Opening an archive and its companion, reading records and appending them.
 #include "base/RecordFile.h"
 
+#include "base/ArchiveHome.h"
 #include "base/RecordIo.h"
 #include "base/SafeFile.h"
 
@@ -24,6 +25,8 @@ RecordFile::RecordFile(const QString &path, int recordSize, const Seams &seams) 
 {
     m_main.path = path;
     m_main.size = recordSize;
+    if (ArchiveHome::Server *server = ArchiveHome::server(); server && !ArchiveHome::storedName(path).isEmpty())
+        m_store = server->archive(ArchiveHome::storedName(path), recordSize, QString(), 0);
 }
 
 RecordFile::RecordFile(const QString &path, int recordSize, const QString &companionPath, int companionSize,
@@ -32,6 +35,10 @@ RecordFile::RecordFile(const QString &path, int recordSize, const QString &compa
 {
     m_extra.path = companionPath;
     m_extra.size = companionSize;
+    m_store.reset();
+    if (ArchiveHome::Server *server = ArchiveHome::server(); server && !ArchiveHome::storedName(path).isEmpty())
+        m_store = server->archive(ArchiveHome::storedName(path), recordSize, ArchiveHome::storedName(companionPath),
+                                  companionSize);
 }
 
 RecordFile::~RecordFile() { close(); }
@@ -57,6 +64,8 @@ void RecordFile::openForReading() { openWith(false); }
 void RecordFile::openWith(bool writable)
 {
     close();
+    if (m_store)
+        return;
     SafeFile::ignoreSizeSignal();
     openPart(m_main, writable, true);
     if (!m_extra.path.isEmpty())
@@ -145,6 +154,8 @@ qint64 RecordFile::Part::count() const
 
 qint64 RecordFile::count() const
 {
+    if (m_store)
+        return m_store->count();
     if (m_main.absent)
         return 0;
     const qint64 n = m_main.fd < 0 ? -1 : m_main.count();
@@ -164,6 +175,8 @@ void RecordFile::read(qint64 position, char *record) const
 {
     if (position < 1 || position > count())
         throw ArchiveError(QStringLiteral("%1: no record %2").arg(m_main.path).arg(position));
+    if (m_store)
+        return m_store->read(position, record);
     readPart(m_main, position, record);
 }
 
@@ -172,6 +185,11 @@ void RecordFile::readCompanion(qint64 position, char *record) const
     if (position < 1 || position > count())
         throw ArchiveError(QStringLiteral("%1: no record %2").arg(m_main.path).arg(position));
     std::memset(record, 0, size_t(m_extra.size));
+    if (m_store) {
+        if (!m_extra.path.isEmpty())
+            m_store->readCompanion(position, record);
+        return;
+    }
     // A companion that cannot be read is an empty one: the card is shown all the same.
     if (position <= m_extra.count()
         && !fullPread(m_extra.fd, record, size_t(m_extra.size), off_t(position - 1) * m_extra.size))
@@ -188,12 +206,23 @@ void RecordFile::patch(const Part &part, qint64 first, qint64 n, char *buf)
 
 void RecordFile::overwrite(qint64 position, const char *record, const char *companion)
 {
+    if (m_store) {
+        m_store->overwrite(position, record, m_extra.path.isEmpty() ? nullptr : companion, nullptr, nullptr);
+        return;
+    }
     writeInPlace(position, record, nullptr, companion, nullptr);
 }
 
 RecordFile::Outcome RecordFile::overwriteIfUnchanged(qint64 position, const char *loaded, const char *record,
                                                      const char *loadedCompanion, const char *companion)
 {
+    if (m_store) {
+        const bool extra = !m_extra.path.isEmpty();
+        return m_store->overwrite(position, record, extra ? companion : nullptr, loaded,
+                                  extra ? loadedCompanion : nullptr)
+                   ? Outcome::Written
+                   : Outcome::ChangedElsewhere;
+    }
     return writeInPlace(position, record, loaded, companion, loadedCompanion) ? Outcome::Written
                                                                               : Outcome::ChangedElsewhere;
 }
@@ -201,6 +230,11 @@ RecordFile::Outcome RecordFile::overwriteIfUnchanged(qint64 position, const char
 qint64 RecordFile::append(const char *record, const char *companion)
 {
     const bool withCompanion = companion && !m_extra.path.isEmpty();
+    if (m_store)
+        return m_store->append([&](qint64) {
+            return std::pair(QByteArray(record, m_main.size),
+                             withCompanion ? QByteArray(companion, m_extra.size) : QByteArray());
+        });
     if (m_main.fd < 0 || !m_main.writable || (withCompanion && !m_extra.writable)) {
         errno = EBADF;
         fail("write");
@@ -229,6 +263,13 @@ qint64 RecordFile::append(const char *record, const char *companion)
 
 qint64 RecordFile::appendComputed(const std::function<QByteArray(qint64 count)> &make)
 {
+    if (m_store)
+        return m_store->append([&](qint64 n) {
+            QByteArray record = make(n);
+            if (!record.isEmpty() && record.size() != m_main.size)
+                throw ArchiveError(QStringLiteral("%1: record of %2 bytes").arg(m_main.path).arg(record.size()));
+            return std::pair(record, QByteArray());
+        });
     if (m_main.fd < 0 || !m_main.writable) {
         errno = EBADF;
         fail("write");

@@ -4,7 +4,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
+
+namespace ArchiveHome {
+class RecordStore;
+}
 
 struct flock;
 
@@ -47,6 +52,10 @@ private:
 // set aside beside the archive and reported once (takeNotices()). So is, by a writer, a journal
 // this user may not read and a folder standing at the journal's place; a reader reads the
 // archive as it is. Appends and overwrites are on the disk before they return.
+//
+// When the program's data lives on a server (ArchiveHome), an archive of the program's folder is
+// the server's archive of the same name: the same operations, each a transaction there, and no
+// file, lock or journal here.
 //
 // The implementation is split by concern: RecordIo (system calls, flushing, the lock),
 // RecordJournal (the journal's bytes) and, for RecordFile's own members, RecordFile.cpp (opening,
@@ -162,4 +171,5 @@ private:
     static void patch(const Part &p, qint64 first, qint64 n, char *buf);
     Part m_main, m_extra;
     Seams m_seams;
+    std::unique_ptr<ArchiveHome::RecordStore> m_store;
 };

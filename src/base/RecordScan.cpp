@@ -1,6 +1,7 @@
 // The sequential passes over an archive, in large blocks, with the companion's records beside.
 #include "base/RecordFile.h"
 
+#include "base/ArchiveHome.h"
 #include "base/RecordIo.h"
 
 #include <cstring>
@@ -10,11 +11,19 @@ using RecordIo::fullPread;
 
 void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn) const
 {
+    if (m_store) {
+        m_store->scan([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); }, false);
+        return;
+    }
     scanWithCompanion([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); });
 }
 
 void RecordFile::scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const
 {
+    if (m_store) {
+        m_store->scan(fn, !m_extra.path.isEmpty());
+        return;
+    }
     const qint64 total = count();
     if (total == 0)
         return;

@@ -1,5 +1,6 @@
 #include "base/SettingsFile.h"
 
+#include "base/ArchiveHome.h"
 #include "base/SafeFile.h"
 
 #include <QFile>
@@ -74,6 +75,8 @@ bool fail(QString *why, const QString &text)
 
 std::optional<QByteArray> read(const QString &path)
 {
+    if (const QString stored = ArchiveHome::storedName(path); !stored.isEmpty())
+        return ArchiveHome::server()->readFile(stored, nullptr);
     const int fd = openFile(QFile::encodeName(path), O_RDONLY);
     if (fd < 0)
         return errno == ENOENT ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
@@ -86,6 +89,8 @@ std::optional<QByteArray> read(const QString &path)
 bool rewrite(const QString &path, const std::function<std::optional<QByteArray>(const QByteArray &now)> &next,
              QString *why)
 {
+    if (const QString stored = ArchiveHome::storedName(path); !stored.isEmpty())
+        return ArchiveHome::server()->rewriteFile(stored, next, why);
     SafeFile::ignoreSizeSignal();
     const QByteArray p = QFile::encodeName(path);
     // The lock is the file's own; a missing file is made (empty, which reads as missing) so

@@ -1,5 +1,6 @@
 #include "billing/PriceList.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Cp1252.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
@@ -71,6 +72,12 @@ QByteArray encode(const QStringList &items)
 
 std::optional<QStringList> load(const QString &file)
 {
+    if (const QString stored = ArchiveHome::storedName(file); !stored.isEmpty()) {
+        // As in the folder, a list that was never saved is not an empty one.
+        bool found = false;
+        const std::optional<QByteArray> bytes = ArchiveHome::server()->readFile(stored, nullptr, &found);
+        return bytes && found ? std::optional<QStringList>(parse(*bytes)) : std::nullopt;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -80,6 +87,12 @@ std::optional<QStringList> load(const QString &file)
     return parse(bytes);
 }
 
-bool save(const QString &file, const QStringList &items) { return SafeFile::writeWhole(file, encode(items)); }
+bool save(const QString &file, const QStringList &items)
+{
+    if (const QString stored = ArchiveHome::storedName(file); !stored.isEmpty())
+        return ArchiveHome::server()->rewriteFile(
+            stored, [&](const QByteArray &) { return std::optional<QByteArray>(encode(items)); }, nullptr);
+    return SafeFile::writeWhole(file, encode(items));
+}
 
 } // namespace PriceList

@@ -1,5 +1,10 @@
 #include "support/TestSupport.h"
 
+#include "app/Archivi.h"
+#include "base/ArchiveHome.h"
+#include "base/RecordFile.h"
+#include "server/PgHome.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,7 +12,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
+
+#include <libpq-fe.h>
 
 MessageRecorder::MessageRecorder()
 {
@@ -34,18 +42,72 @@ ShellRecorder::ShellRecorder()
 
 ShellRecorder::~ShellRecorder() { TMisc::setHook(nullptr); }
 
+namespace {
+
+QByteArray testServer() { return qgetenv("LUNARESCA_TEST_SERVER"); }
+
+// A statement on the test cluster's own database, for making and dropping the tests' databases.
+bool onCluster(const QByteArray &sql)
+{
+    PGconn *c = PQconnectdb((testServer() + " dbname=postgres").constData());
+    PGresult *r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.constData()) : nullptr;
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        qWarning("%s: %s", sql.constData(), PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+    return ok;
+}
+
+int sizeOf(const QString &name)
+{
+    for (const auto &a : Archivi::archives())
+        if (a.name == name)
+            return a.size;
+    return 0;
+}
+
+bool kept(const QString &name)
+{
+    return Archivi::isWholeFile(name) || sizeOf(name) > 0;
+}
+
+} // namespace
+
 TempProgramFolder::TempProgramFolder()
 {
     if (!m_dir.isValid())
         QTest::qFail(qPrintable(QStringLiteral("no temporary program folder: ") + m_dir.errorString()), __FILE__,
                      __LINE__);
     ProgramFolder::setForTests(m_dir.path());
+    if (testServer().isEmpty())
+        return;
+    m_database = "prova_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    if (!onCluster("CREATE DATABASE " + m_database))
+        qFatal("the test cluster gives no database");
+    m_server = std::make_unique<PgHome::Server>(testServer() + " dbname=" + m_database);
+    if (const QString why = m_server->connect(); !why.isEmpty())
+        qFatal("%s", qPrintable(why));
+    ArchiveHome::install(m_server.get());
 }
 
-TempProgramFolder::~TempProgramFolder() { ProgramFolder::setForTests(QString()); }
+TempProgramFolder::~TempProgramFolder()
+{
+    ProgramFolder::setForTests(QString());
+    if (!m_server)
+        return;
+    ArchiveHome::install(nullptr);
+    m_server.reset();
+    onCluster("DROP DATABASE " + m_database + " WITH (FORCE)");
+}
 
 QByteArray TempProgramFolder::read(const QString &name) const
 {
+    if (m_server && kept(name)) {
+        if (sizeOf(name) > 0)
+            return m_server->archiveBytes(name);
+        return m_server->readFile(name, nullptr).value_or(QByteArray());
+    }
     QFile f(file(name));
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
@@ -54,6 +116,17 @@ QByteArray TempProgramFolder::read(const QString &name) const
 
 void TempProgramFolder::write(const QString &name, const QByteArray &bytes) const
 {
+    if (m_server && kept(name)) {
+        try {
+            if (const int size = sizeOf(name))
+                m_server->putArchive(name, size, bytes);
+            else
+                m_server->putFile(name, bytes);
+        } catch (const ArchiveError &e) {
+            QTest::qFail(e.what(), __FILE__, __LINE__);
+        }
+        return;
+    }
     // A fixture that could not be written would let a test pass on a folder it never set up.
     QFile f(file(name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <memory>
 
 class QAbstractItemModel;
 class QWidget;
@@ -44,7 +45,16 @@ public:
     QStringList targets;
 };
 
+namespace PgHome {
+class Server;
+}
+
 // A fresh, empty program folder for the whole test object's life.
+//
+// Run with LUNARESCA_TEST_SERVER set (libpq's connection string of the test cluster), it is a
+// fresh database on that server instead: the program's archives and whole files live there, and
+// read() and write() of their names are the server's bytes, as --carica-server and
+// --scarica-server move them. Other files stay in the folder.
 class TempProgramFolder {
 public:
     TempProgramFolder();
@@ -55,8 +65,13 @@ public:
     // Writes the file whole; a write that fails fails the running test.
     void write(const QString &name, const QByteArray &bytes) const;
 
+    // The server of this folder's data; nullptr in the folder mode.
+    PgHome::Server *server() const { return m_server.get(); }
+
 private:
     QTemporaryDir m_dir;
+    QByteArray m_database;
+    std::unique_ptr<PgHome::Server> m_server;
 };
 
 namespace TestKeys {
@@ -73,3 +88,11 @@ void compareColumns(const QAbstractItemModel *model, const QStringList &headers,
 
 // Runs `answer` on the next modal widget that opens (polling), e.g. to close a sub-screen.
 void whenModalOpens(const std::function<void(QWidget *)> &answer, int timeoutMs = 5000);
+
+// A case about the folder's own files (a missing, unreadable or locked file, a journal, a
+// temporary file left behind): skipped when the run keeps the data on the test server.
+#define FOLDER_ONLY()                                                                                                \
+    do {                                                                                                             \
+        if (!qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))                                                  \
+            QSKIP("riguarda i file della cartella del programma");                                                   \
+    } while (false)

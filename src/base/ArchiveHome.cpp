@@ -1,0 +1,65 @@
+#include "base/ArchiveHome.h"
+
+#include "base/IniDocument.h"
+#include "base/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ArchiveHome {
+
+namespace {
+Server *&installed()
+{
+    static Server *s = nullptr;
+    return s;
+}
+} // namespace
+
+void install(Server *server) { installed() = server; }
+
+Server *server() { return installed(); }
+
+QString storedName(const QString &path)
+{
+    if (!installed())
+        return {};
+    const QFileInfo info(path);
+    return info.absolutePath() == QDir(ProgramFolder::path()).absolutePath() ? info.fileName() : QString();
+}
+
+QString settingsPath() { return ProgramFolder::file(QStringLiteral("Archivi.ini")); }
+
+Settings readSettings()
+{
+    Settings s;
+    QFile f(settingsPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return s;
+    const IniDocument doc = IniDocument::parse(f.readAll());
+    const auto value = [&](const char *key) {
+        return doc.value(u"Archivi", QString::fromLatin1(key)).trimmed();
+    };
+    const QString mode = value("Modo").toLower();
+    if (mode.isEmpty() || mode == u"cartella")
+        return s;
+    if (mode != u"postgresql") {
+        s.badMode = value("Modo");
+        return s;
+    }
+    s.server = true;
+    s.host = value("Host");
+    s.database = value("Database");
+    s.user = value("Utente");
+    if (const QString ssl = value("SSL"); !ssl.isEmpty())
+        s.sslMode = ssl;
+    s.folders = value("Cartelle");
+    bool ok = false;
+    const int port = value("Porta").toInt(&ok);
+    if (ok && port > 0 && port < 65536)
+        s.port = port;
+    return s;
+}
+
+} // namespace ArchiveHome

@@ -1,0 +1,79 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Where the program's stored data lives: the program's folder (the default, the files as they
+// have always been) or a PostgreSQL server that several workstations share, as Archivi.ini
+// beside the program says. The archives and the whole files of the program's folder reach
+// their home through here; the folder's own code stays in RecordFile and SettingsFile, the
+// server's is installed by the program at start (src/server).
+//
+// A file belongs to the home when it lies directly in the program's folder; anything elsewhere
+// (exports, a backup's folder, a folder being written back from the server) stays a file.
+namespace ArchiveHome {
+
+// One archive, with its companion when it has one, kept on the server. Positions are 1-based,
+// never reused and without gaps, as in the folder. Every failure throws ArchiveError with the
+// reason in plain Italian; a write that fails leaves the archive as it was.
+class RecordStore {
+public:
+    virtual ~RecordStore() = default;
+    virtual qint64 count() = 0;
+    virtual void read(qint64 position, char *record) = 0;
+    // Zeros where the companion has no record for the card.
+    virtual void readCompanion(qint64 position, char *record) = 0;
+    // fn(position, record, companion or nullptr); false stops.
+    virtual void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion) = 0;
+    // In one transaction that holds the archive against every other writer: `make` gets the
+    // count and gives the record and its companion (an empty record: nothing is appended). `make`
+    // may read the archive through the same store. Returns the new position, 0 when none.
+    virtual qint64 append(const std::function<std::pair<QByteArray, QByteArray>(qint64 count)> &make) = 0;
+    // Writes `record` (and `companion` when not null) at `position` when the records there still
+    // hold `expected` and `expectedCompanion` (each unchecked when null); false when they do not,
+    // and then nothing is written.
+    virtual bool overwrite(qint64 position, const char *record, const char *companion, const char *expected,
+                           const char *expectedCompanion) = 0;
+};
+
+// The server: its archives and its whole files.
+class Server {
+public:
+    virtual ~Server() = default;
+    virtual std::unique_ptr<RecordStore> archive(const QString &name, int size, const QString &companionName,
+                                                 int companionSize) = 0;
+    // The file's bytes, empty when there is none (`found` tells); nothing (the reason in `why`)
+    // when the server cannot be read.
+    virtual std::optional<QByteArray> readFile(const QString &name, QString *why, bool *found = nullptr) = 0;
+    // As SettingsFile::rewrite: `next` gets the bytes as they are now, under a lock that every
+    // other writer of the file waits for, and gives the new ones or nothing.
+    virtual bool rewriteFile(const QString &name,
+                             const std::function<std::optional<QByteArray>(const QByteArray &now)> &next,
+                             QString *why) = 0;
+};
+
+// The server the program works with from now on; nullptr puts it back on the folder. The
+// program keeps ownership.
+void install(Server *server);
+Server *server();
+
+// The name under which the home keeps `path`: its file name when the home is a server and the
+// file lies directly in the program's folder, empty otherwise (the file is used as a file).
+QString storedName(const QString &path);
+
+// What Archivi.ini says. No file, or Modo=cartella, is the folder.
+struct Settings {
+    bool server = false;
+    QString host, database, user, sslMode = QStringLiteral("prefer"), folders;
+    int port = 5432;
+    // A word of Modo that is neither "cartella" nor "postgresql": the program refuses to start
+    // rather than guess where the data lives.
+    QString badMode = {};
+};
+QString settingsPath();
+Settings readSettings();
+
+} // namespace ArchiveHome

@@ -1,0 +1,654 @@
+#include "server/PgHome.h"
+
+#include "base/RecordFile.h"
+#include "base/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace PgHome {
+
+namespace {
+
+// A result that is cleared however the caller leaves.
+struct Result {
+    PGresult *r = nullptr;
+    explicit Result(PGresult *res) : r(res) {}
+    ~Result() { PQclear(r); }
+    Result(const Result &) = delete;
+    Result &operator=(const Result &) = delete;
+    int rows() const { return PQntuples(r); }
+    bool null(int row, int col) const { return PQgetisnull(r, row, col); }
+    QByteArray bytes(int row, int col) const { return QByteArray(PQgetvalue(r, row, col), PQgetlength(r, row, col)); }
+    // A bigint in the binary format: eight bytes, most significant first.
+    qint64 number(int row, int col) const { return qFromBigEndian<qint64>(PQgetvalue(r, row, col)); }
+};
+
+// Parameters: texts and numbers as text, records as binary.
+class Params {
+public:
+    Params &text(const QString &s) { return add(s.toUtf8(), 0); }
+    Params &number(qint64 n) { return add(QByteArray::number(n), 0); }
+    Params &bytes(const QByteArray &b) { return add(b, 1); }
+    int size() const { return int(m_values.size()); }
+    const char *const *values()
+    {
+        m_pointers.clear();
+        for (const QByteArray &v : m_values)
+            m_pointers.push_back(v.constData());
+        return m_pointers.data();
+    }
+    const int *lengths() const { return m_lengths.data(); }
+    const int *formats() const { return m_formats.data(); }
+
+private:
+    Params &add(const QByteArray &v, int format)
+    {
+        m_values.push_back(v);
+        m_lengths.push_back(int(v.size()));
+        m_formats.push_back(format);
+        return *this;
+    }
+    std::vector<QByteArray> m_values;
+    std::vector<const char *> m_pointers;
+    std::vector<int> m_lengths, m_formats;
+};
+
+QString serverText(const char *message) { return QString::fromUtf8(message).trimmed(); }
+
+const char *const kSchema[] = {
+    "CREATE TABLE lunaresca_schema (versione integer NOT NULL)",
+    "CREATE TABLE archivio (nome text PRIMARY KEY, dimensione integer NOT NULL, conta bigint NOT NULL DEFAULT 0,"
+    " coda bytea NOT NULL DEFAULT '')",
+    "CREATE TABLE record (archivio text NOT NULL, pos bigint NOT NULL, dati bytea NOT NULL,"
+    " PRIMARY KEY (archivio, pos))",
+    "CREATE TABLE file (nome text PRIMARY KEY, dati bytea NOT NULL)",
+};
+
+// The key of the transaction lock that makes two first starts create the schema once.
+constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7391001)";
+
+} // namespace
+
+namespace {
+
+// Runs `sql` on the server's connection; a failure throws ArchiveError, a lost connection saying so.
+std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {}, ExecStatusType expected = PGRES_TUPLES_OK)
+{
+    PGconn *c = server.connection();
+    auto res = std::make_unique<Result>(
+        PQexecParams(c, sql, params.size(), nullptr, params.values(), params.lengths(), params.formats(), 1));
+    const ExecStatusType status = PQresultStatus(res->r);
+    const auto done = [](ExecStatusType s) { return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK; };
+    if (status == expected || (done(expected) && done(status)))
+        return res;
+    if (PQstatus(c) == CONNECTION_BAD)
+        throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto (%1): "
+                                          "l'operazione non è stata registrata.")
+                               .arg(serverText(PQerrorMessage(c))));
+    throw ArchiveError(
+        QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1").arg(serverText(PQresultErrorMessage(res->r))));
+}
+
+void exec(Server &server, const char *sql, Params params = {}) { run(server, sql, std::move(params), PGRES_COMMAND_OK); }
+
+// The archive's count; `size` (its records' size) also takes the archive's lock for a write.
+qint64 countOf(Server &server, const QString &name, int size = 0)
+{
+    const bool forUpdate = size > 0;
+    if (forUpdate)
+        exec(server, "INSERT INTO archivio (nome, dimensione) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+             Params().text(name).number(size));
+    const auto r = run(server,
+                       forUpdate ? "SELECT conta FROM archivio WHERE nome = $1 FOR UPDATE"
+                                 : "SELECT conta FROM archivio WHERE nome = $1",
+                       Params().text(name));
+    return r->rows() == 0 ? 0 : r->number(0, 0);
+}
+
+// The record at `position`, exactly `size` bytes: zeros where there is none.
+QByteArray recordAt(Server &server, const QString &name, qint64 position, int size)
+{
+    const auto r = run(server, "SELECT dati FROM record WHERE archivio = $1 AND pos = $2",
+                       Params().text(name).number(position));
+    QByteArray out = r->rows() == 0 ? QByteArray() : r->bytes(0, 0);
+    out.resize(size, '\0');
+    return out;
+}
+
+// Rolls back the transaction it began unless told it is done.
+class Transaction {
+public:
+    explicit Transaction(Server &server) : m_server(server) { m_server.begin(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            m_server.rollback();
+    }
+    void commit()
+    {
+        m_server.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Server &m_server;
+    bool m_done = false;
+};
+
+class Store : public ArchiveHome::RecordStore {
+public:
+    Store(Server &server, QString name, int size, QString companion, int companionSize)
+        : m_server(server), m_name(std::move(name)), m_size(size), m_companion(std::move(companion)),
+          m_companionSize(companionSize)
+    {}
+
+    qint64 count() override { return countOf(m_server, m_name); }
+
+    void read(qint64 position, char *record) override
+    {
+        const QByteArray r = recordAt(m_server, m_name, position, m_size);
+        std::memcpy(record, r.constData(), size_t(m_size));
+    }
+
+    void readCompanion(qint64 position, char *record) override
+    {
+        if (m_companion.isEmpty())
+            return;
+        const QByteArray r = recordAt(m_server, m_companion, position, m_companionSize);
+        std::memcpy(record, r.constData(), size_t(m_companionSize));
+    }
+
+    void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion) override
+    {
+        const bool extra = withCompanion && !m_companion.isEmpty();
+        // Pages in the order of the positions, each one statement, so a long list moves in blocks.
+        constexpr int kPage = 8192;
+        QByteArray card, companion;
+        for (qint64 after = 0;;) {
+            const auto r = extra ? run(m_server,
+                                       "SELECT r.pos, r.dati, c.dati FROM record r LEFT JOIN record c"
+                                       " ON c.archivio = $2 AND c.pos = r.pos WHERE r.archivio = $1 AND r.pos > $3"
+                                       " ORDER BY r.pos LIMIT 8192",
+                                       Params().text(m_name).text(m_companion).number(after))
+                                 : run(m_server,
+                                       "SELECT pos, dati FROM record WHERE archivio = $1 AND pos > $2"
+                                       " ORDER BY pos LIMIT 8192",
+                                       Params().text(m_name).number(after));
+            const int n = r->rows();
+            for (int i = 0; i < n; ++i) {
+                after = r->number(i, 0);
+                card = r->bytes(i, 1);
+                card.resize(m_size, '\0');
+                if (extra) {
+                    companion = r->null(i, 2) ? QByteArray() : r->bytes(i, 2);
+                    companion.resize(m_companionSize, '\0');
+                }
+                if (!fn(after, card.constData(), extra ? companion.constData() : nullptr))
+                    return;
+            }
+            if (n < kPage)
+                return;
+        }
+    }
+
+    qint64 append(const std::function<std::pair<QByteArray, QByteArray>(qint64 count)> &make) override
+    {
+        Transaction t(m_server);
+        const qint64 n = countOf(m_server, m_name, m_size);
+        const auto [record, companion] = make(n);
+        if (record.isEmpty())
+            return 0;
+        exec(m_server, "INSERT INTO record (archivio, pos, dati) VALUES ($1, $2, $3)",
+             Params().text(m_name).number(n + 1).bytes(record));
+        // As in the folder, the new record takes the place of a partial one left at the end.
+        exec(m_server, "UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1",
+             Params().text(m_name).number(n + 1));
+        if (!companion.isNull() && !m_companion.isEmpty()) {
+            // As in the folder: the companion ends with the new card's record, shorter ones padded.
+            countOf(m_server, m_companion, m_companionSize);
+            exec(m_server, "DELETE FROM record WHERE archivio = $1 AND pos > $2", Params().text(m_companion).number(n));
+            exec(m_server, "INSERT INTO record (archivio, pos, dati) VALUES ($1, $2, $3)",
+                 Params().text(m_companion).number(n + 1).bytes(companion));
+            exec(m_server, "UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1",
+                 Params().text(m_companion).number(n + 1));
+        }
+        t.commit();
+        return n + 1;
+    }
+
+    bool overwrite(qint64 position, const char *record, const char *companion, const char *expected,
+                   const char *expectedCompanion) override
+    {
+        Transaction t(m_server);
+        if (position < 1 || position > countOf(m_server, m_name, m_size))
+            throw ArchiveError(QStringLiteral("%1: no record %2").arg(m_name).arg(position));
+        const bool extra = !m_companion.isEmpty();
+        if (expected && recordAt(m_server, m_name, position, m_size) != QByteArray(expected, m_size))
+            return false;
+        if (extra && expectedCompanion
+            && recordAt(m_server, m_companion, position, m_companionSize)
+                   != QByteArray(expectedCompanion, m_companionSize))
+            return false;
+        exec(m_server, "UPDATE record SET dati = $3 WHERE archivio = $1 AND pos = $2",
+             Params().text(m_name).number(position).bytes(QByteArray(record, m_size)));
+        if (extra && companion) {
+            countOf(m_server, m_companion, m_companionSize);
+            exec(m_server,
+                 "INSERT INTO record (archivio, pos, dati) VALUES ($1, $2, $3)"
+                 " ON CONFLICT (archivio, pos) DO UPDATE SET dati = EXCLUDED.dati",
+                 Params().text(m_companion).number(position).bytes(QByteArray(companion, m_companionSize)));
+            exec(m_server,
+                 "UPDATE archivio SET coda = CASE WHEN $2 > conta THEN ''::bytea ELSE coda END,"
+                 " conta = greatest(conta, $2) WHERE nome = $1",
+                 Params().text(m_companion).number(position));
+        }
+        t.commit();
+        return true;
+    }
+
+private:
+    Server &m_server;
+    QString m_name;
+    int m_size;
+    QString m_companion;
+    int m_companionSize;
+};
+
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + v + u'\'';
+}
+
+// COPY's binary format: a header, then per row the number of fields and each field as its
+// length and bytes, then -1.
+void putInt(QByteArray &out, qint64 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+void putField(QByteArray &out, const char *data, int size)
+{
+    putInt(out, size, 4);
+    out.append(data, size);
+}
+
+} // namespace
+
+QByteArray connectionString(const ArchiveHome::Settings &s, const QString &password)
+{
+    QStringList parts;
+    const auto add = [&](const char *key, const QString &value) {
+        if (!value.isEmpty())
+            parts << QString::fromLatin1(key) + u'=' + quoted(value);
+    };
+    add("host", s.host);
+    add("port", QString::number(s.port));
+    add("dbname", s.database);
+    add("user", s.user);
+    add("sslmode", s.sslMode);
+    add("password", password);
+    add("connect_timeout", QStringLiteral("10"));
+    add("application_name", QStringLiteral("Lunaresca"));
+    return parts.join(u' ').toUtf8();
+}
+
+Server::Server(const QByteArray &connection) : m_info(connection) {}
+
+Server::~Server()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+QString Server::openConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_depth = 0;
+    m_needsPassword = false;
+    m_conn = PQconnectdb(m_info.constData());
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return {};
+    const QString why = serverText(PQerrorMessage(m_conn));
+    // libpq tells these apart whatever the language of the server's messages.
+    m_needsPassword = PQconnectionNeedsPassword(m_conn);
+    const bool refused = PQconnectionUsedPassword(m_conn) || m_needsPassword;
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    if (m_needsPassword)
+        return QStringLiteral("Il server degli archivi chiede la password dell'utente del database.");
+    if (refused || why.contains(QLatin1String("authentication failed")))
+        return QStringLiteral("Il server degli archivi ha rifiutato l'accesso: utente o password errati (%1).")
+            .arg(why);
+    if (why.contains(QLatin1String("does not exist")) && why.contains(QLatin1String("database")))
+        return QStringLiteral("Sul server degli archivi il database indicato in Archivi.ini non esiste (%1).").arg(why);
+    return QStringLiteral("Il server degli archivi non è raggiungibile (%1).").arg(why);
+}
+
+QString Server::ensureSchema()
+{
+    try {
+        Transaction t(*this);
+        exec(*this, kSchemaLock);
+        const auto has = run(*this, "SELECT to_regclass('lunaresca_schema') IS NOT NULL");
+        if (*PQgetvalue(has->r, 0, 0) == 0) {
+            for (const char *sql : kSchema)
+                exec(*this, sql);
+            exec(*this, "INSERT INTO lunaresca_schema (versione) VALUES ($1)", Params().number(SchemaVersion));
+            t.commit();
+            return {};
+        }
+        const auto v = run(*this, "SELECT max(versione)::bigint FROM lunaresca_schema");
+        const qint64 version = v->null(0, 0) ? 0 : v->number(0, 0);
+        if (version > SchemaVersion)
+            return QStringLiteral("Il database degli archivi è di una versione più recente del programma (schema %1, "
+                                  "questo programma conosce lo schema %2): aggiornare il programma su questa "
+                                  "postazione.")
+                .arg(version)
+                .arg(SchemaVersion);
+        if (version < 1)
+            return QStringLiteral("Il database degli archivi non ha una versione riconoscibile.");
+        t.commit();
+        return {};
+    } catch (const ArchiveError &e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
+QString Server::connect()
+{
+    if (QString why = openConnection(); !why.isEmpty())
+        return why;
+    return ensureSchema();
+}
+
+pg_conn *Server::connection()
+{
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        return m_conn;
+    // A connection lost (a server restarted, a network cut) is opened again by the next operation.
+    if (m_conn && m_depth == 0) {
+        PQreset(m_conn);
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            return m_conn;
+    }
+    if (m_depth > 0)
+        throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto: "
+                                          "l'operazione non è stata registrata."));
+    if (const QString why = openConnection(); !why.isEmpty())
+        throw ArchiveError(why);
+    return m_conn;
+}
+
+// Transactions nest as savepoints: an append computed from another archive's reads stays one.
+void Server::begin()
+{
+    if (m_depth == 0)
+        exec(*this, "BEGIN");
+    else
+        exec(*this, QStringLiteral("SAVEPOINT s%1").arg(m_depth).toLatin1().constData());
+    ++m_depth;
+}
+
+void Server::commit()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    if (m_depth == 0)
+        exec(*this, "COMMIT");
+    else
+        exec(*this, QStringLiteral("RELEASE SAVEPOINT s%1").arg(m_depth).toLatin1().constData());
+}
+
+void Server::rollback()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    // A connection already lost has dropped the transaction by itself.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        m_depth = 0;
+        return;
+    }
+    Result r(PQexec(m_conn, m_depth == 0 ? "ROLLBACK"
+                                         : QStringLiteral("ROLLBACK TO SAVEPOINT s%1; RELEASE SAVEPOINT s%1")
+                                               .arg(m_depth)
+                                               .toLatin1()
+                                               .constData()));
+}
+
+std::unique_ptr<ArchiveHome::RecordStore> Server::archive(const QString &name, int size, const QString &companionName,
+                                                          int companionSize)
+{
+    return std::make_unique<Store>(*this, name, size, companionName, companionSize);
+}
+
+std::optional<QByteArray> Server::readFile(const QString &name, QString *why, bool *found)
+{
+    try {
+        const auto r = run(*this, "SELECT dati FROM file WHERE nome = $1", Params().text(name));
+        if (found)
+            *found = r->rows() > 0;
+        return r->rows() == 0 ? QByteArray() : r->bytes(0, 0);
+    } catch (const ArchiveError &e) {
+        if (why)
+            *why = QString::fromStdString(e.what());
+        return std::nullopt;
+    }
+}
+
+bool Server::rewriteFile(const QString &name, const std::function<std::optional<QByteArray>(const QByteArray &)> &next,
+                         QString *why)
+{
+    try {
+        Transaction t(*this);
+        exec(*this, "SELECT pg_advisory_xact_lock(hashtext('file:' || $1))", Params().text(name));
+        const auto r = run(*this, "SELECT dati FROM file WHERE nome = $1", Params().text(name));
+        const std::optional<QByteArray> bytes = next(r->rows() == 0 ? QByteArray() : r->bytes(0, 0));
+        if (!bytes) {
+            if (why)
+                *why = QStringLiteral("nulla da scrivere");
+            return false;
+        }
+        exec(*this,
+             "INSERT INTO file (nome, dati) VALUES ($1, $2) ON CONFLICT (nome) DO UPDATE SET dati = EXCLUDED.dati",
+             Params().text(name).bytes(*bytes));
+        t.commit();
+        return true;
+    } catch (const ArchiveError &e) {
+        if (why)
+            *why = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+QString Server::load(const QString &folder, const QList<Archive> &archives, const QStringList &files,
+                     const Progress &progress)
+{
+    try {
+        Transaction t(*this);
+        exec(*this, "LOCK TABLE archivio, record, file IN EXCLUSIVE MODE");
+        const auto held = run(*this, "SELECT (SELECT count(*) FROM archivio) + (SELECT count(*) FROM file)");
+        if (held->number(0, 0) != 0)
+            return QStringLiteral("Il database degli archivi non è vuoto: si caricano solo database nuovi.");
+        const QDir dir(folder);
+        for (const Archive &a : archives) {
+            QFile f(dir.filePath(a.name));
+            if (!f.exists())
+                continue;
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringLiteral("%1 non si può leggere: %2").arg(a.name, f.errorString());
+            const QByteArray all = f.readAll();
+            if (f.error() != QFileDevice::NoError)
+                return QStringLiteral("%1 non si può leggere: %2").arg(a.name, f.errorString());
+            putArchive(a.name, a.size, all);
+            if (progress)
+                progress(QStringLiteral("%1: %2 record").arg(a.name).arg(all.size() / a.size));
+        }
+        for (const QString &name : files) {
+            QFile f(dir.filePath(name));
+            if (!f.exists())
+                continue;
+            if (!f.open(QIODevice::ReadOnly))
+                return QStringLiteral("%1 non si può leggere: %2").arg(name, f.errorString());
+            const QByteArray bytes = f.readAll();
+            putFile(name, bytes);
+            if (progress)
+                progress(QStringLiteral("%1: %2 byte").arg(name).arg(bytes.size()));
+        }
+        t.commit();
+        return {};
+    } catch (const ArchiveError &e) {
+        return QString::fromStdString(e.what());
+    }
+}
+
+void Server::putArchive(const QString &name, int size, const QByteArray &all)
+{
+    Transaction t(*this);
+    exec(*this, "DELETE FROM record WHERE archivio = $1", Params().text(name));
+    exec(*this, "DELETE FROM archivio WHERE nome = $1", Params().text(name));
+    const qint64 n = all.size() / size;
+    // Every record as it is, damaged ones too, in one COPY; the bytes after the last whole record
+    // are kept apart so the folder written back is the same file.
+    exec(*this, "INSERT INTO archivio (nome, dimensione, conta, coda) VALUES ($1, $2, $3, $4)",
+         Params().text(name).number(size).number(n).bytes(all.mid(n * size)));
+    run(*this, "COPY record (archivio, pos, dati) FROM STDIN (FORMAT binary)", {}, PGRES_COPY_IN);
+    const QByteArray key = name.toUtf8();
+    QByteArray chunk("PGCOPY\n\377\r\n\0", 11);
+    putInt(chunk, 0, 4);
+    putInt(chunk, 0, 4);
+    const auto send = [&] {
+        if (PQputCopyData(m_conn, chunk.constData(), int(chunk.size())) != 1)
+            throw ArchiveError(serverText(PQerrorMessage(m_conn)));
+        chunk.clear();
+    };
+    for (qint64 i = 0; i < n; ++i) {
+        putInt(chunk, 3, 2);
+        putField(chunk, key.constData(), int(key.size()));
+        putInt(chunk, 8, 4);
+        putInt(chunk, i + 1, 8);
+        putField(chunk, all.constData() + i * size, size);
+        if (chunk.size() > (1 << 20))
+            send();
+    }
+    putInt(chunk, -1, 2);
+    send();
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        throw ArchiveError(serverText(PQerrorMessage(m_conn)));
+    Result end(PQgetResult(m_conn));
+    while (PGresult *more = PQgetResult(m_conn))
+        PQclear(more);
+    if (PQresultStatus(end.r) != PGRES_COMMAND_OK)
+        throw ArchiveError(serverText(PQresultErrorMessage(end.r)));
+    t.commit();
+}
+
+void Server::putFile(const QString &name, const QByteArray &bytes)
+{
+    exec(*this,
+         "INSERT INTO file (nome, dati) VALUES ($1, $2) ON CONFLICT (nome) DO UPDATE SET dati = EXCLUDED.dati",
+         Params().text(name).bytes(bytes));
+}
+
+bool Server::writeArchive(const QString &name, int size, qint64 n, const QByteArray &tail, const Sink &sink)
+{
+    // The records in order; a position the server lacks (a companion padded by a save) is an
+    // empty record, as the folder's own padding.
+    const QByteArray empty(size, '\0');
+    qint64 next = 1;
+    for (qint64 after = 0;;) {
+        const auto r = run(*this,
+                           "SELECT pos, dati FROM record WHERE archivio = $1 AND pos > $2 AND pos <= $3"
+                           " ORDER BY pos LIMIT 8192",
+                           Params().text(name).number(after).number(n));
+        for (int i = 0; i < r->rows(); ++i) {
+            after = r->number(i, 0);
+            for (; next < after; ++next)
+                if (!sink(empty))
+                    return false;
+            if (!sink(r->bytes(i, 1)))
+                return false;
+            next = after + 1;
+        }
+        if (r->rows() < 8192)
+            break;
+    }
+    for (; next <= n; ++next)
+        if (!sink(empty))
+            return false;
+    return sink(tail);
+}
+
+QByteArray Server::archiveBytes(const QString &name)
+{
+    const auto a = run(*this, "SELECT dimensione, conta, coda FROM archivio WHERE nome = $1", Params().text(name));
+    if (a->rows() == 0)
+        return {};
+    QByteArray out;
+    writeArchive(name, qFromBigEndian<qint32>(PQgetvalue(a->r, 0, 0)), a->number(0, 1), a->bytes(0, 2),
+                 [&](const QByteArray &b) {
+                     out += b;
+                     return true;
+                 });
+    return out;
+}
+
+QString Server::unload(const QString &folder, const Progress &progress)
+{
+    if (!SafeFile::makeFolder(folder))
+        return QStringLiteral("La cartella %1 non si può creare.").arg(folder);
+    const QDir dir(folder);
+    const auto all = [&]() -> QString {
+        const auto archives = run(*this, "SELECT nome, dimensione, conta, coda FROM archivio ORDER BY nome");
+        for (int a = 0; a < archives->rows(); ++a) {
+            const QString name = QString::fromUtf8(archives->bytes(a, 0));
+            const int size = qFromBigEndian<qint32>(PQgetvalue(archives->r, a, 1));
+            const qint64 n = archives->number(a, 2);
+            SafeFile::Writer w(dir.filePath(name), SafeFile::Writer::Mode::Restricted);
+            if (!w.open()
+                || !writeArchive(name, size, n, archives->bytes(a, 3), [&](const QByteArray &b) { return w.write(b); })
+                || !w.commit())
+                return w.errorText();
+            if (progress)
+                progress(QStringLiteral("%1: %2 record").arg(name).arg(n));
+        }
+        const auto files = run(*this, "SELECT nome, dati FROM file ORDER BY nome");
+        for (int i = 0; i < files->rows(); ++i) {
+            const QString name = QString::fromUtf8(files->bytes(i, 0));
+            if (!SafeFile::writeWhole(dir.filePath(name), files->bytes(i, 1)))
+                return QStringLiteral("%1 non si può scrivere.").arg(dir.filePath(name));
+            if (progress)
+                progress(QStringLiteral("%1: %2 byte").arg(name).arg(files->bytes(i, 1).size()));
+        }
+        return {};
+    };
+    try {
+        // One snapshot of the whole server: what is written back belongs together.
+        exec(*this, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        ++m_depth;
+        const QString why = all();
+        if (why.isEmpty())
+            commit();
+        else
+            rollback();
+        return why;
+    } catch (const ArchiveError &e) {
+        rollback();
+        return QString::fromStdString(e.what());
+    }
+}
+
+} // namespace PgHome
