@@ -3,6 +3,8 @@
 #   pg-test-cluster.sh start DIR   initdb into DIR as an unprivileged user and start it, listening
 #                                  only on a Unix socket in DIR; prints libpq's connection string
 #   pg-test-cluster.sh stop DIR    stops it and removes DIR
+#   pg-test-cluster.sh pause DIR   stops it at once, as a server switched off, keeping its data
+#   pg-test-cluster.sh resume DIR  starts it again on the same data
 # The superuser is "lunaresca" (trust on the socket); the role "cassa" logs in only with its
 # password "giusta" (scram-sha-256), for the tests of a refused password.
 set -euo pipefail
@@ -36,6 +38,14 @@ case $cmd in
       -c "CREATE ROLE cassa LOGIN PASSWORD 'giusta' CREATEDB" >/dev/null
     echo "host=$dir port=5432 user=lunaresca"
     ;;
+  pause)
+    "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+    ;;
+  resume)
+    "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-k $dir -c listen_addresses='' -p 5432 -c fsync=off -c max_connections=200" start >/dev/null \
+      || { cat "$dir/server.log" >&2; exit 1; }
+    ;;
   stop)
     if [ -f "$dir/data/postmaster.pid" ]; then
       "${as[@]}" "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
@@ -43,7 +53,7 @@ case $cmd in
     rm -rf "$dir"
     ;;
   *)
-    echo "uso: $0 start|stop CARTELLA" >&2
+    echo "uso: $0 start|stop|pause|resume CARTELLA" >&2
     exit 2
     ;;
 esac

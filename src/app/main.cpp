@@ -75,10 +75,9 @@ int main(int argc, char *argv[])
     if (needsPassword) {
         // Kept in memory only: the database's password is never written in the program's folder.
         bool ok = false;
-        const QString password =
-            QInputDialog::getText(nullptr, QStringLiteral("Archivi sul server"),
-                                  QStringLiteral("Password del database degli archivi:"), QLineEdit::Password,
-                                  QString(), &ok);
+        const QString password = QInputDialog::getText(nullptr, QStringLiteral("Archivi sul server"),
+                                                       QStringLiteral("Password del database degli archivi:"),
+                                                       QLineEdit::Password, QString(), &ok);
         if (!ok)
             return 1;
         why = Archivi::setUp(password);

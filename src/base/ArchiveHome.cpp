@@ -38,9 +38,7 @@ Settings readSettings()
     if (!f.open(QIODevice::ReadOnly))
         return s;
     const IniDocument doc = IniDocument::parse(f.readAll());
-    const auto value = [&](const char *key) {
-        return doc.value(u"Archivi", QString::fromLatin1(key)).trimmed();
-    };
+    const auto value = [&](const char *key) { return doc.value(u"Archivi", QString::fromLatin1(key)).trimmed(); };
     const QString mode = value("Modo").toLower();
     if (mode.isEmpty() || mode == u"cartella")
         return s;

@@ -78,7 +78,8 @@ constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7391001)";
 namespace {
 
 // Runs `sql` on the server's connection; a failure throws ArchiveError, a lost connection saying so.
-std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {}, ExecStatusType expected = PGRES_TUPLES_OK)
+std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {},
+                            ExecStatusType expected = PGRES_TUPLES_OK)
 {
     PGconn *c = server.connection();
     auto res = std::make_unique<Result>(
@@ -91,11 +92,14 @@ std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {},
         throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto (%1): "
                                           "l'operazione non è stata registrata.")
                                .arg(serverText(PQerrorMessage(c))));
-    throw ArchiveError(
-        QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1").arg(serverText(PQresultErrorMessage(res->r))));
+    throw ArchiveError(QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1")
+                           .arg(serverText(PQresultErrorMessage(res->r))));
 }
 
-void exec(Server &server, const char *sql, Params params = {}) { run(server, sql, std::move(params), PGRES_COMMAND_OK); }
+void exec(Server &server, const char *sql, Params params = {})
+{
+    run(server, sql, std::move(params), PGRES_COMMAND_OK);
+}
 
 // The archive's count; `size` (its records' size) also takes the archive's lock for a write.
 qint64 countOf(Server &server, const QString &name, int size = 0)
@@ -114,8 +118,8 @@ qint64 countOf(Server &server, const QString &name, int size = 0)
 // The record at `position`, exactly `size` bytes: zeros where there is none.
 QByteArray recordAt(Server &server, const QString &name, qint64 position, int size)
 {
-    const auto r = run(server, "SELECT dati FROM record WHERE archivio = $1 AND pos = $2",
-                       Params().text(name).number(position));
+    const auto r =
+        run(server, "SELECT dati FROM record WHERE archivio = $1 AND pos = $2", Params().text(name).number(position));
     QByteArray out = r->rows() == 0 ? QByteArray() : r->bytes(0, 0);
     out.resize(size, '\0');
     return out;
@@ -422,11 +426,11 @@ void Server::rollback()
         m_depth = 0;
         return;
     }
-    Result r(PQexec(m_conn, m_depth == 0 ? "ROLLBACK"
-                                         : QStringLiteral("ROLLBACK TO SAVEPOINT s%1; RELEASE SAVEPOINT s%1")
-                                               .arg(m_depth)
-                                               .toLatin1()
-                                               .constData()));
+    Result r(PQexec(
+        m_conn,
+        m_depth == 0
+            ? "ROLLBACK"
+            : QStringLiteral("ROLLBACK TO SAVEPOINT s%1; RELEASE SAVEPOINT s%1").arg(m_depth).toLatin1().constData()));
 }
 
 std::unique_ptr<ArchiveHome::RecordStore> Server::archive(const QString &name, int size, const QString &companionName,
@@ -558,8 +562,7 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
 
 void Server::putFile(const QString &name, const QByteArray &bytes)
 {
-    exec(*this,
-         "INSERT INTO file (nome, dati) VALUES ($1, $2) ON CONFLICT (nome) DO UPDATE SET dati = EXCLUDED.dati",
+    exec(*this, "INSERT INTO file (nome, dati) VALUES ($1, $2) ON CONFLICT (nome) DO UPDATE SET dati = EXCLUDED.dati",
          Params().text(name).bytes(bytes));
 }
 

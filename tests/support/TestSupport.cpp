@@ -67,10 +67,7 @@ int sizeOf(const QString &name)
     return 0;
 }
 
-bool kept(const QString &name)
-{
-    return Archivi::isWholeFile(name) || sizeOf(name) > 0;
-}
+bool kept(const QString &name) { return Archivi::isWholeFile(name) || sizeOf(name) > 0; }
 
 } // namespace
 

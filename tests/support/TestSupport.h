@@ -91,8 +91,8 @@ void whenModalOpens(const std::function<void(QWidget *)> &answer, int timeoutMs 
 
 // A case about the folder's own files (a missing, unreadable or locked file, a journal, a
 // temporary file left behind): skipped when the run keeps the data on the test server.
-#define FOLDER_ONLY()                                                                                                \
-    do {                                                                                                             \
-        if (!qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))                                                  \
-            QSKIP("riguarda i file della cartella del programma");                                                   \
+#define FOLDER_ONLY()                                                                                                  \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))                                                     \
+            QSKIP("riguarda i file della cartella del programma");                                                     \
     } while (false)

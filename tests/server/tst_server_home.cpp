@@ -1,0 +1,389 @@
+// The archives on a PostgreSQL server: the same bytes as the folder for the same operations, two
+// workstations at once, a server switched off in the middle of a save, the folder moved onto
+// the server and back byte for byte, and the program telling at start what is wrong.
+#include "base/ArchiveHome.h"
+#include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
+#include "server/PgHome.h"
+#include "support/ProgramRun.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <cstring>
+#include <libpq-fe.h>
+
+namespace {
+
+constexpr int kSize = 16;
+constexpr int kExtra = 8;
+
+QByteArray rec(char c, int size = kSize) { return QByteArray(size, c); }
+
+QString cluster(const QString &command, const QString &dir)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(LUNARESCA_CLUSTER_SCRIPT), command, dir});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// What one home did: the two files' bytes and what a scan with the companion saw.
+struct Outcome {
+    QByteArray archive, companion;
+    QList<QByteArray> scanned;
+    QList<qint64> positions;
+    bool stale = false, written = false;
+};
+
+} // namespace
+
+class TestServerHome : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_cluster{QStringLiteral("/tmp/lunaresca-srv-XXXXXX")};
+    QTemporaryDir m_folder;
+    QByteArray m_connection;
+
+    // A fresh database on the cluster, with libpq's connection string to it.
+    QByteArray newDatabase()
+    {
+        const QByteArray name = "srv_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+        PGconn *c = PQconnectdb((m_connection + " dbname=postgres").constData());
+        PGresult *r = PQexec(c, ("CREATE DATABASE " + name).constData());
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        PQfinish(c);
+        return ok ? m_connection + " dbname=" + name : QByteArray();
+    }
+
+    static void onDatabase(const QByteArray &connection, const QByteArray &sql)
+    {
+        PGconn *c = PQconnectdb(connection.constData());
+        PGresult *r = PQexec(c, sql.constData());
+        QVERIFY2(PQresultStatus(r) == PGRES_COMMAND_OK, PQerrorMessage(c));
+        PQclear(r);
+        PQfinish(c);
+    }
+
+    // The same operations on the archive "Prova.pro" with its companion, in the home installed.
+    static Outcome operate(const QString &folder)
+    {
+        Outcome o;
+        RecordFile f(folder + QStringLiteral("/Prova.pro"), kSize, folder + QStringLiteral("/Prova_Extra.pro"), kExtra);
+        f.open();
+        o.positions << f.append(rec('c'), rec('z', kExtra).constData());
+        o.positions << f.append(rec('d'));
+        f.overwrite(1, rec('A').constData(), rec('y', kExtra).constData());
+        // A card loaded before that overwrite is stale: nothing is written.
+        o.stale = f.overwriteIfUnchanged(1, rec('a').constData(), rec('Q').constData())
+                  == RecordFile::Outcome::ChangedElsewhere;
+        o.written = f.overwriteIfUnchanged(2, rec('b').constData(), rec('B').constData(),
+                                           QByteArray(kExtra, '\0').constData(), rec('x', kExtra).constData())
+                    == RecordFile::Outcome::Written;
+        o.positions << f.appendComputed([](qint64) { return QByteArray(); });
+        o.positions << f.appendComputed([&](qint64 n) {
+            char last[kSize];
+            f.read(n, last);
+            return QByteArray(last, kSize).replace('d', 'e');
+        });
+        f.scanWithCompanion([&](qint64 pos, const char *r, const char *c) {
+            o.scanned << QByteArray::number(pos) + ':' + QByteArray(r, kSize) + '/' + QByteArray(c, kExtra);
+            return true;
+        });
+        f.close();
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cluster.isValid() && m_folder.isValid());
+        m_connection = cluster(QStringLiteral("start"), m_cluster.path()).toUtf8();
+        QVERIFY2(!m_connection.isEmpty(), "the test cluster did not start");
+        ProgramFolder::setForTests(m_folder.path());
+    }
+
+    void cleanupTestCase()
+    {
+        ArchiveHome::install(nullptr);
+        ProgramFolder::setForTests(QString());
+        cluster(QStringLiteral("stop"), m_cluster.path());
+    }
+
+    void sameBytesAsTheFolder()
+    {
+        // Two cards, a partial record at the end (a save cut short long ago) and a companion
+        // shorter than the archive.
+        const QByteArray archive = rec('a') + rec('b') + QByteArray("torn");
+        const QByteArray companion = rec('w', kExtra);
+
+        QTemporaryDir folder;
+        {
+            QFile a(folder.filePath(QStringLiteral("Prova.pro")));
+            QVERIFY(a.open(QIODevice::WriteOnly) && a.write(archive) == archive.size());
+            QFile c(folder.filePath(QStringLiteral("Prova_Extra.pro")));
+            QVERIFY(c.open(QIODevice::WriteOnly) && c.write(companion) == companion.size());
+        }
+        ProgramFolder::setForTests(folder.path());
+        const Outcome inFolder = operate(folder.path());
+        QFile a(folder.filePath(QStringLiteral("Prova.pro"))), c(folder.filePath(QStringLiteral("Prova_Extra.pro")));
+        QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+        const QByteArray folderArchive = a.readAll(), folderCompanion = c.readAll();
+
+        const QByteArray db = newDatabase();
+        PgHome::Server server(db);
+        QCOMPARE(server.connect(), QString());
+        server.putArchive(QStringLiteral("Prova.pro"), kSize, archive);
+        server.putArchive(QStringLiteral("Prova_Extra.pro"), kExtra, companion);
+        ProgramFolder::setForTests(m_folder.path());
+        ArchiveHome::install(&server);
+        const Outcome onServer = operate(m_folder.path());
+        ArchiveHome::install(nullptr);
+
+        QCOMPARE(onServer.positions, (QList<qint64>{3, 4, 0, 5}));
+        QCOMPARE(onServer.positions, inFolder.positions);
+        QVERIFY(onServer.stale && inFolder.stale);
+        QVERIFY(onServer.written && inFolder.written);
+        QCOMPARE(onServer.scanned, inFolder.scanned);
+        QCOMPARE(server.archiveBytes(QStringLiteral("Prova.pro")), folderArchive);
+        QCOMPARE(server.archiveBytes(QStringLiteral("Prova_Extra.pro")), folderCompanion);
+        // Nothing reached the folder itself.
+        QVERIFY(!QFile::exists(m_folder.filePath(QStringLiteral("Prova.pro"))));
+    }
+
+    void twoWorkstations()
+    {
+        const QByteArray db = newDatabase();
+        PgHome::Server desk(db), office(db);
+        QCOMPARE(desk.connect(), QString());
+        QCOMPARE(office.connect(), QString());
+        const QString path = m_folder.filePath(QStringLiteral("Prova.pro"));
+        // Each workstation appends while the other holds the archive in the middle of its own
+        // append: positions follow one another, none taken twice.
+        ArchiveHome::install(&desk);
+        RecordFile f(path, kSize);
+        f.open();
+        QCOMPARE(f.append(rec('1')), 1);
+        const qint64 second = f.appendComputed([&](qint64 n) {
+            // The office's save waits for the desk's transaction; here it only reads the past.
+            ArchiveHome::install(&office);
+            RecordFile other(path, kSize);
+            other.openForReading();
+            const qint64 seen = other.count();
+            ArchiveHome::install(&desk);
+            return seen == n ? rec('2') : QByteArray();
+        });
+        QCOMPARE(second, 2);
+        // The office loaded card 1, the desk changed it meanwhile: the office's save is refused.
+        ArchiveHome::install(&office);
+        RecordFile o(path, kSize);
+        o.open();
+        char loaded[kSize];
+        o.read(1, loaded);
+        ArchiveHome::install(&desk);
+        f.overwrite(1, rec('D').constData());
+        ArchiveHome::install(&office);
+        QCOMPARE(o.overwriteIfUnchanged(1, loaded, rec('O').constData()), RecordFile::Outcome::ChangedElsewhere);
+        QCOMPARE(o.append(rec('3')), 3);
+        ArchiveHome::install(nullptr);
+        QCOMPARE(desk.archiveBytes(QStringLiteral("Prova.pro")), rec('D') + rec('2') + rec('3'));
+    }
+
+    void serverSwitchedOff()
+    {
+        const QByteArray db = newDatabase();
+        PgHome::Server server(db);
+        QCOMPARE(server.connect(), QString());
+        ArchiveHome::install(&server);
+        const QString path = m_folder.filePath(QStringLiteral("Prova.pro"));
+        RecordFile f(path, kSize, m_folder.filePath(QStringLiteral("Prova_Extra.pro")), kExtra);
+        f.open();
+        QCOMPARE(f.append(rec('1'), rec('e', kExtra).constData()), 1);
+        // The server is off when the card is saved: the save is refused, in words.
+        cluster(QStringLiteral("pause"), m_cluster.path());
+        bool refused = false;
+        try {
+            f.append(rec('2').constData(), rec('f', kExtra).constData());
+        } catch (const ArchiveError &e) {
+            refused = QString::fromUtf8(e.what()).contains(QStringLiteral("server degli archivi"));
+            QVERIFY2(refused, e.what());
+        }
+        QVERIFY(refused);
+        // While it is off, every operation says so.
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, f.count());
+        cluster(QStringLiteral("resume"), m_cluster.path());
+        // Back on: the program reconnects by itself; the refused card is not there, half or whole,
+        // and the next save takes the next position.
+        QCOMPARE(f.count(), 1);
+        QCOMPARE(f.append(rec('3'), rec('g', kExtra).constData()), 2);
+        ArchiveHome::install(nullptr);
+        QCOMPARE(server.archiveBytes(QStringLiteral("Prova.pro")), rec('1') + rec('3'));
+        QCOMPARE(server.archiveBytes(QStringLiteral("Prova_Extra.pro")), rec('e', kExtra) + rec('g', kExtra));
+    }
+
+    void saveCutMidTransaction()
+    {
+        // The server goes off inside the transaction (between the count and the insert).
+        const QByteArray db = newDatabase();
+        PgHome::Server server(db);
+        QCOMPARE(server.connect(), QString());
+        ArchiveHome::install(&server);
+        RecordFile f(m_folder.filePath(QStringLiteral("Prova.pro")), kSize);
+        f.open();
+        QCOMPARE(f.append(rec('1')), 1);
+        QVERIFY_THROWS_EXCEPTION(ArchiveError, f.appendComputed([&](qint64) {
+            cluster(QStringLiteral("pause"), m_cluster.path());
+            return rec('2');
+        }));
+        cluster(QStringLiteral("resume"), m_cluster.path());
+        QCOMPARE(f.appendComputed([](qint64 n) { return n == 1 ? rec('3') : QByteArray(); }), 2);
+        ArchiveHome::install(nullptr);
+        QCOMPARE(server.archiveBytes(QStringLiteral("Prova.pro")), rec('1') + rec('3'));
+    }
+
+    void folderToServerAndBack()
+    {
+        // A real program folder: guest cards with a damaged one and a torn end, a companion
+        // shorter than its archive, bookings, settings, the price list and the password store.
+        CommandFolderLike from;
+        QByteArray clienti = QByteArray(5844, 'C') + QByteArray(5844, '\xff') + QByteArray(5844, '\0') + "torn";
+        clienti[5844 + 10] = '\x01';
+        from.write(QStringLiteral("Clienti.pro"), clienti);
+        from.write(QStringLiteral("Clienti_Extra.pro"), QByteArray(1024, 'x'));
+        from.write(QStringLiteral("Registro.pro"), QByteArray(740 * 3, 'R'));
+        from.write(QStringLiteral("Registro_Extra.pro"), QByteArray(256 * 3, '\0'));
+        from.write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nNome=Casa Alba\r\n");
+        from.write(QStringLiteral("Prodotti_e_Servizi.lst"), "Colazione\r\nParcheggio\r\n");
+        from.write(QStringLiteral("unins000.dll"), "[Settings]\r\nKey=0A1B\r\n");
+        from.write(QStringLiteral("Conto.xls"), "an export stays a file");
+        const QByteArray db = newDatabase();
+        from.pointAt(m_cluster.path(), db);
+
+        ProgramRun load = ProgramRun::of(from.program, {QStringLiteral("--carica-server")});
+        QCOMPARE(load.exitCode, 0);
+        QVERIFY2(load.out.contains(QStringLiteral("Clienti.pro: 3 record")), qPrintable(load.out));
+        QVERIFY(!load.out.contains(QStringLiteral("Conto.xls")));
+        // A second load never mixes two folders.
+        ProgramRun again = ProgramRun::of(from.program, {QStringLiteral("--carica-server")});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("non è vuoto")), qPrintable(again.err));
+
+        QTemporaryDir to;
+        const QString out = to.filePath(QStringLiteral("scaricati"));
+        ProgramRun unload = ProgramRun::of(from.program, {QStringLiteral("--scarica-server"), out});
+        QCOMPARE(unload.exitCode, 0);
+        for (const char *name : {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro",
+                                 "Struttura.ini", "Prodotti_e_Servizi.lst", "unins000.dll"}) {
+            QFile f(out + u'/' + QLatin1String(name));
+            QVERIFY2(f.open(QIODevice::ReadOnly), name);
+            QVERIFY2(f.readAll() == from.read(QString::fromLatin1(name)), name);
+        }
+        QVERIFY(!QFile::exists(out + QStringLiteral("/Conto.xls")));
+        // Written back, the folder refuses to be written over.
+        ProgramRun twice = ProgramRun::of(from.program, {QStringLiteral("--scarica-server"), out});
+        QCOMPARE(twice.exitCode, 2);
+    }
+
+    void startRefusals_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << "cassa"
+                                        << "sbagliata"
+                                        << "" << true << "ha rifiutato l'accesso";
+        QTest::newRow("no password") << "cassa"
+                                     << ""
+                                     << "" << true << "chiede la password";
+        QTest::newRow("database missing") << "lunaresca"
+                                          << ""
+                                          << "manca" << true << "non esiste";
+        QTest::newRow("server off") << "lunaresca"
+                                    << ""
+                                    << "" << false << "non è raggiungibile";
+        QTest::newRow("newer schema") << "lunaresca"
+                                      << ""
+                                      << "nuovo" << true << "versione più recente";
+    }
+
+    void startRefusals()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, database);
+        QFETCH(bool, reachable);
+        QFETCH(QString, message);
+        QByteArray db = newDatabase();
+        if (database == u"nuovo") {
+            PgHome::Server s(db);
+            QCOMPARE(s.connect(), QString());
+            onDatabase(db, "INSERT INTO lunaresca_schema VALUES (99)");
+        }
+        CommandFolderLike folder;
+        folder.write(QStringLiteral("Registro.pro"), QByteArray());
+        const QString dbName = QString::fromUtf8(db.mid(db.indexOf("dbname=") + 7));
+        // A structure's own role owns its database (and so the schema the program creates there).
+        if (user == u"cassa")
+            onDatabase(m_connection + " dbname=postgres", ("ALTER DATABASE " + dbName + " OWNER TO cassa").toUtf8());
+        folder.pointAt(reachable ? m_cluster.path() : m_cluster.path() + QStringLiteral("/altrove"),
+                       database == u"manca" ? QByteArray("dbname=manca") : "dbname=" + dbName.toUtf8(), user);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("PGPASSWORD"));
+        if (!password.isEmpty())
+            env.insert(QStringLiteral("PGPASSWORD"), password);
+        env.insert(QStringLiteral("PGPASSFILE"), folder.dir.filePath(QStringLiteral("nessuno")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(folder.program, {QStringLiteral("--istat"), QStringLiteral("12/2026")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.contains(message), qPrintable(err));
+        // The right password opens the same server.
+        if (password == u"sbagliata") {
+            env.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("giusta"));
+            p.setProcessEnvironment(env);
+            p.start(folder.program, {QStringLiteral("--istat"), QStringLiteral("12/2026")});
+            QVERIFY(p.waitForFinished(60000));
+            const QString now = QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(!now.contains(QStringLiteral("server degli archivi")), qPrintable(now));
+        }
+    }
+
+private:
+    // A program folder of its own: a copy of the program, the files the test writes, and
+    // Archivi.ini pointing at the test cluster.
+    struct CommandFolderLike {
+        QTemporaryDir dir;
+        QString program = dir.filePath(QStringLiteral("lunaresca"));
+        CommandFolderLike() { QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), program); }
+        void write(const QString &name, const QByteArray &bytes) const
+        {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        QByteArray read(const QString &name) const
+        {
+            QFile f(dir.filePath(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }
+        void pointAt(const QString &host, const QByteArray &connection,
+                     const QString &user = QStringLiteral("lunaresca"))
+        {
+            const QString db = QString::fromUtf8(connection.mid(connection.indexOf("dbname=") + 7));
+            write(QStringLiteral("Archivi.ini"),
+                  QStringLiteral("[Archivi]\r\nModo=postgresql\r\nHost=%1\r\nPorta=5432\r\n"
+                                 "Database=%2\r\nUtente=%3\r\nSSL=disable\r\n")
+                      .arg(host, db, user)
+                      .toUtf8());
+        }
+    };
+};
+
+QTEST_GUILESS_MAIN(TestServerHome)
+#include "tst_server_home.moc"
