@@ -66,7 +66,7 @@ fuzz:
 
 # Processes racing on one program folder, writers killed mid-write (alone, and among workstations
 # that go on saving), settings files saved by several at once, and a share that gives no locks
-# (the long run; the test suite runs a few seconds of each).
+# (the long run; the test suite runs a few seconds of each), and the race through the server.
 STRESS_PROCS ?= 8
 stress:
 	@bash scripts/setup.sh --test
@@ -79,6 +79,11 @@ stress:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress settings --saves 2000
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
+	@# The same race against a PostgreSQL cluster started for it and stopped after.
+	conn=$$(bash scripts/pg-test-cluster.sh start /tmp/lunaresca-stress-pg) && \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress race \
+	  --appenders $(STRESS_PROCS) --overwriters 4 --scanners 2 --appends 1000 --server "$$conn"; \
+	  rc=$$?; bash scripts/pg-test-cluster.sh stop /tmp/lunaresca-stress-pg; exit $$rc
 
 # The portable program folder in $(PREFIX)/Lunaresca, with a menu entry and icon under $(PREFIX)/share.
 PREFIX ?= $(HOME)/.local

@@ -1,9 +1,11 @@
 // Shared-folder stress and kill test of the archives and the whole-file writers.
 //
 //   lunaresca_stress race [--appenders N] [--overwriters N] [--scanners N] [--appends N] [--seconds S]
+//                         [--server CONNECTION]
 //     N processes append to, overwrite in and scan one archive in one program folder at once;
 //     afterwards every acknowledged append must be there and whole, and every card must hold the
-//     last overwrite acknowledged for it.
+//     last overwrite acknowledged for it. With --server (libpq's connection string of a cluster)
+//     the archive lives in a fresh database there, each process a workstation of its own.
 //   lunaresca_stress kill [--rounds N]
 //     Kills (SIGKILL) a process at random points while it overwrites cards, appends, saves the
 //     price list and rewrites the password store; after each kill every card must be the old one
@@ -35,6 +37,7 @@
 // Exit status 0 when every check held. Prints one summary line per part.
 #include "app/PasswordStore.h"
 #include "app/StartupSweep.h"
+#include "base/ArchiveHome.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
@@ -48,6 +51,7 @@
 #include "platform/Messages.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
+#include "server/PgHome.h"
 #include "structure/Struttura.h"
 
 #include <QByteArray>
@@ -64,6 +68,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <map>
 #include <random>
 #include <sys/mman.h>
@@ -178,6 +183,44 @@ pid_t spawn(int ackFd, const std::function<void(int)> &body)
 
 // ---------------------------------------------------------------------------------------- race
 
+// The run's database when it is against a server: libpq's connection string, empty for the folder.
+QByteArray g_database;
+
+// A fresh database on the cluster `connection` names, for this run alone.
+bool makeDatabase(const QByteArray &connection)
+{
+    const QByteArray name = "stress_" + QByteArray::number(qint64(::getpid()));
+    PGconn *c = PQconnectdb((connection + " dbname=postgres").constData());
+    PGresult *r = PQexec(c, ("CREATE DATABASE " + name).constData());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        std::fprintf(stderr, "%s", PQerrorMessage(c));
+    PQclear(r);
+    PQfinish(c);
+    g_database = connection + " dbname=" + name;
+    return ok;
+}
+
+// This process as a workstation of the server, on a connection of its own (never one inherited
+// across fork()); nothing in the folder mode.
+struct Workstation {
+    std::unique_ptr<PgHome::Server> server;
+    Workstation()
+    {
+        if (g_database.isEmpty())
+            return;
+        server = std::make_unique<PgHome::Server>(g_database);
+        if (const QString why = server->connect(); !why.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            ::_exit(5);
+        }
+        ArchiveHome::install(server.get());
+    }
+    ~Workstation() { ArchiveHome::install(nullptr); }
+    Workstation(const Workstation &) = delete;
+    Workstation &operator=(const Workstation &) = delete;
+};
+
 int race(const QStringList &args)
 {
     const int appenders = arg(args, "--appenders", 8), overwriters = arg(args, "--overwriters", 4),
@@ -185,7 +228,12 @@ int race(const QStringList &args)
               seconds = arg(args, "--seconds", 0);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Clienti.pro"));
+    ProgramFolder::setForTests(dir.path());
+    if (const int at = int(args.indexOf(QStringLiteral("--server")));
+        at > 0 && at + 1 < args.size() && !makeDatabase(args[at + 1].toUtf8()))
+        return 2;
     {
+        Workstation home;
         RecordFile f(path, kSize);
         f.open();
         for (quint32 i = 0; i < 16; ++i)
@@ -199,6 +247,7 @@ int race(const QStringList &args)
     std::vector<pid_t> kids;
     for (int w = 1; w <= appenders; ++w)
         kids.push_back(spawn(pipeFd[1], [&, w](int fd) {
+            Workstation home;
             RecordFile f(path, kSize);
             for (int i = 0; !stop(i); ++i) {
                 const Id id{quint32(w), quint32(i), 0};
@@ -211,6 +260,7 @@ int race(const QStringList &args)
     for (int w = 0; w < overwriters; ++w)
         kids.push_back(spawn(pipeFd[1], [&, w](int fd) {
             std::mt19937 rng(unsigned(w) * 7919u + 1);
+            Workstation home;
             RecordFile f(path, kSize);
             QByteArray loaded(kSize, '\0');
             for (int i = 0; !stop(i); ++i) {
@@ -234,6 +284,7 @@ int race(const QStringList &args)
     for (int s = 0; s < scanners; ++s)
         scanKids.push_back(spawn(-1, [&](int) {
             ::close(pipeFd[1]);
+            Workstation home;
             for (;;) {
                 RecordFile f(path, kSize);
                 f.openForReading();
@@ -262,6 +313,7 @@ int race(const QStringList &args)
 
     // Check: every record whole; every acknowledged append where it was acknowledged; every
     // card holding the highest generation acknowledged for it.
+    Workstation home;
     std::map<qint64, Id> expected;
     qint64 appended = 0, overwritten = 0;
     const qsizetype nAcks = acks.size() / qsizetype(sizeof(Ack));
@@ -294,10 +346,11 @@ int race(const QStringList &args)
     for (const auto &[key, n] : identities)
         twins += n > 1;
     const bool ok = torn == 0 && lost == 0 && twins == 0 && failedKids == 0 && f.count() == 16 + appended;
-    std::printf("race: %d appenders, %d overwriters, %d scanners: %lld appends and %lld overwrites acknowledged, "
+    std::printf("race%s: %d appenders, %d overwriters, %d scanners: %lld appends and %lld overwrites acknowledged, "
                 "%lld records; torn %lld, lost or stale %lld, duplicated %lld, failed processes %d: %s\n",
-                appenders, overwriters, scanners, (long long)appended, (long long)overwritten, (long long)f.count(),
-                (long long)torn, (long long)lost, (long long)twins, failedKids, ok ? "ok" : "FAILED");
+                g_database.isEmpty() ? "" : " (server)", appenders, overwriters, scanners, (long long)appended,
+                (long long)overwritten, (long long)f.count(), (long long)torn, (long long)lost, (long long)twins,
+                failedKids, ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
 }
 
@@ -807,7 +860,12 @@ int noLockTest(const QStringList &args)
               appends = arg(args, "--appends", 1000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Clienti.pro"));
+    ProgramFolder::setForTests(dir.path());
+    if (const int at = int(args.indexOf(QStringLiteral("--server")));
+        at > 0 && at + 1 < args.size() && !makeDatabase(args[at + 1].toUtf8()))
+        return 2;
     {
+        Workstation home;
         RecordFile f(path, kSize);
         f.open();
         for (quint32 i = 0; i < 16; ++i)
