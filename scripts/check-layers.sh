@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a folder of src/ includes one it may not: the includes point downwards only.
 #   app ─► care ─► bookings ─► guests ─► compliance ─► calendars ─► billing ─► structure ─► codes, checks, output
-#       ─► report ─► platform ─► records, base; app ─► server ─► base
+#       ─► report ─► platform ─► records, base; app ─► server ─► records, base
 set -euo pipefail
 cd "$(dirname "$0")/.."
 declare -A allowed=(
   [base]=""
-  [server]="base"
+  [server]="base records"
   [records]="base"
   [platform]="base"
   [report]="base platform"

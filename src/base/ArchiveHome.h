@@ -1,5 +1,8 @@
 #pragma once
+#include "base/TextField.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -16,6 +19,21 @@
 // (exports, a backup's folder, a folder being written back from the server) stays a file.
 namespace ArchiveHome {
 
+// What a list asks of the records it will read, so that a server can send only those: a
+// narrowing that the list's own test implies, never a test of its own. The folder reads every
+// record all the same; the list's test decides in both homes.
+struct Condition {
+    enum class Op {
+        Contains,  // the field, trimmed and folded for searching, holds `folded`
+        DayEquals, // the field is a date (dd/mm/yyyy) and that day is `day` (a Julian day)
+        DayAfter,  // ... later than `day`
+    };
+    FieldSpec field;
+    Op op;
+    QByteArray folded = {}; // Windows-1252 bytes, folded as RecordList's searches fold
+    qint64 day = 0;
+};
+
 // One archive, with its companion when it has one, kept on the server. Positions are 1-based,
 // never reused and without gaps, as in the folder. Every failure throws ArchiveError with the
 // reason in plain Italian; a write that fails leaves the archive as it was.
@@ -26,8 +44,10 @@ public:
     virtual void read(qint64 position, char *record) = 0;
     // Zeros where the companion has no record for the card.
     virtual void readCompanion(qint64 position, char *record) = 0;
-    // fn(position, record, companion or nullptr); false stops.
-    virtual void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion) = 0;
+    // fn(position, record, companion or nullptr); false stops. Records that fail a condition
+    // on a field the server keeps typed may be left out.
+    virtual void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion,
+                      const QList<Condition> &narrowing = {}) = 0;
     // In one transaction that holds the archive against every other writer: `make` gets the
     // count and gives the record and its companion (an empty record: nothing is appended). `make`
     // may read the archive through the same store. Returns the new position, 0 when none.

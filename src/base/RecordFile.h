@@ -9,7 +9,8 @@
 
 namespace ArchiveHome {
 class RecordStore;
-}
+struct Condition;
+} // namespace ArchiveHome
 
 struct flock;
 
@@ -123,6 +124,10 @@ public:
     qint64 appendComputed(const std::function<QByteArray(qint64 count)> &make);
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
+    // The same pass where a server may leave out the records that fail `narrowing` (which the
+    // caller's own test implies); the folder reads them all.
+    void scan(const std::function<bool(qint64, const char *)> &fn,
+              const QList<ArchiveHome::Condition> &narrowing) const;
     // The same pass with each card's companion record beside it (zeros where it has none).
     void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const;
 

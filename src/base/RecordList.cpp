@@ -24,6 +24,17 @@ struct SearchFold {
 };
 const SearchFold kFold;
 inline char foldByte(char c) { return kFold.byte[uchar(c)]; }
+} // namespace
+
+QByteArray foldedField(const char *record, FieldSpec f)
+{
+    QByteArray out(TextField::trimmedBytes(record, f).toByteArray());
+    for (char &c : out)
+        c = foldByte(c);
+    return out;
+}
+
+namespace {
 
 QStringView trimmedView(QStringView s)
 {
@@ -224,6 +235,16 @@ bool SearchFilters::hit(const Key &k, const char *record) const
     return bare.contains(QByteArrayView(k.folded));
 }
 
+QList<ArchiveHome::Condition> SearchFilters::narrowing() const
+{
+    QList<ArchiveHome::Condition> out;
+    if (qsizetype(m_keys.size()) != m_required)
+        return out;
+    for (const Key &k : m_keys)
+        out.append({k.field, ArchiveHome::Condition::Op::Contains, k.folded});
+    return out;
+}
+
 int SearchFilters::hits(const char *record) const
 {
     int n = 0;
@@ -351,11 +372,13 @@ Gathered gather(const Source &source)
         RecordFile f(source.path, source.recordSize);
         f.openForReading();
         g.lines.reserve(qsizetype(qMin<qint64>(f.count(), 1 << 20)));
-        f.scan([&](qint64, const char *rec) {
-            if (!source.selects || source.selects(rec))
-                g.lines.append(source.line(rec));
-            return true;
-        });
+        f.scan(
+            [&](qint64, const char *rec) {
+                if (!source.selects || source.selects(rec))
+                    g.lines.append(source.line(rec));
+                return true;
+            },
+            source.narrowing);
     } catch (const ArchiveError &) {
         g.complete = false;
     }
@@ -369,19 +392,21 @@ qint64 findLast(const Source &source, const QString &line)
     qint64 found = 0;
     RecordFile f(source.path, source.recordSize);
     f.openForReading();
-    f.scan([&](qint64 position, const char *rec) {
-        if (source.selects && !source.selects(rec))
-            return true;
-        if (source.compose) {
-            LineBuilder b(rec, wanted);
-            source.compose(b);
-            if (b.matches())
+    f.scan(
+        [&](qint64 position, const char *rec) {
+            if (source.selects && !source.selects(rec))
+                return true;
+            if (source.compose) {
+                LineBuilder b(rec, wanted);
+                source.compose(b);
+                if (b.matches())
+                    found = position;
+            } else if (trimmedView(source.line(rec)) == wanted) {
                 found = position;
-        } else if (trimmedView(source.line(rec)) == wanted) {
-            found = position;
-        }
-        return true;
-    });
+            }
+            return true;
+        },
+        source.narrowing);
     return found;
 }
 

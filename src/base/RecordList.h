@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ArchiveHome.h"
 #include "base/TextField.h"
 
 #include <QByteArray>
@@ -63,6 +64,9 @@ private:
     bool m_started = false, m_blankMiss = false, m_failed = false;
 };
 
+// The field, trimmed, folded for searching as the searches fold it (Windows-1252 bytes).
+QByteArray foldedField(const char *record, FieldSpec f);
+
 // True when the field, trimmed, holds exactly these Windows-1252 bytes.
 bool fieldEquals(const char *record, FieldSpec f, QByteArrayView bytes);
 
@@ -76,6 +80,9 @@ public:
     int required() const { return m_required; }
     int hits(const char *record) const;
     bool selects(const char *record) const;
+    // What a server may narrow the records to: every key on a field, when every key must hit
+    // (none of blanks only, whose hit counts for nothing).
+    QList<ArchiveHome::Condition> narrowing() const;
 
 private:
     struct Key {
@@ -108,6 +115,8 @@ struct Source {
     std::function<void(LineBuilder &)> compose;
     // The columns a screen shows the lines in; none: the lines as they are.
     QList<Column> columns = {};
+    // What `selects` implies, for a server to send only those records.
+    QList<ArchiveHome::Condition> narrowing = {};
 };
 
 struct Gathered {

@@ -18,6 +18,16 @@ void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn) const
     scanWithCompanion([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); });
 }
 
+void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn,
+                      const QList<ArchiveHome::Condition> &narrowing) const
+{
+    if (m_store && !narrowing.isEmpty()) {
+        m_store->scan([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); }, false, narrowing);
+        return;
+    }
+    scan(fn);
+}
+
 void RecordFile::scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const
 {
     if (m_store) {

@@ -66,7 +66,8 @@ RecordList::Source source(const RecordList::SearchFilters &filters)
                                            {4, "Partenza"},
                                            {5, "Giorni"},
                                            {6, "Disdetta"},
-                                           {1, "Cellulare"}})};
+                                           {1, "Cellulare"}}),
+            filters.narrowing()};
 }
 
 } // namespace BookingSearch

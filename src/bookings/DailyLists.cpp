@@ -109,12 +109,20 @@ RecordList::Source source(Kind kind, const QDate &today)
                                                     {1, "Cellulare"}});
         break;
     }
+    // A server sends only the bookings of the day asked (or after it).
+    using Op = ArchiveHome::Condition::Op;
+    const qint64 jd = today.toJulianDay();
+    const ArchiveHome::Condition narrowing =
+        kind == Kind::ArrivalsToday     ? ArchiveHome::Condition{F::DataEnt, Op::DayEquals, {}, jd}
+        : kind == Kind::DeparturesToday ? ArchiveHome::Condition{F::DataUsc, Op::DayEquals, {}, jd}
+                                        : ArchiveHome::Condition{F::DataEnt, Op::DayAfter, {}, jd};
     return {registroPath(),
             TVisita::Size,
             [kind, day](const char *rec) { return selectsDay(kind, day, rec); },
             [kind](const char *rec) { return line(kind, rec); },
             composeKind,
-            columns};
+            columns,
+            {narrowing}};
 }
 
 QString printTitle(Kind kind, const QDate &today)

@@ -68,7 +68,8 @@ RecordList::Source searchSource(const RecordList::SearchFilters &filters)
             &searchLine,
             &composeSearch,
             RecordList::columns(&composeSearch,
-                                {{0, "Cognome e nome"}, {1, "Cellulare"}, {2, "Codice fiscale"}, {3, "Note"}})};
+                                {{0, "Cognome e nome"}, {1, "Cellulare"}, {2, "Codice fiscale"}, {3, "Note"}}),
+            filters.narrowing()};
 }
 
 RecordList::Source flaggedSource()

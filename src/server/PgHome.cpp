@@ -1,7 +1,11 @@
 #include "server/PgHome.h"
 
+#include "base/Dates.h"
 #include "base/RecordFile.h"
+#include "base/RecordList.h"
 #include "base/SafeFile.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +39,19 @@ public:
     Params &text(const QString &s) { return add(s.toUtf8(), 0); }
     Params &number(qint64 n) { return add(QByteArray::number(n), 0); }
     Params &bytes(const QByteArray &b) { return add(b, 1); }
+    // A text or SQL NULL.
+    Params &maybe(const std::optional<QString> &s)
+    {
+        add(s ? s->toUtf8() : QByteArray(), 0);
+        m_null.back() = !s;
+        return *this;
+    }
     int size() const { return int(m_values.size()); }
     const char *const *values()
     {
         m_pointers.clear();
-        for (const QByteArray &v : m_values)
-            m_pointers.push_back(v.constData());
+        for (size_t i = 0; i < m_values.size(); ++i)
+            m_pointers.push_back(m_null[i] ? nullptr : m_values[i].constData());
         return m_pointers.data();
     }
     const int *lengths() const { return m_lengths.data(); }
@@ -52,9 +63,11 @@ private:
         m_values.push_back(v);
         m_lengths.push_back(int(v.size()));
         m_formats.push_back(format);
+        m_null.push_back(false);
         return *this;
     }
     std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
     std::vector<const char *> m_pointers;
     std::vector<int> m_lengths, m_formats;
 };
@@ -66,9 +79,62 @@ const char *const kSchema[] = {
     "CREATE TABLE archivio (nome text PRIMARY KEY, dimensione integer NOT NULL, conta bigint NOT NULL DEFAULT 0,"
     " coda bytea NOT NULL DEFAULT '')",
     "CREATE TABLE record (archivio text NOT NULL, pos bigint NOT NULL, dati bytea NOT NULL,"
-    " PRIMARY KEY (archivio, pos))",
+    " k1 text, k2 text, k3 text, PRIMARY KEY (archivio, pos))",
+    "CREATE INDEX record_k1 ON record (archivio, k1 COLLATE \"C\")",
+    "CREATE INDEX record_k2 ON record (archivio, k2 COLLATE \"C\")",
     "CREATE TABLE file (nome text PRIMARY KEY, dati bytea NOT NULL)",
 };
+
+// What the server keeps typed beside a record's bytes, filled on every write, for the lists to
+// narrow on: column k1, k2, k3 of the archive's rows in this order. Part of the schema's version.
+struct Typed {
+    const char *archive;
+    FieldSpec field;
+    bool day; // a date's Julian day, eight digits; else the text folded for searching
+};
+const Typed kTyped[] = {
+    {"Clienti.pro", ClienteField::Cognome, false},
+    {"Registro.pro", VisitaField::DataEnt, true},
+    {"Registro.pro", VisitaField::DataUsc, true},
+    {"Registro.pro", VisitaField::Cognome, false},
+};
+constexpr int kTypedColumns = 3;
+
+QList<Typed> typedOf(const QString &archive)
+{
+    QList<Typed> out;
+    for (const Typed &t : kTyped)
+        if (archive == QLatin1String(t.archive))
+            out.append(t);
+    return out;
+}
+
+QString dayText(qint64 day) { return QStringLiteral("%1").arg(day, 8, 10, QLatin1Char('0')); }
+
+std::optional<QString> typedValue(const Typed &t, const char *record)
+{
+    if (t.day) {
+        const qint64 day = Dates::julianDayOf(TextField::trimmedBytes(record, t.field));
+        return day == 0 ? std::nullopt : std::optional<QString>(dayText(day));
+    }
+    return QString::fromLatin1(RecordList::foldedField(record, t.field));
+}
+
+// The typed columns' values of a record: as many as kTypedColumns, NULL where none.
+QList<std::optional<QString>> typedValues(const QList<Typed> &typed, const char *record)
+{
+    QList<std::optional<QString>> out;
+    for (int i = 0; i < kTypedColumns; ++i)
+        out.append(i < typed.size() && record ? typedValue(typed[i], record) : std::nullopt);
+    return out;
+}
+
+Params &withTyped(Params &p, const QList<std::optional<QString>> &values)
+{
+    for (const auto &v : values)
+        p.maybe(v);
+    return p;
+}
 
 // The key of the transaction lock that makes two first starts create the schema once.
 constexpr const char *kSchemaLock = "SELECT pg_advisory_xact_lock(7391001)";
@@ -151,7 +217,7 @@ class Store : public ArchiveHome::RecordStore {
 public:
     Store(Server &server, QString name, int size, QString companion, int companionSize)
         : m_server(server), m_name(std::move(name)), m_size(size), m_companion(std::move(companion)),
-          m_companionSize(companionSize)
+          m_companionSize(companionSize), m_typed(typedOf(m_name))
     {}
 
     qint64 count() override { return countOf(m_server, m_name); }
@@ -170,22 +236,41 @@ public:
         std::memcpy(record, r.constData(), size_t(m_companionSize));
     }
 
-    void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion) override
+    void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion,
+              const QList<ArchiveHome::Condition> &narrowing) override
     {
         const bool extra = withCompanion && !m_companion.isEmpty();
+        // The conditions on a typed column go to the server; the others are the caller's alone.
+        QByteArray where;
+        QList<QString> values;
+        for (const ArchiveHome::Condition &c : narrowing) {
+            using Op = ArchiveHome::Condition::Op;
+            for (int i = 0; i < m_typed.size(); ++i) {
+                if (!(m_typed[i].field == c.field) || m_typed[i].day != (c.op != Op::Contains))
+                    continue;
+                const QByteArray column = "r.k" + QByteArray::number(i + 1);
+                const QByteArray param = "$" + QByteArray::number((extra ? 4 : 3) + values.size());
+                where += c.op == Op::Contains   ? " AND strpos(" + column + ", " + param + ") > 0"
+                         : c.op == Op::DayAfter ? " AND " + column + " COLLATE \"C\" > " + param
+                                                : " AND " + column + " = " + param;
+                values << (c.op == Op::Contains ? QString::fromLatin1(c.folded) : dayText(c.day));
+                break;
+            }
+        }
+        const QByteArray sql = "SELECT r.pos, r.dati" + QByteArray(extra ? ", c.dati" : "") + " FROM record r"
+                               + QByteArray(extra ? " LEFT JOIN record c ON c.archivio = $3 AND c.pos = r.pos" : "")
+                               + " WHERE r.archivio = $1 AND r.pos > $2" + where + " ORDER BY r.pos LIMIT 8192";
         // Pages in the order of the positions, each one statement, so a long list moves in blocks.
         constexpr int kPage = 8192;
         QByteArray card, companion;
         for (qint64 after = 0;;) {
-            const auto r = extra ? run(m_server,
-                                       "SELECT r.pos, r.dati, c.dati FROM record r LEFT JOIN record c"
-                                       " ON c.archivio = $2 AND c.pos = r.pos WHERE r.archivio = $1 AND r.pos > $3"
-                                       " ORDER BY r.pos LIMIT 8192",
-                                       Params().text(m_name).text(m_companion).number(after))
-                                 : run(m_server,
-                                       "SELECT pos, dati FROM record WHERE archivio = $1 AND pos > $2"
-                                       " ORDER BY pos LIMIT 8192",
-                                       Params().text(m_name).number(after));
+            Params p;
+            p.text(m_name).number(after);
+            if (extra)
+                p.text(m_companion);
+            for (const QString &v : values)
+                p.text(v);
+            const auto r = run(m_server, sql.constData(), p);
             const int n = r->rows();
             for (int i = 0; i < n; ++i) {
                 after = r->number(i, 0);
@@ -210,8 +295,10 @@ public:
         const auto [record, companion] = make(n);
         if (record.isEmpty())
             return 0;
-        exec(m_server, "INSERT INTO record (archivio, pos, dati) VALUES ($1, $2, $3)",
-             Params().text(m_name).number(n + 1).bytes(record));
+        Params row;
+        row.text(m_name).number(n + 1).bytes(record);
+        exec(m_server, "INSERT INTO record (archivio, pos, dati, k1, k2, k3) VALUES ($1, $2, $3, $4, $5, $6)",
+             withTyped(row, typedValues(m_typed, record.constData())));
         // As in the folder, the new record takes the place of a partial one left at the end.
         exec(m_server, "UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1",
              Params().text(m_name).number(n + 1));
@@ -241,8 +328,10 @@ public:
             && recordAt(m_server, m_companion, position, m_companionSize)
                    != QByteArray(expectedCompanion, m_companionSize))
             return false;
-        exec(m_server, "UPDATE record SET dati = $3 WHERE archivio = $1 AND pos = $2",
-             Params().text(m_name).number(position).bytes(QByteArray(record, m_size)));
+        Params row;
+        row.text(m_name).number(position).bytes(QByteArray(record, m_size));
+        exec(m_server, "UPDATE record SET dati = $3, k1 = $4, k2 = $5, k3 = $6 WHERE archivio = $1 AND pos = $2",
+             withTyped(row, typedValues(m_typed, record)));
         if (extra && companion) {
             countOf(m_server, m_companion, m_companionSize);
             exec(m_server,
@@ -264,6 +353,7 @@ private:
     int m_size;
     QString m_companion;
     int m_companionSize;
+    QList<Typed> m_typed;
 };
 
 QString quoted(const QString &value)
@@ -529,7 +619,8 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
     // are kept apart so the folder written back is the same file.
     exec(*this, "INSERT INTO archivio (nome, dimensione, conta, coda) VALUES ($1, $2, $3, $4)",
          Params().text(name).number(size).number(n).bytes(all.mid(n * size)));
-    run(*this, "COPY record (archivio, pos, dati) FROM STDIN (FORMAT binary)", {}, PGRES_COPY_IN);
+    run(*this, "COPY record (archivio, pos, dati, k1, k2, k3) FROM STDIN (FORMAT binary)", {}, PGRES_COPY_IN);
+    const QList<Typed> typed = typedOf(name);
     const QByteArray key = name.toUtf8();
     QByteArray chunk("PGCOPY\n\377\r\n\0", 11);
     putInt(chunk, 0, 4);
@@ -540,11 +631,20 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
         chunk.clear();
     };
     for (qint64 i = 0; i < n; ++i) {
-        putInt(chunk, 3, 2);
+        const char *record = all.constData() + i * size;
+        putInt(chunk, 3 + kTypedColumns, 2);
         putField(chunk, key.constData(), int(key.size()));
         putInt(chunk, 8, 4);
         putInt(chunk, i + 1, 8);
-        putField(chunk, all.constData() + i * size, size);
+        putField(chunk, record, size);
+        for (const std::optional<QString> &v : typedValues(typed, record)) {
+            if (!v) {
+                putInt(chunk, -1, 4);
+                continue;
+            }
+            const QByteArray text = v->toUtf8();
+            putField(chunk, text.constData(), int(text.size()));
+        }
         if (chunk.size() > (1 << 20))
             send();
     }

@@ -4,6 +4,12 @@
 #include "base/ArchiveHome.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
+#include "base/RecordList.h"
+#include "bookings/BookingSearch.h"
+#include "bookings/DailyLists.h"
+#include "guests/GuestSearch.h"
+#include "records/Cliente.h"
+#include "records/Visita.h"
 #include "server/PgHome.h"
 #include "support/ProgramRun.h"
 
@@ -285,6 +291,95 @@ private slots:
         // Written back, the folder refuses to be written over.
         ProgramRun twice = ProgramRun::of(from.program, {QStringLiteral("--scarica-server"), out});
         QCOMPARE(twice.exitCode, 2);
+    }
+
+    void listsNarrowedOnTheServer_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("keys"); // surname, name
+        QTest::newRow("surname, any case and accent") << "guests" << QStringList{"rossi", ""};
+        QTest::newRow("surname inside") << "guests" << QStringList{"OSS", ""};
+        QTest::newRow("surname and name") << "guests" << QStringList{"ross", "mar"};
+        QTest::newRow("blanks as surname") << "guests" << QStringList{" ", "mar"};
+        QTest::newRow("nothing typed") << "guests" << QStringList{"", ""};
+        QTest::newRow("bookings by surname") << "bookings" << QStringList{"bianc", ""};
+        QTest::newRow("arrivals today") << "arrivals" << QStringList{};
+        QTest::newRow("departures today") << "departures" << QStringList{};
+        QTest::newRow("arrivals from tomorrow") << "future" << QStringList{};
+    }
+
+    void listsNarrowedOnTheServer()
+    {
+        // Guests and bookings whose surnames, dates and cancellations differ in the ways the lists
+        // test them: the server's typed columns must never leave out a line the folder shows.
+        QFETCH(QString, list);
+        QFETCH(QStringList, keys);
+        namespace C = ClienteField;
+        namespace V = VisitaField;
+        QByteArray guests, bookings;
+        const QStringList surnames{"Rossi", "ROSSÌ", "Dell'Osso", "Bianchi", "Rossini", "  rossi  ", ""};
+        const QStringList names{"Mario", "Marta", "Anna", "Marco", "Luca", "Maria", "Ugo"};
+        const QStringList arrivals{"13/12/2026", "13/12/2026", " 13/12/2026", "14/12/2026",
+                                   "31/02/2026", "",           "12/12/2026"};
+        const QStringList departures{"15/12/2026", "13/12/2026", "20/12/2026", "13/12/2026",
+                                     "13/12/2026", "13/12/2026", "13/12/2026"};
+        for (int i = 0; i < int(surnames.size()); ++i) {
+            TCliente c;
+            c.set(C::Cognome, surnames[i]);
+            c.set(C::Nome, names[i]);
+            guests += QByteArray(c.bytes.data(), TCliente::Size);
+            TVisita v;
+            v.set(V::Cognome, surnames[i]);
+            v.set(V::Nome, names[i]);
+            v.set(V::DataEnt, arrivals[i]);
+            v.set(V::DataUsc, departures[i]);
+            v.set(V::Disdetta, i == 3 ? QStringLiteral("Sì") : QStringLiteral("No"));
+            bookings += QByteArray(v.bytes.data(), TVisita::Size);
+        }
+        const QDate today(2026, 12, 13);
+        RecordList::SearchFilters filters;
+        if (!keys.isEmpty()) {
+            filters.add(list == u"guests" ? C::Cognome : V::Cognome, keys[0]);
+            filters.add(list == u"guests" ? C::Nome : V::Nome, keys[1]);
+        }
+        const auto source = [&] {
+            if (list == u"guests")
+                return GuestSearch::searchSource(filters);
+            if (list == u"bookings")
+                return BookingSearch::source(filters);
+            return DailyLists::source(list == u"arrivals"     ? DailyLists::Kind::ArrivalsToday
+                                      : list == u"departures" ? DailyLists::Kind::DeparturesToday
+                                                              : DailyLists::Kind::FutureArrivals,
+                                      today);
+        };
+        QTemporaryDir folder;
+        ProgramFolder::setForTests(folder.path());
+        for (const auto &[name, bytes] :
+             {std::pair(QStringLiteral("Clienti.pro"), guests), std::pair(QStringLiteral("Registro.pro"), bookings)}) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+        const RecordList::Gathered inFolder = RecordList::gather(source());
+
+        PgHome::Server server(newDatabase());
+        QCOMPARE(server.connect(), QString());
+        server.putArchive(QStringLiteral("Clienti.pro"), TCliente::Size, guests);
+        server.putArchive(QStringLiteral("Registro.pro"), TVisita::Size, bookings);
+        ProgramFolder::setForTests(m_folder.path());
+        ArchiveHome::install(&server);
+        const RecordList::Source onServer = source();
+        const RecordList::Gathered fromServer = RecordList::gather(onServer);
+        // What the server sent: only the rows its typed columns let through.
+        int sent = 0;
+        RecordFile f(onServer.path, onServer.recordSize);
+        f.openForReading();
+        f.scan([&](qint64, const char *) { return ++sent > 0; }, onServer.narrowing);
+        ArchiveHome::install(nullptr);
+
+        QVERIFY(fromServer.complete && inFolder.complete);
+        QCOMPARE(fromServer.lines, inFolder.lines);
+        if (!onServer.narrowing.isEmpty() && list != u"future")
+            QVERIFY2(sent < int(surnames.size()), qPrintable(QString::number(sent)));
     }
 
     void startRefusals_data()
