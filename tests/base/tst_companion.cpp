@@ -3,6 +3,8 @@
 #include "JournalBytes.h"
 #include "Unprivileged.h"
 #include "base/RecordFile.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -35,6 +37,7 @@ QByteArray zeros(int n) { return QByteArray(n, '\0'); }
 
 void TestCompanion::savesLayTheCompanionBesideTheCards()
 {
+    FOLDER_ONLY();
     Pair p;
     // Three cards written by a program that knew no companion.
     p.dir.write(kArchive, "AAAABBBBCCCC");
@@ -65,6 +68,7 @@ void TestCompanion::savesLayTheCompanionBesideTheCards()
 
 void TestCompanion::shortOrMissingCompanionReadsAsEmpty()
 {
+    FOLDER_ONLY();
     Pair p;
     p.dir.write(kArchive, "AAAABBBBCCCC");
     p.dir.write(kCompanion, "aaaaaab"); // one record and a torn tail
@@ -117,6 +121,7 @@ void TestCompanion::pairJournalKeepsCardAndCompanionTogether_data()
 
 void TestCompanion::pairJournalKeepsCardAndCompanionTogether()
 {
+    FOLDER_ONLY();
     QFETCH(QByteArray, card);
     QFETCH(QByteArray, companion);
     QFETCH(bool, keptNew);
@@ -141,6 +146,7 @@ void TestCompanion::pairJournalKeepsCardAndCompanionTogether()
 
 void TestCompanion::openerWithoutTheCompanionLeavesAPairJournal()
 {
+    FOLDER_ONLY();
     Pair p;
     p.dir.write(kArchive, "AAAAbbBB");
     p.dir.write(kCompanion, "000000222222");
@@ -168,18 +174,23 @@ void TestCompanion::openerWithoutTheCompanionLeavesAPairJournal()
 
 void TestCompanion::companionChangedElsewhereIsAChange()
 {
+    // The guests' own pair, which every home keeps, with records of one byte repeated.
+    const QString archive = QStringLiteral("Clienti.pro"), companion = QStringLiteral("Clienti_Extra.pro");
+    const auto card = [](char c) { return QByteArray(TCliente::Size, c); };
+    const auto extra = [](char c) { return QByteArray(TClienteExtra::Size, c); };
     Pair p;
-    p.dir.write(kArchive, "AAAA");
-    p.dir.write(kCompanion, "111111");
-    RecordFile f(p.dir.file(kArchive), 4, p.dir.file(kCompanion), 6);
+    p.dir.write(archive, card('A'));
+    p.dir.write(companion, extra('1'));
+    RecordFile f(p.dir.file(archive), TCliente::Size, p.dir.file(companion), TClienteExtra::Size);
     f.open();
     // Another workstation changed only the residence of the card.
-    p.dir.write(kCompanion, "999999");
-    QCOMPARE(f.overwriteIfUnchanged(1, "AAAA", "aaaa", "111111", "222222"), RecordFile::Outcome::ChangedElsewhere);
-    QCOMPARE(f.overwriteIfUnchanged(1, "AAAA", "aaaa", "999999", "222222"), RecordFile::Outcome::Written);
+    p.dir.write(companion, extra('9'));
+    QCOMPARE(f.overwriteIfUnchanged(1, card('A'), card('a'), extra('1'), extra('2')),
+             RecordFile::Outcome::ChangedElsewhere);
+    QCOMPARE(f.overwriteIfUnchanged(1, card('A'), card('a'), extra('9'), extra('2')), RecordFile::Outcome::Written);
     f.close();
-    QCOMPARE(p.dir.read(kArchive), QByteArray("aaaa"));
-    QCOMPARE(p.dir.read(kCompanion), QByteArray("222222"));
+    QCOMPARE(p.dir.read(archive), card('a'));
+    QCOMPARE(p.dir.read(companion), extra('2'));
 }
 
 QTEST_GUILESS_MAIN(TestCompanion)

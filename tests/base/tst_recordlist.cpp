@@ -180,6 +180,7 @@ void TestRecordList::findAgainComparesFieldsLikeLines()
 
 void TestRecordList::readOnlyArchiveIsListed()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     QVERIFY(Unprivileged::chmod(dir.path(), 0755));
     QByteArray r(TVisita::Size, '\0');
@@ -205,6 +206,7 @@ void TestRecordList::readOnlyArchiveIsListed()
 
 void TestRecordList::unreadableArchiveIsIncomplete()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Clienti.pro")));
     QVERIFY(!RecordList::gather(GuestSearch::flaggedSource()).complete);

@@ -131,8 +131,10 @@ void TestPriceList::saveAndLoad()
     QVERIFY(PriceList::save(PriceList::path(), {first.at(1)}));
     QCOMPARE(PriceList::load(PriceList::path()), QStringList{first.at(1)});
     QVERIFY(PriceList::save(PriceList::path(), {}));
-    QCOMPARE(QFileInfo(PriceList::path()).size(), 0);
-    QCOMPARE(leftovers(folder.path()), QStringList{"Prodotti_e_Servizi.lst"});
+    QCOMPARE(folder.read(QStringLiteral("Prodotti_e_Servizi.lst")), QByteArray());
+    // No temporary file of the writes stays behind in the folder.
+    if (!folder.server())
+        QCOMPARE(leftovers(folder.path()), QStringList{"Prodotti_e_Servizi.lst"});
 }
 
 void TestPriceList::missingFile()
@@ -144,6 +146,7 @@ void TestPriceList::missingFile()
 
 void TestPriceList::folderWhereTheFileShouldBe()
 {
+    FOLDER_ONLY();
     TempProgramFolder folder;
     QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("Prodotti_e_Servizi.lst/dentro")));
     QVERIFY(!PriceList::load(PriceList::path()).has_value());
@@ -155,6 +158,7 @@ void TestPriceList::folderWhereTheFileShouldBe()
 
 void TestPriceList::interruptedWriteKeepsOldList()
 {
+    FOLDER_ONLY();
     TempProgramFolder folder;
     const QStringList old{PriceList::makeLine(QStringLiteral("Colazione"), QStringLiteral("7,50"))};
     QVERIFY(PriceList::save(PriceList::path(), old));

@@ -100,21 +100,19 @@ void TestArrivo::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
     Clock::setFixed(QDateTime(kToday, QTime(14, 30)));
-    m_dir = new TempProgramFolder;
     m_msgs = new MessageRecorder;
 }
 
 void TestArrivo::cleanupTestCase()
 {
     delete m_msgs;
-    delete m_dir;
     Clock::reset();
 }
 
 void TestArrivo::init()
 {
-    for (const char *f : {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro"})
-        QFile::remove(m_dir->file(QString::fromLatin1(f)));
+    // Every case starts from empty archives, in whichever home the run keeps them.
+    m_dir = new TempProgramFolder;
     m_dir->write(QStringLiteral("Struttura.ini"), kStruttura);
     m_msgs->clear();
     m_actions = 0;
@@ -125,6 +123,8 @@ void TestArrivo::cleanup()
 {
     delete m_screen;
     m_screen = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
 }
 
 void TestArrivo::open()
@@ -351,6 +351,7 @@ void TestArrivo::returningGuestReusesTheCard()
 
 void TestArrivo::failurePartWayIsNamedAndCompleted()
 {
+    FOLDER_ONLY();
     typeFamily();
     registerSyncs = 0;
     failAt = 2;

@@ -67,6 +67,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
 
     void listsMarkArrivedAndDeparted();
     void tableauPaintsAndMarksTheStates();
@@ -82,14 +83,12 @@ void TestDeskStates::initTestCase()
 {
     Q_INIT_RESOURCE(assets);
     Clock::setFixed(QDateTime(kToday, QTime(11, 5)));
-    m_dir = new TempProgramFolder;
     m_msgs = new MessageRecorder;
 }
 
 void TestDeskStates::cleanupTestCase()
 {
     delete m_msgs;
-    delete m_dir;
     Clock::reset();
 }
 
@@ -97,8 +96,8 @@ void TestDeskStates::cleanupTestCase()
 // booking 3: Dupont, arrived yesterday, leaving today from 102.
 void TestDeskStates::init()
 {
-    for (const char *f : {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro"})
-        QFile::remove(m_dir->file(QString::fromLatin1(f)));
+    // A fresh folder, or database, for every case: no archive left by the one before.
+    m_dir = new TempProgramFolder;
     m_dir->write(QStringLiteral("Struttura.ini"), "[Camere]\r\n1=101;2;\r\n2=102;2;\r\n");
     std::vector<Arrivals::Person> family{person("Martin", "Paul", 17, "101"), person("Martin", "Lea", 19, "101")};
     const Arrivals::Stay today{QStringLiteral("13/12/2026"), QString(), QStringLiteral("15/12/2026")};
@@ -107,6 +106,12 @@ void TestDeskStates::init()
     const Arrivals::Stay yesterday{QStringLiteral("12/12/2026"), QString(), QStringLiteral("13/12/2026")};
     QVERIFY(Arrivals::save(yesterday, single, true, QDateTime(kToday.addDays(-1), QTime(18, 0))).done());
     m_msgs->clear();
+}
+
+void TestDeskStates::cleanup()
+{
+    delete m_dir;
+    m_dir = nullptr;
 }
 
 void TestDeskStates::listsMarkArrivedAndDeparted()

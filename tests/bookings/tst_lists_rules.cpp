@@ -206,6 +206,7 @@ void TestListsRules::damagedArchives()
 
 void TestListsRules::missingArchiveIsCreatedEmpty()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     const auto g = RecordList::gather(DailyLists::source(Kind::ArrivalsToday, kToday));
     QVERIFY(g.complete);
@@ -216,6 +217,7 @@ void TestListsRules::missingArchiveIsCreatedEmpty()
 
 void TestListsRules::unreadableArchiveGivesNothing()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Registro.pro")));
     const auto g = RecordList::gather(DailyLists::source(Kind::DeparturesToday, kToday));

@@ -313,6 +313,7 @@ void TestListsScreens::doubleClickWithoutSelectionLoadsNothing()
 
 void TestListsScreens::unreadableRegisterGivesTheAccessMessage()
 {
+    FOLDER_ONLY();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     // "Nobody arrives today" must not stand for a register that could not be read.
     for (QToolButton *b : {m_card->cmdEntratiOggi, m_card->cmdUscitiOggi, m_card->cmdNonUsciti}) {
@@ -326,6 +327,7 @@ void TestListsScreens::unreadableRegisterGivesTheAccessMessage()
 
 void TestListsScreens::registerUnreadableAtTheDoubleClickIsSaid()
 {
+    FOLDER_ONLY();
     m_dir->write(QStringLiteral("Registro.pro"), stay(QStringLiteral("Solo"), QStringLiteral("Uno"),
                                                       QStringLiteral("10/08/2024"), QStringLiteral("12/08/2024")));
     m_card->cmdNuovo->click();

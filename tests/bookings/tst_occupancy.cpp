@@ -221,6 +221,7 @@ void TestOccupancy::invalidBookingsAreListed()
 
 void TestOccupancy::missingRegisterIsEmpty()
 {
+    FOLDER_ONLY();
     QFile::remove(registroPath());
     const Occupancy::Plan plan = Occupancy::read(registroPath());
     QVERIFY(plan.complete);
@@ -547,6 +548,7 @@ void TestOccupancy::agenciesBesideTheRegister()
 
 void TestOccupancy::unreadableAgenciesLeaveTheRegister()
 {
+    FOLDER_ONLY();
     m_dir->write(QStringLiteral("Registro.pro"), hotel());
     const QString agencies = m_dir->file(QStringLiteral("Calendari_Esterni.pro"));
     QFile::remove(agencies);

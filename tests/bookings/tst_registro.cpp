@@ -271,6 +271,7 @@ void TestRegistro::refusedSaveWritesNothing()
 
 void TestRegistro::inaccessibleRegisterKeepsTheCard()
 {
+    FOLDER_ONLY();
     // A folder where the register should be: open fails even for root.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     fillValidCard();
@@ -317,7 +318,9 @@ void TestRegistro::scrollingRules()
         QCOMPARE(m_msgs->lastKind(), Msg::Kind::Information);
         QCOMPARE(m_msgs->lastText(), kEmpty);
     }
-    QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
+    // The folder gets the empty register as a file; a server keeps it as no rows at all.
+    if (!m_dir->server())
+        QVERIFY(QFile::exists(m_dir->file(QStringLiteral("Registro.pro"))));
 
     writeRegister(*m_dir, 3);
     m_msgs->clear();

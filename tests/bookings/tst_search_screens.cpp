@@ -258,6 +258,7 @@ void TestSearchScreens::waitingLabelShowsOnPress()
 
 void TestSearchScreens::inaccessibleRegisterKeepsTheFilters()
 {
+    FOLDER_ONLY();
     QFile::remove(m_dir->file(QStringLiteral("Registro.pro")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     withSearch([&](TfrmTrovaVisite *s) {

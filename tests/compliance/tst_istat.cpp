@@ -119,7 +119,7 @@ void TestIstat::dayByDay()
 void TestIstat::companionShorterThanTheRegister()
 {
     // A companion written by nobody: every guest without residence, every count the same.
-    QFile::remove(m_dir->file(QStringLiteral("Registro_Extra.pro")));
+    m_dir->write(QStringLiteral("Registro_Extra.pro"), QByteArray());
     const Istat::Month m = december2026();
     QCOMPARE(m.withoutResidence.size(), 7);
     const Istat::Summary s = Istat::summarize(m);
@@ -130,6 +130,7 @@ void TestIstat::companionShorterThanTheRegister()
 
 void TestIstat::unreadableRegister()
 {
+    FOLDER_ONLY();
     QFile::remove(m_dir->file(QStringLiteral("Registro.pro")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     QVERIFY_THROWS_EXCEPTION(ArchiveError, december2026());

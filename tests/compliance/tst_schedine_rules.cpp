@@ -223,6 +223,7 @@ void TestSchedineRules::leftOutGuestsStayOutOfTheFile()
 
 void TestSchedineRules::unreadableRegisterThrows()
 {
+    FOLDER_ONLY();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     QVERIFY_THROWS_EXCEPTION(ArchiveError, Schedine::select(kDate));
 }

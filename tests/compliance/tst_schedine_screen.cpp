@@ -95,6 +95,10 @@ void TestSchedineScreen::init()
         QFile::remove(m_dir->file(name));
         QDir(m_dir->path()).rmdir(name);
     }
+    // On a server the register stays in the database: emptied there, as the folder's is removed.
+    if (m_dir->server())
+        for (const char *name : {"Registro.pro", "Registro_Extra.pro"})
+            m_dir->write(QString::fromLatin1(name), QByteArray());
 }
 
 void TestSchedineScreen::showsTheDayWithVerdicts()
@@ -298,6 +302,7 @@ void TestSchedineScreen::generaReportsAFileItCannotWrite()
 
 void TestSchedineScreen::unreadableRegisterIsReported()
 {
+    FOLDER_ONLY();
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Registro.pro")));
     TfrmSchedine s(m_card);
     s.show();

@@ -103,7 +103,7 @@ void TestStayTaxCard::taxFollowsTheCard()
     QCOMPARE(card.lblImposta->text(), QString());
 
     // The rules are read as a card is loaded or emptied: without them it shows no tax at all.
-    QFile::remove(m_dir->file(QStringLiteral("Imposta_Soggiorno.ini")));
+    m_dir->write(QStringLiteral("Imposta_Soggiorno.ini"), QByteArray());
     QTest::mouseClick(card.cmdNuovo, Qt::LeftButton);
     card.txtDataEnt->setText(QStringLiteral("10/11/2026"));
     card.txtDataUsc->setText(QStringLiteral("14/11/2026"));

@@ -139,29 +139,32 @@ void TestTouristTax::describedForTheCardAndTheBill()
 
 void TestTouristTax::rulesFileByteForByte()
 {
+    QCOMPARE(fileName(), QStringLiteral("Imposta_Soggiorno.ini"));
+    {
+        TempProgramFolder dir;
+        const QString path = dir.file(fileName());
+        // The comune's file as another tool wrote it, read and written back.
+        for (const QByteArray &ini : {kRomaRules, kFirenzeRules, kVeneziaRules}) {
+            dir.write(fileName(), ini);
+            const auto read = load(path);
+            QVERIFY(read);
+            QVERIFY(save(path, *read));
+            QCOMPARE(dir.read(fileName()), ini);
+        }
+        // A rule changed: only its value changes in the file.
+        dir.write(fileName(), kRomaRules);
+        Rules r = *load(path);
+        r.periods[1].rate = 1000 * Amount::PerEuro / 100; // 10,00
+        r.exemptions.append({QStringLiteral("03"), QStringLiteral("Forze dell'ordine in servizio")});
+        QVERIFY(save(path, r));
+        QByteArray expected = kRomaRules;
+        expected.replace("Tariffa=7,50", "Tariffa=10,00");
+        expected += "03=Forze dell'ordine in servizio\r\n";
+        QCOMPARE(dir.read(fileName()), expected);
+    }
+    // A new file, in a program folder that never had one: every key of every period.
     TempProgramFolder dir;
     const QString path = dir.file(fileName());
-    QCOMPARE(fileName(), QStringLiteral("Imposta_Soggiorno.ini"));
-    // The comune's file as another tool wrote it, read and written back.
-    for (const QByteArray &ini : {kRomaRules, kFirenzeRules, kVeneziaRules}) {
-        dir.write(fileName(), ini);
-        const auto read = load(path);
-        QVERIFY(read);
-        QVERIFY(save(path, *read));
-        QCOMPARE(dir.read(fileName()), ini);
-    }
-    // A rule changed: only its value changes in the file.
-    dir.write(fileName(), kRomaRules);
-    Rules r = *load(path);
-    r.periods[1].rate = 1000 * Amount::PerEuro / 100; // 10,00
-    r.exemptions.append({QStringLiteral("03"), QStringLiteral("Forze dell'ordine in servizio")});
-    QVERIFY(save(path, r));
-    QByteArray expected = kRomaRules;
-    expected.replace("Tariffa=7,50", "Tariffa=10,00");
-    expected += "03=Forze dell'ordine in servizio\r\n";
-    QCOMPARE(dir.read(fileName()), expected);
-    // A new file: every key of every period.
-    QFile::remove(path);
     Rules fresh;
     fresh.periods.append({d("01/04/2023"), {}, 6 * Amount::PerEuro, 7, 12, std::nullopt, std::nullopt, 0, true});
     QVERIFY(save(path, fresh));

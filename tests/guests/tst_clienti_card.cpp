@@ -202,14 +202,14 @@ void TestClientiCard::saveAppendsThenOverwrites()
     QCOMPARE(msgs->lastKind(), Msg::Kind::Information);
     QCOMPARE(msgs->lastText(), QStringLiteral("La scheda corrente è stata inserita in archivio."));
     QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
-    QCOMPARE(QFileInfo(clientiPath()).size(), 3 * 5844);
+    QCOMPARE(dir->read(QStringLiteral("Clienti.pro")).size(), 3 * 5844);
 
     TestKeys::type(card->txtNote, QStringLiteral("camera vista mare"));
     QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
     QCOMPARE(msgs->lastText(),
              QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
     QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
-    QCOMPARE(QFileInfo(clientiPath()).size(), 3 * 5844);
+    QCOMPARE(dir->read(QStringLiteral("Clienti.pro")).size(), 3 * 5844);
     const QByteArray all = dir->read(QStringLiteral("Clienti.pro"));
     QCOMPARE(all.mid(2 * 5844 + 1482, 18), QByteArray("\x11"
                                                       "camera vista mare"));
@@ -320,8 +320,10 @@ void TestClientiCard::scrolling()
         QCOMPARE(card->txtCognome->text(), QStringLiteral("Cognome") + after);
     else
         QCOMPARE(card->txtCognome->text(), shownBefore);
-    // Scrolling creates a missing archive, empty; Previous on card 1 does not even open it.
-    QCOMPARE(QFile::exists(clientiPath()), cards > 0 || position != QStringLiteral("1"));
+    // Scrolling creates a missing archive, empty; Previous on card 1 does not even open it. A
+    // server keeps an empty archive as no rows at all, so only the folder shows the difference.
+    if (!dir->server())
+        QCOMPARE(QFile::exists(clientiPath()), cards > 0 || position != QStringLiteral("1"));
 }
 
 void TestClientiCard::nextOnEmptyArchiveKeepsTheTypedCard()
@@ -395,6 +397,7 @@ void TestClientiCard::loadClampsOverlongLength()
 
 void TestClientiCard::accessFailureKeepsTheScreen()
 {
+    FOLDER_ONLY();
     // A folder where the archive should be: it can be neither opened nor created.
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("Clienti.pro")));
     fill(QStringLiteral("Rossi"), QStringLiteral("Mario"));
@@ -595,7 +598,7 @@ void TestClientiCard::unsavedChangesAsk()
     QVERIFY(!msgs->messages.isEmpty());
     QCOMPARE(msgs->messages.first().kind, Msg::Kind::YesNoCancel);
     QCOMPARE(msgs->messages.first().text, QStringLiteral("Salvare le modifiche alla scheda?"));
-    const qint64 cards = QFile(clientiPath()).size() / TCliente::Size;
+    const qint64 cards = dir->read(QStringLiteral("Clienti.pro")).size() / TCliente::Size;
     if (answer == Msg::Answer::Cancel) {
         QCOMPARE(msgs->count(), 1);
         QVERIFY(card->isVisible());

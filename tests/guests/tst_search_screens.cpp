@@ -275,6 +275,7 @@ void TestGuestSearchScreens::flaggedListLoadsWithItsBillTitle()
 
 void TestGuestSearchScreens::inaccessibleArchive()
 {
+    FOLDER_ONLY();
     QFile::remove(m_dir->file(QStringLiteral("Clienti.pro")));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Clienti.pro")));
     auto *flagged = new TfrmTrovaSegnalati(m_guests);

@@ -241,7 +241,8 @@ private slots:
         TempProgramFolder dir;
         QCOMPARE(gridExport(clientiPath(), TCliente::Size, GuestOutput::columns(), GuestOutput::worksheet()),
                  opening("Anagrafica Clienti") + kGuestHeader + kClosing);
-        QVERIFY(QFile::exists(clientiPath())); // a missing archive is created empty
+        if (!dir.server())
+            QVERIFY(QFile::exists(clientiPath())); // a missing archive is created empty
         QCOMPARE(gridExport(registroPath(), TVisita::Size, BookingOutput::columns(), BookingOutput::worksheet()),
                  opening("Registro Prenotazioni") + kBookingHeader + kClosing);
     }
@@ -339,6 +340,7 @@ private slots:
 
     void gridKeepsTheModelContract()
     {
+        FOLDER_ONLY();
         // The export grid, watched by Qt's own checker while it fills, is edited, fails and fills again.
         TempProgramFolder dir;
         TCliente c;
@@ -361,6 +363,7 @@ private slots:
 
     void unreadableArchiveIsToldApart()
     {
+        FOLDER_ONLY();
         // A folder where the archive should be cannot be read: an empty grid, and the caller knows.
         TempProgramFolder dir;
         QDir(dir.path()).mkdir(QStringLiteral("Clienti.pro"));

@@ -122,6 +122,7 @@ void TestVisita::flagBytesAndOddFlags()
 
 void TestVisita::missingRegisterIsCreatedEmpty()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     QCOMPARE(registroPath(), dir.file(QStringLiteral("Registro.pro")));
     RecordFile f(registroPath(), TVisita::Size);

@@ -72,7 +72,9 @@ void TestStruttura::savedFileBytes()
                                 "[Chiusure]\r\n"
                                 "1=02/11/2026;20/12/2026\r\n";
     QCOMPARE(dir.read(QStringLiteral("Struttura.ini")), expected);
-    QCOMPARE(Unprivileged::modeOf(path), mode_t(0660));
+    // The folder's file is shared with the desk's group; a server has its own rights.
+    if (!dir.server())
+        QCOMPARE(Unprivileged::modeOf(path), mode_t(0660));
     QCOMPARE(Structure::load(path), std::optional<Structure::Data>(sample()));
     // Read and written again, the file stays byte for byte the same.
     QCOMPARE(IniDocument::parse(expected).toBytes(), expected);
@@ -177,6 +179,7 @@ void TestStruttura::problems()
 
 void TestStruttura::missingUnreadableAndFailedWrite()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     const QString path = dir.file(QStringLiteral("Struttura.ini"));
     QCOMPARE(Structure::load(path), std::optional<Structure::Data>(Structure::Data{}));
