@@ -2,7 +2,9 @@
 
 #include "app/PasswordStore.h"
 #include "base/ArchiveHome.h"
+#include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
+#include "base/SafeFile.h"
 #include "calendars/AgencyFile.h"
 #include "compliance/InvoiceRegister.h"
 #include "records/Cliente.h"
@@ -12,6 +14,8 @@
 #include "server/PgHome.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <memory>
@@ -24,6 +28,18 @@ std::unique_ptr<PgHome::Server> &current()
 {
     static std::unique_ptr<PgHome::Server> s;
     return s;
+}
+
+// What the running program was set up with; the password lives here and nowhere else.
+struct Running {
+    ArchiveHome::Settings settings;
+    QString password;
+};
+
+Running &running()
+{
+    static Running r;
+    return r;
 }
 
 } // namespace
@@ -83,8 +99,10 @@ QString setUp(const QString &password, bool *needsPassword)
         return {};
     QString why;
     current() = connected(password, why, needsPassword);
-    if (current())
+    if (current()) {
         ArchiveHome::install(current().get());
+        running() = {s, password};
+    }
     return why;
 }
 
@@ -92,6 +110,81 @@ void tearDown()
 {
     ArchiveHome::install(nullptr);
     current().reset();
+    running() = {};
+}
+
+ArchiveHome::Settings inUse() { return running().settings; }
+
+QString password() { return running().password; }
+
+QString passwordFor(const ArchiveHome::Settings &s)
+{
+    const ArchiveHome::Settings &now = running().settings;
+    const bool same = now.server && s.host.trimmed() == now.host && s.port == now.port && s.user.trimmed() == now.user;
+    return same ? running().password : QString();
+}
+
+QString checkSettings(const ArchiveHome::Settings &s)
+{
+    if (!s.server)
+        return {};
+    if (s.host.trimmed().isEmpty())
+        return QStringLiteral("Indicare il server: il suo nome, il suo indirizzo o la cartella del suo socket.");
+    if (s.port < 1 || s.port > 65535)
+        return QStringLiteral("La porta del server deve essere un numero da 1 a 65535.");
+    if (s.database.trimmed().isEmpty())
+        return QStringLiteral("Indicare il database degli archivi sul server.");
+    return {};
+}
+
+QByteArray settingsFile(const QByteArray &now, const ArchiveHome::Settings &s)
+{
+    IniDocument doc = IniDocument::parse(now);
+    const QString section = QStringLiteral("Archivi");
+    doc.setValue(section, QStringLiteral("Modo"), s.server ? QStringLiteral("postgresql") : QStringLiteral("cartella"));
+    // The folder mode leaves the server's keys as they were: nobody reads them then, and they are
+    // there again when the server is chosen once more.
+    if (s.server) {
+        doc.setValue(section, QStringLiteral("Host"), s.host.trimmed());
+        doc.setValue(section, QStringLiteral("Porta"), QString::number(s.port));
+        doc.setValue(section, QStringLiteral("Database"), s.database.trimmed());
+        doc.setValue(section, QStringLiteral("Utente"), s.user.trimmed());
+        doc.setValue(section, QStringLiteral("SSL"), s.sslMode.trimmed());
+        doc.setValue(section, QStringLiteral("Cartelle"), s.folders.trimmed());
+    }
+    return doc.toBytes();
+}
+
+bool writeSettings(const ArchiveHome::Settings &s, QString *why)
+{
+    // Read and written as a file even when a server is the home: the server's copy of the
+    // settings files would never be read at start.
+    const QString path = ArchiveHome::settingsPath();
+    QByteArray now;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        now = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            *why = f.errorString();
+            return false;
+        }
+        f.close();
+    } else if (f.error() != QFileDevice::OpenError || QFileInfo::exists(path)) {
+        *why = f.errorString();
+        return false;
+    }
+    SafeFile::Writer w(path);
+    if (!w.open() || !w.write(settingsFile(now, s)) || !w.commit()) {
+        *why = w.errorReason();
+        return false;
+    }
+    return true;
+}
+
+QString tryServer(const ArchiveHome::Settings &s, const QString &password)
+{
+    PgHome::Server server(PgHome::connectionString(s, password));
+    return server.connect();
 }
 
 int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err)

@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 
+#include "app/ArchiviScreen.h"
 #include "app/Guida.h"
 #include "app/Info.h"
 #include "app/Maker.h"
@@ -107,6 +108,11 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     imgConservazione->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     imgConservazione->setToolTip(QStringLiteral("Per quanto tempo si conservano i dati dei clienti, e la loro "
                                                 "cancellazione quando non servono più."));
+    imgArchivi = tile(this, QStringLiteral("imgArchivi"), QStringLiteral("archivi"), QStringLiteral("  Archivi"), 32,
+                      QStringLiteral("menuSite"));
+    imgArchivi->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    imgArchivi->setToolTip(QStringLiteral("Dove si trovano i dati: nella cartella del programma o su un server "
+                                          "PostgreSQL condiviso dalle postazioni."));
     imgRicevute->setToolTip(QStringLiteral("Le ricevute del portale Alloggiati Web degli ultimi 30 giorni, da "
                                            "scaricare e conservare cinque anni."));
     imgArrivo = tile(this, QStringLiteral("imgArrivo"), QStringLiteral("entrati"), QStringLiteral("  Arrivo"), 32,
@@ -136,24 +142,23 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     grid->addWidget(appTariffario, 4, 1);
     grid->addWidget(appArrivi, 4, 2);
     grid->setRowStretch(5, 1);
-    auto *duties = new QHBoxLayout;
-    duties->addStretch();
-    duties->addWidget(imgArrivo);
-    duties->addSpacing(24);
-    duties->addWidget(imgStruttura);
-    duties->addSpacing(24);
-    duties->addWidget(imgIstat);
-    duties->addSpacing(24);
-    duties->addWidget(imgImposta);
-    duties->addSpacing(24);
-    duties->addWidget(imgFatture);
-    duties->addSpacing(24);
-    duties->addWidget(imgRicevute);
-    duties->addSpacing(24);
-    duties->addWidget(imgCopia);
-    duties->addSpacing(24);
-    duties->addWidget(imgConservazione);
-    duties->addStretch();
+    // The day's duties on one row, the care of the data and of the lodging's own settings on the
+    // next, so neither row grows wider than the menu.
+    const auto row = [](std::initializer_list<QToolButton *> tiles) {
+        auto *r = new QHBoxLayout;
+        r->addStretch();
+        for (QToolButton *t : tiles) {
+            if (t != *tiles.begin())
+                r->addSpacing(24);
+            r->addWidget(t);
+        }
+        r->addStretch();
+        return r;
+    };
+    auto *duties = new QVBoxLayout;
+    duties->setSpacing(10);
+    duties->addLayout(row({imgArrivo, imgIstat, imgImposta, imgFatture, imgRicevute}));
+    duties->addLayout(row({imgStruttura, imgCopia, imgConservazione, imgArchivi}));
     grid->addLayout(duties, 6, 0, 1, 3);
     grid->addWidget(imgSito, 7, 0, 1, 3);
     grid->addWidget(imgCrediti, 8, 0, Qt::AlignLeft);
@@ -178,6 +183,7 @@ TfrmAvvio::TfrmAvvio() : TAppScreen(QStringLiteral(" Lunaresca"), true)
     connect(imgArrivo, &QToolButton::clicked, this, &TfrmAvvio::imgArrivoClick);
     connect(imgCopia, &QToolButton::clicked, this, &TfrmAvvio::imgCopiaClick);
     connect(imgConservazione, &QToolButton::clicked, this, &TfrmAvvio::imgConservazioneClick);
+    connect(imgArchivi, &QToolButton::clicked, this, &TfrmAvvio::imgArchiviClick);
 }
 
 void TfrmAvvio::imgClientiClick()
@@ -271,6 +277,13 @@ void TfrmAvvio::imgCopiaClick()
 void TfrmAvvio::imgConservazioneClick()
 {
     openDuty([this](const QDate &today, ShowRecord) { return new TfrmConservazione(this, today); });
+}
+
+void TfrmAvvio::imgArchiviClick()
+{
+    auto *s = new TfrmArchivi(this);
+    s->exec();
+    delete s;
 }
 
 void TfrmAvvio::backupNotice()

@@ -25,6 +25,8 @@ public:
     QToolButton *imgArrivo;
     // The backups of the data, and how long the guests' data is kept.
     QToolButton *imgCopia, *imgConservazione;
+    // Where the data lives: the program's folder or a server.
+    QToolButton *imgArchivi;
 
     void imgClientiClick();
     void imgTariffarioClick();
@@ -42,6 +44,7 @@ public:
     void imgArrivoClick();
     void imgCopiaClick();
     void imgConservazioneClick();
+    void imgArchiviClick();
     // Once a day: the automatic backup at the first start, and the reminder when the last backup
     // is more than a week old.
     void backupNotice();

@@ -1,5 +1,6 @@
 #include "app/StartupSweep.h"
 
+#include "base/ArchiveHome.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
 #include "billing/BillVat.h"
@@ -28,7 +29,8 @@ bool writtenWhole(const QString &name)
                                QFileInfo(BillVat::path()).fileName(),
                                QFileInfo(RegionalUpload::sentPath()).fileName(),
                                Backup::settingsFileName(),
-                               Retention::settingsFileName()};
+                               Retention::settingsFileName(),
+                               QFileInfo(ArchiveHome::settingsPath()).fileName()};
     return pattern.match(name).hasMatch() || settings.contains(name);
 }
 

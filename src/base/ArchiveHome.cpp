@@ -39,14 +39,8 @@ Settings readSettings()
         return s;
     const IniDocument doc = IniDocument::parse(f.readAll());
     const auto value = [&](const char *key) { return doc.value(u"Archivi", QString::fromLatin1(key)).trimmed(); };
-    const QString mode = value("Modo").toLower();
-    if (mode.isEmpty() || mode == u"cartella")
-        return s;
-    if (mode != u"postgresql") {
-        s.badMode = value("Modo");
-        return s;
-    }
-    s.server = true;
+    // The server's keys are read in the folder mode too: the Archivi screen shows what the file
+    // keeps, ready for the day the server is chosen again.
     s.host = value("Host");
     s.database = value("Database");
     s.user = value("Utente");
@@ -57,6 +51,11 @@ Settings readSettings()
     const int port = value("Porta").toInt(&ok);
     if (ok && port > 0 && port < 65536)
         s.port = port;
+    const QString mode = value("Modo").toLower();
+    if (mode == u"postgresql")
+        s.server = true;
+    else if (!mode.isEmpty() && mode != u"cartella")
+        s.badMode = value("Modo");
     return s;
 }
 

@@ -1,5 +1,6 @@
 // The program as main() sets it up: every way into a duty's screen opens that screen, and help
 // and the way back to the menu reach the shell. A screen left unconnected fails here.
+#include "app/ArchiviScreen.h"
 #include "app/Avvio.h"
 #include "app/Guida.h"
 #include "app/Program.h"
@@ -82,6 +83,7 @@ void TestWiring::menuOpensTheDuties_data()
     QTest::newRow("a party's arrival") << "imgArrivo" << TfrmArrivo::staticMetaObject.className();
     QTest::newRow("backups") << "imgCopia" << TfrmCopiaSicurezza::staticMetaObject.className();
     QTest::newRow("retention") << "imgConservazione" << TfrmConservazione::staticMetaObject.className();
+    QTest::newRow("data's home") << "imgArchivi" << TfrmArchivi::staticMetaObject.className();
 }
 
 void TestWiring::menuOpensTheDuties()
