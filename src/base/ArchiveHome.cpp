@@ -29,6 +29,8 @@ QString storedName(const QString &path)
     return info.absolutePath() == QDir(ProgramFolder::path()).absolutePath() ? info.fileName() : QString();
 }
 
+bool exists(const QString &path) { return !storedName(path).isEmpty() || QFileInfo::exists(path); }
+
 QString settingsPath() { return ProgramFolder::file(QStringLiteral("Archivi.ini")); }
 
 Settings readSettings()

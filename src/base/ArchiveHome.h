@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,13 @@ public:
     virtual bool rewriteFile(const QString &name,
                              const std::function<std::optional<QByteArray>(const QByteArray &now)> &next,
                              QString *why) = 0;
+    // The names of the whole files that start with `prefix` ("Fatture_Elettroniche/"), in order.
+    virtual QStringList fileNames(const QString &prefix) = 0;
+    // Removes the file; false (the reason in `why`) when the server refused.
+    virtual bool removeFile(const QString &name, QString *why) = 0;
+    // Runs `work` as one transaction: every archive write and file write it makes through the
+    // home is kept together or, when it throws, none is (ArchiveError is thrown on).
+    virtual void inTransaction(const std::function<void()> &work) = 0;
 };
 
 // The server the program works with from now on; nullptr puts it back on the folder. The
@@ -83,6 +91,10 @@ Server *server();
 // The name under which the home keeps `path`: its file name when the home is a server and the
 // file lies directly in the program's folder, empty otherwise (the file is used as a file).
 QString storedName(const QString &path);
+
+// Whether the home holds the file: on a server every archive of the program's folder is there
+// (empty until written); in the folder, whether the file exists.
+bool exists(const QString &path);
 
 // What Archivi.ini says. No file, or Modo=cartella, is the folder.
 struct Settings {

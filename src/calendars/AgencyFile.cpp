@@ -1,5 +1,6 @@
 #include "calendars/AgencyFile.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
@@ -119,7 +120,7 @@ TEsterna encode(const AgencyBooking &b)
 std::vector<AgencyBooking> readAll(const QString &path)
 {
     std::vector<AgencyBooking> out;
-    if (!QFile::exists(path))
+    if (!ArchiveHome::exists(path))
         return out;
     RecordFile f(path, TEsterna::Size);
     f.openForReading();
@@ -132,7 +133,7 @@ std::vector<AgencyBooking> readAll(const QString &path)
 
 std::optional<AgencyBooking> readAt(const QString &path, qint64 position)
 {
-    if (position < 1 || !QFile::exists(path))
+    if (position < 1 || !ArchiveHome::exists(path))
         return std::nullopt;
     RecordFile f(path, TEsterna::Size);
     f.openForReading();

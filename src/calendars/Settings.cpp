@@ -3,6 +3,7 @@
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
+#include "base/SettingsFile.h"
 #include "base/Text.h"
 
 #include <QDir>
@@ -22,18 +23,8 @@ const QString kFeeds = QStringLiteral("Feed");
 const QString kState = QStringLiteral("Stato");
 const QString kStamp = QStringLiteral("yyyyMMddhhmm");
 
-std::optional<QByteArray> readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.exists())
-        return QByteArray();
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
+// Through the settings files' home: the program's folder or the archives' server.
+std::optional<QByteArray> readFile(const QString &path) { return SettingsFile::read(path); }
 
 bool sameRoom(const QString &a, const QString &b)
 {
@@ -104,11 +95,7 @@ std::optional<Settings> load(const QString &path)
 
 bool save(const QString &path, const Settings &settings)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
-    toIni(settings, *ini);
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) { toIni(settings, ini); });
 }
 
 QStringList problems(const Settings &s)
@@ -163,9 +150,6 @@ QList<FeedState> loadStates(const QString &path)
 
 bool saveStates(const QString &path, const QList<FeedState> &states)
 {
-    auto ini = IniDocument::forRewrite(path);
-    if (!ini)
-        return false;
     QStringList lines;
     for (const FeedState &st : states) {
         // One line each: a line end in a message would cut the file's line.
@@ -175,8 +159,7 @@ bool saveStates(const QString &path, const QList<FeedState> &states)
                                  st.lastAttempt.isValid() ? st.lastAttempt.toString(kStamp) : QString(), error}
                          .join(u';'));
     }
-    ini->setNumbered(kState, lines);
-    return SafeFile::writeWhole(path, ini->toBytes());
+    return IniDocument::rewrite(path, [&](IniDocument &ini) { ini.setNumbered(kState, lines); });
 }
 
 FeedState stateOf(const QList<FeedState> &states, const Feed &feed)

@@ -568,6 +568,36 @@ bool Server::rewriteFile(const QString &name, const std::function<std::optional<
     }
 }
 
+QStringList Server::fileNames(const QString &prefix)
+{
+    // A prefix is matched as bytes: no pattern characters of LIKE to escape.
+    const auto r = run(*this, "SELECT nome FROM file WHERE left(nome, length($1)) = $1 ORDER BY nome COLLATE \"C\"",
+                       Params().text(prefix));
+    QStringList out;
+    for (int i = 0; i < r->rows(); ++i)
+        out << QString::fromUtf8(r->bytes(i, 0));
+    return out;
+}
+
+bool Server::removeFile(const QString &name, QString *why)
+{
+    try {
+        exec(*this, "DELETE FROM file WHERE nome = $1", Params().text(name));
+        return true;
+    } catch (const ArchiveError &e) {
+        if (why)
+            *why = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+void Server::inTransaction(const std::function<void()> &work)
+{
+    Transaction t(*this);
+    work();
+    t.commit();
+}
+
 QString Server::load(const QString &folder, const QList<Archive> &archives, const QStringList &files,
                      const Progress &progress)
 {

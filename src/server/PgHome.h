@@ -49,6 +49,9 @@ public:
     std::optional<QByteArray> readFile(const QString &name, QString *why, bool *found = nullptr) override;
     bool rewriteFile(const QString &name, const std::function<std::optional<QByteArray>(const QByteArray &now)> &next,
                      QString *why) override;
+    QStringList fileNames(const QString &prefix) override;
+    bool removeFile(const QString &name, QString *why) override;
+    void inTransaction(const std::function<void()> &work) override;
 
     // What the server holds is loaded from, or written back to, a folder.
     struct Archive {
