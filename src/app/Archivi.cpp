@@ -97,10 +97,15 @@ QString setUp(const QString &password, bool *needsPassword)
     const ArchiveHome::Settings s = ArchiveHome::readSettings();
     if (!s.server && s.badMode.isEmpty())
         return {};
+    // Documents kept on a share that is not there would be kept nowhere: the program waits for it.
+    if (s.server && !s.folders.isEmpty() && !QFileInfo(s.folders).isDir())
+        return QStringLiteral("La cartella dei documenti indicata in Archivi.ini (Cartelle=%1) non è raggiungibile.")
+            .arg(s.folders);
     QString why;
     current() = connected(password, why, needsPassword);
     if (current()) {
         ArchiveHome::install(current().get());
+        ArchiveHome::setDocumentsFolder(s.folders);
         running() = {s, password};
     }
     return why;
@@ -108,6 +113,7 @@ QString setUp(const QString &password, bool *needsPassword)
 
 void tearDown()
 {
+    ArchiveHome::setDocumentsFolder(QString());
     ArchiveHome::install(nullptr);
     current().reset();
     running() = {};

@@ -15,7 +15,19 @@ Server *&installed()
     static Server *s = nullptr;
     return s;
 }
+QString &documents()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
+
+void setDocumentsFolder(const QString &folder) { documents() = folder; }
+
+QString documentsPath(const QString &name)
+{
+    return documents().isEmpty() ? ProgramFolder::file(name) : QDir(documents()).filePath(name);
+}
 
 void install(Server *server) { installed() = server; }
 

@@ -92,6 +92,14 @@ Server *server();
 // file lies directly in the program's folder, empty otherwise (the file is used as a file).
 QString storedName(const QString &path);
 
+// The folders of documents the operator drops in or keeps (the attachments, the per-guest
+// folders, the police portal's receipts): folders, never archives. In the program's folder; with
+// the archives on a server, in the shared folder Archivi.ini names (Cartelle), so that every
+// workstation sees the same ones. `name` is the folder's name.
+QString documentsPath(const QString &name);
+// The shared folder of the documents; empty: the program's folder.
+void setDocumentsFolder(const QString &folder);
+
 // Whether the home holds the file: on a server every archive of the program's folder is there
 // (empty until written); in the folder, whether the file exists.
 bool exists(const QString &path);

@@ -1,5 +1,6 @@
 #include "compliance/RicevuteAlloggiati.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
@@ -52,7 +53,7 @@ QString daysText(int n) { return n == 1 ? QStringLiteral("1 giorno") : QStringLi
 
 } // namespace
 
-QString folder() { return ProgramFolder::file(QStringLiteral("Ricevute_Alloggiati")); }
+QString folder() { return ArchiveHome::documentsPath(QStringLiteral("Ricevute_Alloggiati")); }
 
 QString fileName(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf"); }
 

@@ -1,5 +1,6 @@
 #include "guests/Allegati.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Cp1252.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
@@ -10,9 +11,12 @@
 
 namespace Allegati {
 
-QString folderPath() { return ProgramFolder::file(FolderName) + u'/'; }
+QString folderPath() { return ArchiveHome::documentsPath(FolderName) + u'/'; }
 
-QString guestFolderPath(const QString &position) { return ProgramFolder::file(QStringLiteral("Cliente_") + position); }
+QString guestFolderPath(const QString &position)
+{
+    return ArchiveHome::documentsPath(QStringLiteral("Cliente_") + position);
+}
 
 bool isBareName(const QString &name)
 {

@@ -2,7 +2,8 @@
 #include <QString>
 
 // The files kept with the guest cards: one folder per saved card ("Cliente_" and its position)
-// and one folder shared by every card's attached files, both in the program's folder.
+// and one folder shared by every card's attached files, both in the program's folder (with the
+// archives on a server, in the shared folder of the documents: ArchiveHome::documentsPath).
 namespace Allegati {
 
 inline const QString FolderName = QStringLiteral("Documenti_Allegati");

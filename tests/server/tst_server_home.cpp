@@ -1,12 +1,15 @@
 // The archives on a PostgreSQL server: the same bytes as the folder for the same operations, two
 // workstations at once, a server switched off in the middle of a save, the folder moved onto
 // the server and back byte for byte, and the program telling at start what is wrong.
+#include "app/Archivi.h"
 #include "base/ArchiveHome.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
 #include "bookings/BookingSearch.h"
 #include "bookings/DailyLists.h"
+#include "compliance/RicevuteAlloggiati.h"
+#include "guests/Allegati.h"
 #include "guests/GuestSearch.h"
 #include "records/Cliente.h"
 #include "records/Visita.h"
@@ -380,6 +383,35 @@ private slots:
         QCOMPARE(fromServer.lines, inFolder.lines);
         if (!onServer.narrowing.isEmpty() && list != u"future")
             QVERIFY2(sent < int(surnames.size()), qPrintable(QString::number(sent)));
+    }
+
+    void documentsOnTheShare()
+    {
+        // With the archives on the server, the documents' folders are the share's, for every
+        // workstation; a share that is not there stops the start rather than keep them locally.
+        QTemporaryDir share;
+        const QByteArray db = newDatabase();
+        const QString dbName = QString::fromUtf8(db.mid(db.indexOf("dbname=") + 7));
+        const auto pointAt = [&](const QString &folders) {
+            QFile ini(m_folder.filePath(QStringLiteral("Archivi.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(QStringLiteral("[Archivi]\r\nModo=postgresql\r\nHost=%1\r\nDatabase=%2\r\nUtente=lunaresca\r\n"
+                                     "Cartelle=%3\r\n")
+                          .arg(m_cluster.path(), dbName, folders)
+                          .toUtf8());
+        };
+        pointAt(share.path());
+        QCOMPARE(Archivi::setUp(), QString());
+        QCOMPARE(Allegati::folderPath(), share.path() + QStringLiteral("/Documenti_Allegati/"));
+        QCOMPARE(Allegati::guestFolderPath(QStringLiteral("7")), share.path() + QStringLiteral("/Cliente_7"));
+        QCOMPARE(Receipts::folder(), share.path() + QStringLiteral("/Ricevute_Alloggiati"));
+        Archivi::tearDown();
+        QCOMPARE(Allegati::folderPath(), m_folder.filePath(QStringLiteral("Documenti_Allegati/")));
+        pointAt(share.filePath(QStringLiteral("manca")));
+        QVERIFY(Archivi::setUp().contains(QStringLiteral("Cartelle=")));
+        QVERIFY(!ArchiveHome::server());
+        Archivi::tearDown();
+        QFile::remove(m_folder.filePath(QStringLiteral("Archivi.ini")));
     }
 
     void startRefusals_data()
