@@ -5,6 +5,7 @@
 #include "base/TextField.h"
 #include "records/Cliente.h"
 #include "records/Visita.h"
+#include "records/VisitaExtra.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -92,6 +93,30 @@ inline QByteArray bookings(const QDate &today, int count = kBookings, unsigned s
         TextField::write(r, F::Supplementi,
                          (rng() % 3) ? QString() : QStringLiteral("Culla, parcheggio coperto, colazione in camera"));
         TextField::write(r, F::Disdetta, (rng() % 20) ? QStringLiteral("No") : QStringLiteral("Sì"));
+    }
+    return all;
+}
+
+// The register's companion: residences, most Italian (by municipality or province), a third
+// foreign, a few none.
+inline QByteArray bookingExtras(int count, unsigned seed = 11)
+{
+    std::mt19937 rng(seed);
+    const char *states[] = {"100000216", "100000215", "100000219", "100000239", "100000536", "100000241"};
+    const char *provinces[] = {"RM", "MI", "NA", "TO", "FI", "BO", "VE", "PA"};
+    QByteArray all(qsizetype(count) * TVisitaExtra::Size, '\0');
+    for (int i = 0; i < count; ++i) {
+        char *r = all.data() + qsizetype(i) * TVisitaExtra::Size;
+        const unsigned k = rng() % 100;
+        if (k < 60) {
+            TextField::write(r, VisitaExtraField::CodStatoRes, QStringLiteral("100000100"));
+            if (k < 30)
+                TextField::write(r, VisitaExtraField::CodComuneRes, QStringLiteral("412058091"));
+            else
+                TextField::write(r, VisitaExtraField::ProvRes, QString::fromLatin1(provinces[rng() % 8]));
+        } else if (k < 95) {
+            TextField::write(r, VisitaExtraField::CodStatoRes, QString::fromLatin1(states[rng() % 6]));
+        }
     }
     return all;
 }

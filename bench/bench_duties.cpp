@@ -16,34 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <random>
 
 namespace {
 
 const QDate kToday(2026, 12, 9);
-
-// Residences: most Italian (by municipality or province), a third foreign, a few none.
-QByteArray companions(int count)
-{
-    std::mt19937 rng(11);
-    const char *states[] = {"100000216", "100000215", "100000219", "100000239", "100000536", "100000241"};
-    const char *provinces[] = {"RM", "MI", "NA", "TO", "FI", "BO", "VE", "PA"};
-    QByteArray all(qsizetype(count) * TVisitaExtra::Size, '\0');
-    for (int i = 0; i < count; ++i) {
-        char *r = all.data() + qsizetype(i) * TVisitaExtra::Size;
-        const unsigned k = rng() % 100;
-        if (k < 60) {
-            TextField::write(r, VisitaExtraField::CodStatoRes, QStringLiteral("100000100"));
-            if (k < 30)
-                TextField::write(r, VisitaExtraField::CodComuneRes, QStringLiteral("412058091"));
-            else
-                TextField::write(r, VisitaExtraField::ProvRes, QString::fromLatin1(provinces[rng() % 8]));
-        } else if (k < 95) {
-            TextField::write(r, VisitaExtraField::CodStatoRes, QString::fromLatin1(states[rng() % 6]));
-        }
-    }
-    return all;
-}
 
 } // namespace
 
@@ -52,7 +28,8 @@ int main()
     QTemporaryDir dir;
     ProgramFolder::setForTests(dir.path());
     const QByteArray reg = ArchiveGen::bookings(kToday, 100000);
-    if (!ArchiveGen::writeFile(registroPath(), reg) || !ArchiveGen::writeFile(registroExtraPath(), companions(100000)))
+    if (!ArchiveGen::writeFile(registroPath(), reg)
+        || !ArchiveGen::writeFile(registroExtraPath(), ArchiveGen::bookingExtras(100000)))
         return 1;
     const TaxRules::Rules rules = TaxRules::fromIni(IniDocument::parse(
         "[Periodo1]\nDal=01/01/2020\nTariffa=3,50\nMaxNotti=7\nEtaEsente=12\nRiduzioneDa=12\nRiduzioneA=16\n"
