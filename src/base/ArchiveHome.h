@@ -28,11 +28,17 @@ struct Condition {
         Contains,  // the field, trimmed and folded for searching, holds `folded`
         DayEquals, // the field is a date (dd/mm/yyyy) and that day is `day` (a Julian day)
         DayAfter,  // ... later than `day`
+        // A stay (from `field` to `until`, both dates) that touches the days from `day` to
+        // `lastDay`: either date among them, or the stay round them (leaving up to a day late),
+        // or either date not a day at all (a stay the list reports as wrong).
+        Meets,
     };
     FieldSpec field;
     Op op;
     QByteArray folded = {}; // Windows-1252 bytes, folded as RecordList's searches fold
     qint64 day = 0;
+    FieldSpec until = {0, 0};
+    qint64 lastDay = 0;
 };
 
 // One archive, with its companion when it has one, kept on the server. Positions are 1-based,

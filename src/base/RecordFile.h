@@ -130,6 +130,8 @@ public:
               const QList<ArchiveHome::Condition> &narrowing) const;
     // The same pass with each card's companion record beside it (zeros where it has none).
     void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const;
+    void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn,
+                           const QList<ArchiveHome::Condition> &narrowing) const;
 
     const QString &path() const { return m_main.path; }
     int recordSize() const { return m_main.size; }

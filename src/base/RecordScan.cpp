@@ -28,6 +28,16 @@ void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn,
     scan(fn);
 }
 
+void RecordFile::scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn,
+                                   const QList<ArchiveHome::Condition> &narrowing) const
+{
+    if (m_store && !narrowing.isEmpty()) {
+        m_store->scan(fn, !m_extra.path.isEmpty(), narrowing);
+        return;
+    }
+    scanWithCompanion(fn);
+}
+
 void RecordFile::scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const
 {
     if (m_store) {

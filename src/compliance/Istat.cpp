@@ -151,51 +151,53 @@ Month read(const QString &registro, const QString &companion, int year, int mont
     m.month = month;
     const qint64 first = m.first().toJulianDay(), last = m.last().toJulianDay();
     Stays::Parties parties;
-    Stays::scan(registro, companion, [&](const Stays::Stay &stay) {
-        if (!stay.booked())
-            return true;
-        if (stay.badDates()) {
-            if (stay.writtenIn(year, month))
-                m.leftOut.append(named(stay, stay.arrival == 0 || stay.departure == 0
-                                                 ? QStringLiteral("data di arrivo o di partenza non valida")
-                                                 : QStringLiteral("partenza prima dell'arrivo")));
-            return true;
-        }
-        // A day use spends no night: no arrival for the survey.
-        if (!stay.overnight())
-            return true;
-        const qint64 in = stay.arrival, out = stay.leaving();
-        if (in > last || out < first)
-            return true;
-        const char *rec = stay.record;
-        Guest g;
-        g.position = stay.position;
-        g.surname = text(rec, F::Cognome);
-        g.name = text(rec, F::Nome);
-        g.room = stay.room();
-        g.arrival = stay.arrivalDate();
-        g.departure = stay.leavingDate();
-        g.guestType = text(rec, F::CodTipo);
-        g.sex = sexOf(rec);
-        g.birthDate = text(rec, F::DataNasc);
-        g.birthState = text(rec, F::CodStatoNasc);
-        g.birthMunicipality = text(rec, F::CodComuneNasc);
-        g.citizenship = text(rec, F::CodCittadinanza);
-        if (stay.extra) {
-            g.tourism = text(stay.extra, VisitaExtraField::TipoTurismo);
-            g.transport = text(stay.extra, VisitaExtraField::MezzoTrasporto);
-        }
-        parties.add(stay);
-        provenanceOf(stay, g);
-        const bool counts = (in >= first && in <= last) || (qMax(in, first) < qMin(out, last + 1));
-        if (g.origin == Origin::Unknown && counts)
-            m.withoutResidence.append(named(stay, QStringLiteral("residenza non indicata")));
-        // Counted under its province, but the regions want the municipality.
-        else if (g.origin == Origin::Italy && g.residenceMunicipality.isEmpty() && counts)
-            m.withoutResidence.append(named(stay, QStringLiteral("comune di residenza mancante")));
-        m.guests.append(g);
-        return true;
-    });
+    Stays::scan(registro, companion,
+                [&](const Stays::Stay &stay) {
+                    if (!stay.booked())
+                        return true;
+                    if (stay.badDates()) {
+                        if (stay.writtenIn(year, month))
+                            m.leftOut.append(named(stay, stay.arrival == 0 || stay.departure == 0
+                                                             ? QStringLiteral("data di arrivo o di partenza non valida")
+                                                             : QStringLiteral("partenza prima dell'arrivo")));
+                        return true;
+                    }
+                    // A day use spends no night: no arrival for the survey.
+                    if (!stay.overnight())
+                        return true;
+                    const qint64 in = stay.arrival, out = stay.leaving();
+                    if (in > last || out < first)
+                        return true;
+                    const char *rec = stay.record;
+                    Guest g;
+                    g.position = stay.position;
+                    g.surname = text(rec, F::Cognome);
+                    g.name = text(rec, F::Nome);
+                    g.room = stay.room();
+                    g.arrival = stay.arrivalDate();
+                    g.departure = stay.leavingDate();
+                    g.guestType = text(rec, F::CodTipo);
+                    g.sex = sexOf(rec);
+                    g.birthDate = text(rec, F::DataNasc);
+                    g.birthState = text(rec, F::CodStatoNasc);
+                    g.birthMunicipality = text(rec, F::CodComuneNasc);
+                    g.citizenship = text(rec, F::CodCittadinanza);
+                    if (stay.extra) {
+                        g.tourism = text(stay.extra, VisitaExtraField::TipoTurismo);
+                        g.transport = text(stay.extra, VisitaExtraField::MezzoTrasporto);
+                    }
+                    parties.add(stay);
+                    provenanceOf(stay, g);
+                    const bool counts = (in >= first && in <= last) || (qMax(in, first) < qMin(out, last + 1));
+                    if (g.origin == Origin::Unknown && counts)
+                        m.withoutResidence.append(named(stay, QStringLiteral("residenza non indicata")));
+                    // Counted under its province, but the regions want the municipality.
+                    else if (g.origin == Origin::Italy && g.residenceMunicipality.isEmpty() && counts)
+                        m.withoutResidence.append(named(stay, QStringLiteral("comune di residenza mancante")));
+                    m.guests.append(g);
+                    return true;
+                },
+                {Stays::meeting(m.first(), m.last())});
     // Every member of a party carries its head, whether it names it or shares its room and dates.
     for (Guest &g : m.guests) {
         const qint64 head = parties.headOf(g.position);

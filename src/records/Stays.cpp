@@ -122,17 +122,26 @@ Stay read(qint64 position, const char *record, const char *extra)
     return s;
 }
 
-void scan(const QString &registro, const QString &companion, const std::function<bool(const Stay &)> &fn)
+void scan(const QString &registro, const QString &companion, const std::function<bool(const Stay &)> &fn,
+          const QList<ArchiveHome::Condition> &narrowing)
 {
+    const auto each = [&](qint64 position, const char *rec, const char *extra) {
+        return fn(read(position, rec, extra));
+    };
     if (companion.isEmpty()) {
         RecordFile f(registro, TVisita::Size);
         f.openForReading();
-        scan(f, fn);
+        f.scanWithCompanion(each, narrowing);
         return;
     }
     RecordFile f(registro, TVisita::Size, companion, TVisitaExtra::Size);
     f.openForReading();
-    scan(f, fn);
+    f.scanWithCompanion(each, narrowing);
+}
+
+ArchiveHome::Condition meeting(const QDate &first, const QDate &last)
+{
+    return {F::DataEnt, ArchiveHome::Condition::Op::Meets, {}, first.toJulianDay(), F::DataUsc, last.toJulianDay()};
 }
 
 void scan(const RecordFile &registro, const std::function<bool(const Stay &)> &fn)

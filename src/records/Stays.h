@@ -1,4 +1,5 @@
 #pragma once
+#include "base/ArchiveHome.h"
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
@@ -104,7 +105,11 @@ Stay read(qint64 position, const char *record, const char *extra = nullptr);
 
 // One bulk pass over the register and its companion (an empty companion path: none); fn returns
 // false to stop. Throws ArchiveError when the register cannot be read.
-void scan(const QString &registro, const QString &companion, const std::function<bool(const Stay &)> &fn);
+void scan(const QString &registro, const QString &companion, const std::function<bool(const Stay &)> &fn,
+          const QList<ArchiveHome::Condition> &narrowing = {});
+// What a server may narrow the register to for a list of the days `first` to `last`: the stays
+// that touch them by either date, or whose dates are not days (which such a list reports).
+ArchiveHome::Condition meeting(const QDate &first, const QDate &last);
 // The same pass over a register its caller opened (with or without its companion).
 void scan(const RecordFile &registro, const std::function<bool(const Stay &)> &fn);
 

@@ -243,8 +243,29 @@ public:
         // The conditions on a typed column go to the server; the others are the caller's alone.
         QByteArray where;
         QList<QString> values;
+        const auto slotOf = [&](FieldSpec field, bool day) {
+            for (int i = 0; i < m_typed.size(); ++i)
+                if (m_typed[i].field == field && m_typed[i].day == day)
+                    return i + 1;
+            return 0;
+        };
         for (const ArchiveHome::Condition &c : narrowing) {
             using Op = ArchiveHome::Condition::Op;
+            if (c.op == Op::Meets) {
+                const int in = slotOf(c.field, true), out = slotOf(c.until, true);
+                if (in == 0 || out == 0)
+                    continue;
+                const QByteArray a = "r.k" + QByteArray::number(in) + " COLLATE \"C\"",
+                                 b = "r.k" + QByteArray::number(out) + " COLLATE \"C\"";
+                const int n = (extra ? 4 : 3) + int(values.size());
+                const QByteArray first = "$" + QByteArray::number(n), last = "$" + QByteArray::number(n + 1),
+                                 before = "$" + QByteArray::number(n + 2);
+                where += " AND (" + a + " IS NULL OR " + b + " IS NULL OR (" + a + " <= " + last + " AND " + b
+                         + " >= " + before + ") OR " + a + " BETWEEN " + first + " AND " + last + " OR " + b
+                         + " BETWEEN " + first + " AND " + last + ")";
+                values << dayText(c.day) << dayText(c.lastDay) << dayText(c.day - 1);
+                continue;
+            }
             for (int i = 0; i < m_typed.size(); ++i) {
                 if (!(m_typed[i].field == c.field) || m_typed[i].day != (c.op != Op::Contains))
                     continue;

@@ -8,6 +8,7 @@
 #include "base/RecordList.h"
 #include "bookings/BookingSearch.h"
 #include "bookings/DailyLists.h"
+#include "compliance/Istat.h"
 #include "compliance/RicevuteAlloggiati.h"
 #include "guests/Allegati.h"
 #include "guests/GuestSearch.h"
@@ -383,6 +384,52 @@ private slots:
         QCOMPARE(fromServer.lines, inFolder.lines);
         if (!onServer.narrowing.isEmpty() && list != u"future")
             QVERIFY2(sent < int(surnames.size()), qPrintable(QString::number(sent)));
+    }
+
+    void istatMonthNarrowed()
+    {
+        // The month's stays by either date, a stay round the whole month, one leaving on its
+        // first day, and wrong ones written in it (a date that is no day, dates the wrong way
+        // round across months): the server sends what the month's count and its list need.
+        namespace V = VisitaField;
+        const QList<std::pair<const char *, const char *>> stays{
+            {"05/12/2026", "08/12/2026"}, {"28/11/2026", "02/12/2026"}, {"20/11/2026", "05/01/2027"},
+            {"30/11/2026", "01/12/2026"}, {"31/02/2026", "03/12/2026"}, {"05/12/2026", "20/11/2026"},
+            {"10/10/2026", "12/10/2026"}, {"02/01/2027", "04/01/2027"}, {"", ""},
+            {"30/12/2026", "01/01/2027"}};
+        QByteArray bookings;
+        int i = 0;
+        for (const auto &[in, out] : stays) {
+            TVisita v;
+            v.set(V::Cognome, QStringLiteral("Ospite%1").arg(++i));
+            v.set(V::DataEnt, QString::fromLatin1(in));
+            v.set(V::DataUsc, QString::fromLatin1(out));
+            v.set(V::Disdetta, QStringLiteral("No"));
+            bookings += QByteArray(v.bytes.data(), TVisita::Size);
+        }
+        const auto summary = [](const Istat::Month &m) {
+            QStringList out;
+            for (const Istat::Guest &g : m.guests)
+                out << QStringLiteral("ospite %1").arg(g.position);
+            for (const Istat::Named &n : m.leftOut)
+                out << QStringLiteral("escluso %1").arg(n.position);
+            return out;
+        };
+        QTemporaryDir folder;
+        QFile f(folder.filePath(QStringLiteral("Registro.pro")));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bookings) == bookings.size());
+        f.close();
+        const QStringList inFolder = summary(Istat::read(f.fileName(), QString(), 2026, 12));
+        QVERIFY(inFolder.contains(QStringLiteral("escluso 6")));
+
+        PgHome::Server server(newDatabase());
+        QCOMPARE(server.connect(), QString());
+        server.putArchive(QStringLiteral("Registro.pro"), TVisita::Size, bookings);
+        ArchiveHome::install(&server);
+        const QStringList onServer =
+            summary(Istat::read(m_folder.filePath(QStringLiteral("Registro.pro")), QString(), 2026, 12));
+        ArchiveHome::install(nullptr);
+        QCOMPARE(onServer, inFolder);
     }
 
     void documentsOnTheShare()
