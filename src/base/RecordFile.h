@@ -15,10 +15,11 @@ struct Condition;
 struct flock;
 
 // Any I/O failure of an archive; the screen shows its access message. A lock that the shared
-// folder cannot give is told apart, because the operator must hear why the save was refused.
+// folder cannot give is told apart, because the operator must hear why the save was refused; so
+// is a failure of the archives' server, whose reason (in plain Italian) is the message itself.
 class ArchiveError : public std::runtime_error {
 public:
-    enum class Kind { Access, LockUnavailable };
+    enum class Kind { Access, LockUnavailable, Server };
     explicit ArchiveError(const QString &what, Kind kind = Kind::Access)
         : std::runtime_error(what.toStdString()), m_kind(kind)
     {}

@@ -74,6 +74,8 @@ private:
 
 QString serverText(const char *message) { return QString::fromUtf8(message).trimmed(); }
 
+ArchiveError serverError(const QString &why) { return ArchiveError(why, ArchiveError::Kind::Server); }
+
 const char *const kSchema[] = {
     "CREATE TABLE lunaresca_schema (versione integer NOT NULL)",
     "CREATE TABLE archivio (nome text PRIMARY KEY, dimensione integer NOT NULL, conta bigint NOT NULL DEFAULT 0,"
@@ -154,12 +156,21 @@ std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {},
     const auto done = [](ExecStatusType s) { return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK; };
     if (status == expected || (done(expected) && done(status)))
         return res;
-    if (PQstatus(c) == CONNECTION_BAD)
-        throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto (%1): "
-                                          "l'operazione non è stata registrata.")
-                               .arg(serverText(PQerrorMessage(c))));
-    throw ArchiveError(QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1")
-                           .arg(serverText(PQresultErrorMessage(res->r))));
+    // A connection cut (the server stopped, the network gone) gives no SQLSTATE, or a class 08 or
+    // 57P one, and libpq may still call the connection good: it is dropped here, and the next
+    // operation opens a new one.
+    const char *state = PQresultErrorField(res->r, PG_DIAG_SQLSTATE);
+    const bool cut = PQstatus(c) == CONNECTION_BAD || !state || std::strncmp(state, "08", 2) == 0
+                     || std::strncmp(state, "57P", 3) == 0;
+    if (cut) {
+        const QString why = serverText(PQerrorMessage(c));
+        server.dropConnection();
+        throw serverError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto (%1): "
+                                         "l'operazione non è stata registrata.")
+                              .arg(why));
+    }
+    throw serverError(QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1")
+                          .arg(serverText(PQresultErrorMessage(res->r))));
 }
 
 void exec(Server &server, const char *sql, Params params = {})
@@ -341,7 +352,7 @@ public:
     {
         Transaction t(m_server);
         if (position < 1 || position > countOf(m_server, m_name, m_size))
-            throw ArchiveError(QStringLiteral("%1: no record %2").arg(m_name).arg(position));
+            throw serverError(QStringLiteral("%1: no record %2").arg(m_name).arg(position));
         const bool extra = !m_companion.isEmpty();
         if (expected && recordAt(m_server, m_name, position, m_size) != QByteArray(expected, m_size))
             return false;
@@ -488,6 +499,14 @@ QString Server::connect()
     return ensureSchema();
 }
 
+void Server::dropConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+    m_depth = 0;
+}
+
 pg_conn *Server::connection()
 {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
@@ -499,10 +518,10 @@ pg_conn *Server::connection()
             return m_conn;
     }
     if (m_depth > 0)
-        throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto: "
-                                          "l'operazione non è stata registrata."));
+        throw serverError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto: "
+                                         "l'operazione non è stata registrata."));
     if (const QString why = openConnection(); !why.isEmpty())
-        throw ArchiveError(why);
+        throw serverError(why);
     return m_conn;
 }
 
@@ -678,7 +697,7 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
     putInt(chunk, 0, 4);
     const auto send = [&] {
         if (PQputCopyData(m_conn, chunk.constData(), int(chunk.size())) != 1)
-            throw ArchiveError(serverText(PQerrorMessage(m_conn)));
+            throw serverError(serverText(PQerrorMessage(m_conn)));
         chunk.clear();
     };
     for (qint64 i = 0; i < n; ++i) {
@@ -702,12 +721,12 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
     putInt(chunk, -1, 2);
     send();
     if (PQputCopyEnd(m_conn, nullptr) != 1)
-        throw ArchiveError(serverText(PQerrorMessage(m_conn)));
+        throw serverError(serverText(PQerrorMessage(m_conn)));
     Result end(PQgetResult(m_conn));
     while (PGresult *more = PQgetResult(m_conn))
         PQclear(more);
     if (PQresultStatus(end.r) != PGRES_COMMAND_OK)
-        throw ArchiveError(serverText(PQresultErrorMessage(end.r)));
+        throw serverError(serverText(PQresultErrorMessage(end.r)));
     t.commit();
 }
 

@@ -76,6 +76,8 @@ public:
 
     // For the stores: the open connection (reopened when it was lost) and its transactions.
     pg_conn *connection();
+    // Forgets a connection found cut; the transaction it held is gone with it.
+    void dropConnection();
     void begin();
     void commit();
     void rollback();

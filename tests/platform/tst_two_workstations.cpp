@@ -165,6 +165,7 @@ void TestTwoWorkstations::shareWithoutLocksRefusesTheSave_data()
 
 void TestTwoWorkstations::shareWithoutLocksRefusesTheSave()
 {
+    FOLDER_ONLY();
     QFETCH(bool, booking);
     QFETCH(bool, newCard);
     TempProgramFolder dir;
@@ -206,6 +207,7 @@ void TestTwoWorkstations::shareWithoutLocksRefusesTheSave()
 
 void TestTwoWorkstations::strayJournalIsToldOnce()
 {
+    FOLDER_ONLY();
     TempProgramFolder dir;
     MessageRecorder msgs;
     const QByteArray original = guestCard(QStringLiteral("Rossi"), QStringLiteral("Anna"));

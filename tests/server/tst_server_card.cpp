@@ -1,0 +1,77 @@
+// A guest card saved while the archives' server is switched off: the save is refused in words,
+// the card stays on screen as typed, and once the server is back the same Salva saves it.
+#include "guests/Clienti.h"
+#include "records/Cliente.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString cluster(const QString &command, const QString &dir)
+{
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(LUNARESCA_CLUSTER_SCRIPT), command, dir});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        qWarning("%s", p.readAllStandardError().constData());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestServerCard : public QObject {
+    Q_OBJECT
+    // A cluster of this test's own: it is switched off in the middle of the test.
+    QTemporaryDir m_cluster{QStringLiteral("/tmp/lunaresca-card-XXXXXX")};
+
+private slots:
+    void initTestCase()
+    {
+        const QString connection = cluster(QStringLiteral("start"), m_cluster.path());
+        QVERIFY2(!connection.isEmpty(), "the test cluster did not start");
+        qputenv("LUNARESCA_TEST_SERVER", connection.toUtf8());
+    }
+
+    void cleanupTestCase()
+    {
+        qunsetenv("LUNARESCA_TEST_SERVER");
+        cluster(QStringLiteral("stop"), m_cluster.path());
+    }
+
+    void saveRefusedWhileTheServerIsOff()
+    {
+        TempProgramFolder dir;
+        QVERIFY(dir.server());
+        MessageRecorder msgs;
+        TfrmClienti card;
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        TestKeys::type(card.txtCognome, QStringLiteral("Rossi"));
+        TestKeys::type(card.txtNome, QStringLiteral("Mario"));
+
+        cluster(QStringLiteral("pause"), m_cluster.path());
+        QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+        QCOMPARE(msgs.lastKind(), Msg::Kind::Error);
+        QVERIFY2(msgs.lastText().contains(QStringLiteral("server degli archivi")), qPrintable(msgs.lastText()));
+        QCOMPARE(card.lblPosizione->text(), QString());
+        QCOMPARE(card.txtCognome->text(), QStringLiteral("Rossi"));
+        QCOMPARE(card.txtNome->text(), QStringLiteral("Mario"));
+
+        cluster(QStringLiteral("resume"), m_cluster.path());
+        msgs.clear();
+        QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
+        QCOMPARE(msgs.lastText(), QStringLiteral("La scheda corrente è stata inserita in archivio."));
+        QCOMPARE(card.lblPosizione->text(), QStringLiteral("1"));
+        const QByteArray saved = dir.read(QStringLiteral("Clienti.pro"));
+        QCOMPARE(saved.size(), qsizetype(TCliente::Size));
+        QVERIFY(saved.startsWith("\x05Rossi"));
+    }
+};
+
+QTEST_MAIN(TestServerCard)
+#include "tst_server_card.moc"
