@@ -82,8 +82,8 @@ const char *const kSchema[] = {
     " coda bytea NOT NULL DEFAULT '')",
     "CREATE TABLE record (archivio text NOT NULL, pos bigint NOT NULL, dati bytea NOT NULL,"
     " k1 text, k2 text, k3 text, PRIMARY KEY (archivio, pos))",
-    "CREATE INDEX record_k1 ON record (archivio, k1 COLLATE \"C\")",
-    "CREATE INDEX record_k2 ON record (archivio, k2 COLLATE \"C\")",
+    "CREATE INDEX record_k1 ON record (archivio, k1)",
+    "CREATE INDEX record_k2 ON record (archivio, k2)",
     "CREATE TABLE file (nome text PRIMARY KEY, dati bytea NOT NULL)",
 };
 
@@ -266,14 +266,15 @@ public:
                 const int in = slotOf(c.field, true), out = slotOf(c.until, true);
                 if (in == 0 || out == 0)
                     continue;
-                const QByteArray a = "r.k" + QByteArray::number(in) + " COLLATE \"C\"",
-                                 b = "r.k" + QByteArray::number(out) + " COLLATE \"C\"";
+                // Written so that each part can use an index: leaving from the day before on
+                // (which holds every stay round the days and every one leaving among them), or
+                // arriving among them (a stay the wrong way round), or a date that is no day.
+                const QByteArray a = "r.k" + QByteArray::number(in), b = "r.k" + QByteArray::number(out);
                 const int n = (extra ? 4 : 3) + int(values.size());
                 const QByteArray first = "$" + QByteArray::number(n), last = "$" + QByteArray::number(n + 1),
                                  before = "$" + QByteArray::number(n + 2);
-                where += " AND (" + a + " IS NULL OR " + b + " IS NULL OR (" + a + " <= " + last + " AND " + b
-                         + " >= " + before + ") OR " + a + " BETWEEN " + first + " AND " + last + " OR " + b
-                         + " BETWEEN " + first + " AND " + last + ")";
+                where += " AND (" + b + " >= " + before + " OR " + a + " BETWEEN " + first + " AND " + last + " OR " + a
+                         + " IS NULL OR " + b + " IS NULL)";
                 values << dayText(c.day) << dayText(c.lastDay) << dayText(c.day - 1);
                 continue;
             }
@@ -283,7 +284,7 @@ public:
                 const QByteArray column = "r.k" + QByteArray::number(i + 1);
                 const QByteArray param = "$" + QByteArray::number((extra ? 4 : 3) + values.size());
                 where += c.op == Op::Contains   ? " AND strpos(" + column + ", " + param + ") > 0"
-                         : c.op == Op::DayAfter ? " AND " + column + " COLLATE \"C\" > " + param
+                         : c.op == Op::DayAfter ? " AND " + column + " > " + param
                                                 : " AND " + column + " = " + param;
                 values << (c.op == Op::Contains ? QString::fromLatin1(c.folded) : dayText(c.day));
                 break;
@@ -306,13 +307,22 @@ public:
             const int n = r->rows();
             for (int i = 0; i < n; ++i) {
                 after = r->number(i, 0);
-                card = r->bytes(i, 1);
-                card.resize(m_size, '\0');
-                if (extra) {
-                    companion = r->null(i, 2) ? QByteArray() : r->bytes(i, 2);
-                    companion.resize(m_companionSize, '\0');
-                }
-                if (!fn(after, card.constData(), extra ? companion.constData() : nullptr))
+                // A record of its own size is handed over where libpq holds it; only another
+                // size (a companion row missing, a damaged length) is copied to fit.
+                const auto fitted = [&](int col, int size, QByteArray &buffer) -> const char * {
+                    if (r->null(i, col)) {
+                        buffer.fill('\0', size);
+                        return buffer.constData();
+                    }
+                    if (PQgetlength(r->r, i, col) == size)
+                        return PQgetvalue(r->r, i, col);
+                    buffer = r->bytes(i, col);
+                    buffer.resize(size, '\0');
+                    return buffer.constData();
+                };
+                const char *rec = fitted(1, m_size, card);
+                const char *comp = extra ? fitted(2, m_companionSize, companion) : nullptr;
+                if (!fn(after, rec, comp))
                     return;
             }
             if (n < kPage)
@@ -727,6 +737,8 @@ void Server::putArchive(const QString &name, int size, const QByteArray &all)
         PQclear(more);
     if (PQresultStatus(end.r) != PGRES_COMMAND_OK)
         throw serverError(serverText(PQresultErrorMessage(end.r)));
+    // The planner learns the new rows at once, so the lists' narrowing finds its indexes.
+    exec(*this, "ANALYZE record");
     t.commit();
 }
 
