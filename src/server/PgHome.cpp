@@ -266,14 +266,15 @@ public:
                 const int in = slotOf(c.field, true), out = slotOf(c.until, true);
                 if (in == 0 || out == 0)
                     continue;
-                // Written so that each part can use an index: leaving from the day before on
-                // (which holds every stay round the days and every one leaving among them), or
-                // arriving among them (a stay the wrong way round), or a date that is no day.
+                // Each part can use an index: round the days (leaving from the day before on,
+                // having arrived by the last), or either date among them (a stay the wrong way
+                // round), or a date that is no day.
                 const QByteArray a = "r.k" + QByteArray::number(in), b = "r.k" + QByteArray::number(out);
                 const int n = (extra ? 4 : 3) + int(values.size());
                 const QByteArray first = "$" + QByteArray::number(n), last = "$" + QByteArray::number(n + 1),
                                  before = "$" + QByteArray::number(n + 2);
-                where += " AND (" + b + " >= " + before + " OR " + a + " BETWEEN " + first + " AND " + last + " OR " + a
+                where += " AND ((" + b + " >= " + before + " AND " + a + " <= " + last + ") OR " + a + " BETWEEN "
+                         + first + " AND " + last + " OR " + b + " BETWEEN " + first + " AND " + last + " OR " + a
                          + " IS NULL OR " + b + " IS NULL)";
                 values << dayText(c.day) << dayText(c.lastDay) << dayText(c.day - 1);
                 continue;
