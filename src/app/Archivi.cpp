@@ -193,6 +193,17 @@ QString tryServer(const ArchiveHome::Settings &s, const QString &password)
     return server.connect();
 }
 
+namespace {
+// Each archive's line as it is done, so a long load shows it is going on.
+PgHome::Server::Progress linesTo(QTextStream &out)
+{
+    return [&out](const QString &line) {
+        out << line << "\n";
+        out.flush();
+    };
+}
+} // namespace
+
 int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (!args.isEmpty()) {
@@ -206,10 +217,7 @@ int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return 1;
     }
     const QString folder = ProgramFolder::path();
-    why = server->load(folder, archives(), wholeFiles(folder), [&](const QString &line) {
-        out << line << "\n";
-        out.flush();
-    });
+    why = server->load(folder, archives(), wholeFiles(folder), linesTo(out));
     if (!why.isEmpty()) {
         err << why << "\nNiente è stato caricato.\n";
         return 1;
@@ -240,10 +248,7 @@ int runUnloadCommand(const QStringList &args, QTextStream &out, QTextStream &err
         err << why << "\n";
         return 1;
     }
-    why = server->unload(target, [&](const QString &line) {
-        out << line << "\n";
-        out.flush();
-    });
+    why = server->unload(target, linesTo(out));
     if (!why.isEmpty()) {
         err << why << "\n";
         return 1;

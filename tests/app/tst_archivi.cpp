@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "base/ArchiveHome.h"
+#include "support/TestCluster.h"
 #include "support/TestSupport.h"
 
 #include <QComboBox>
@@ -18,9 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QUuid>
-
-#include <libpq-fe.h>
 
 namespace {
 
@@ -39,13 +37,8 @@ QString connectionValue(const QByteArray &connection, const QByteArray &key)
 // A fresh database on the test cluster; empty when it could not be made.
 QString newDatabase()
 {
-    const QByteArray name = "arc_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    PGconn *c = PQconnectdb((clusterConnection() + " dbname=postgres").constData());
-    PGresult *r = PQexec(c, ("CREATE DATABASE " + name).constData());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    PQclear(r);
-    PQfinish(c);
-    return ok ? QString::fromLatin1(name) : QString();
+    const QByteArray db = TestCluster::newDatabase(clusterConnection(), "arc_");
+    return db.isEmpty() ? QString() : connectionValue(db, "dbname");
 }
 
 void replaceText(QLineEdit *field, const QString &text)

@@ -2,27 +2,14 @@
 // the card stays on screen as typed, and once the server is back the same Salva saves it.
 #include "guests/Clienti.h"
 #include "records/Cliente.h"
+#include "support/TestCluster.h"
 #include "support/TestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-QString cluster(const QString &command, const QString &dir)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(LUNARESCA_CLUSTER_SCRIPT), command, dir});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qWarning("%s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
 
 class TestServerCard : public QObject {
     Q_OBJECT
@@ -32,7 +19,7 @@ class TestServerCard : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString connection = cluster(QStringLiteral("start"), m_cluster.path());
+        const QString connection = TestCluster::run(QStringLiteral("start"), m_cluster.path());
         QVERIFY2(!connection.isEmpty(), "the test cluster did not start");
         qputenv("LUNARESCA_TEST_SERVER", connection.toUtf8());
     }
@@ -40,7 +27,7 @@ private slots:
     void cleanupTestCase()
     {
         qunsetenv("LUNARESCA_TEST_SERVER");
-        cluster(QStringLiteral("stop"), m_cluster.path());
+        TestCluster::run(QStringLiteral("stop"), m_cluster.path());
     }
 
     void saveRefusedWhileTheServerIsOff()
@@ -54,7 +41,7 @@ private slots:
         TestKeys::type(card.txtCognome, QStringLiteral("Rossi"));
         TestKeys::type(card.txtNome, QStringLiteral("Mario"));
 
-        cluster(QStringLiteral("pause"), m_cluster.path());
+        TestCluster::run(QStringLiteral("pause"), m_cluster.path());
         QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
         QCOMPARE(msgs.lastKind(), Msg::Kind::Error);
         QVERIFY2(msgs.lastText().contains(QStringLiteral("server degli archivi")), qPrintable(msgs.lastText()));
@@ -62,7 +49,7 @@ private slots:
         QCOMPARE(card.txtCognome->text(), QStringLiteral("Rossi"));
         QCOMPARE(card.txtNome->text(), QStringLiteral("Mario"));
 
-        cluster(QStringLiteral("resume"), m_cluster.path());
+        TestCluster::run(QStringLiteral("resume"), m_cluster.path());
         msgs.clear();
         QTest::mouseClick(card.cmdSalva, Qt::LeftButton);
         QCOMPARE(msgs.lastText(), QStringLiteral("La scheda corrente è stata inserita in archivio."));

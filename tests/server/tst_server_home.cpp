@@ -16,14 +16,13 @@
 #include "records/Visita.h"
 #include "server/PgHome.h"
 #include "support/ProgramRun.h"
+#include "support/TestCluster.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <cstring>
-#include <libpq-fe.h>
 
 namespace {
 
@@ -31,15 +30,6 @@ constexpr int kSize = 16;
 constexpr int kExtra = 8;
 
 QByteArray rec(char c, int size = kSize) { return QByteArray(size, c); }
-
-QString cluster(const QString &command, const QString &dir)
-{
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(LUNARESCA_CLUSTER_SCRIPT), command, dir});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0)
-        qWarning("%s", p.readAllStandardError().constData());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // What one home did: the two files' bytes and what a scan with the companion saw.
 struct Outcome {
@@ -57,25 +47,11 @@ class TestServerHome : public QObject {
     QTemporaryDir m_folder;
     QByteArray m_connection;
 
-    // A fresh database on the cluster, with libpq's connection string to it.
-    QByteArray newDatabase()
-    {
-        const QByteArray name = "srv_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-        PGconn *c = PQconnectdb((m_connection + " dbname=postgres").constData());
-        PGresult *r = PQexec(c, ("CREATE DATABASE " + name).constData());
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        PQfinish(c);
-        return ok ? m_connection + " dbname=" + name : QByteArray();
-    }
+    QByteArray newDatabase() { return TestCluster::newDatabase(m_connection, "srv_"); }
 
     static void onDatabase(const QByteArray &connection, const QByteArray &sql)
     {
-        PGconn *c = PQconnectdb(connection.constData());
-        PGresult *r = PQexec(c, sql.constData());
-        QVERIFY2(PQresultStatus(r) == PGRES_COMMAND_OK, PQerrorMessage(c));
-        PQclear(r);
-        PQfinish(c);
+        QVERIFY(TestCluster::exec(connection, sql));
     }
 
     // The same operations on the archive "Prova.pro" with its companion, in the home installed.
@@ -111,7 +87,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_cluster.isValid() && m_folder.isValid());
-        m_connection = cluster(QStringLiteral("start"), m_cluster.path()).toUtf8();
+        m_connection = TestCluster::run(QStringLiteral("start"), m_cluster.path()).toUtf8();
         QVERIFY2(!m_connection.isEmpty(), "the test cluster did not start");
         ProgramFolder::setForTests(m_folder.path());
     }
@@ -120,7 +96,7 @@ private slots:
     {
         ArchiveHome::install(nullptr);
         ProgramFolder::setForTests(QString());
-        cluster(QStringLiteral("stop"), m_cluster.path());
+        TestCluster::run(QStringLiteral("stop"), m_cluster.path());
     }
 
     void sameBytesAsTheFolder()
@@ -213,7 +189,7 @@ private slots:
         f.open();
         QCOMPARE(f.append(rec('1'), rec('e', kExtra).constData()), 1);
         // The server is off when the card is saved: the save is refused, in words.
-        cluster(QStringLiteral("pause"), m_cluster.path());
+        TestCluster::run(QStringLiteral("pause"), m_cluster.path());
         bool refused = false;
         try {
             f.append(rec('2').constData(), rec('f', kExtra).constData());
@@ -224,7 +200,7 @@ private slots:
         QVERIFY(refused);
         // While it is off, every operation says so.
         QVERIFY_THROWS_EXCEPTION(ArchiveError, f.count());
-        cluster(QStringLiteral("resume"), m_cluster.path());
+        TestCluster::run(QStringLiteral("resume"), m_cluster.path());
         // Back on: the program reconnects by itself; the refused card is not there, half or whole,
         // and the next save takes the next position.
         QCOMPARE(f.count(), 1);
@@ -245,10 +221,10 @@ private slots:
         f.open();
         QCOMPARE(f.append(rec('1')), 1);
         QVERIFY_THROWS_EXCEPTION(ArchiveError, f.appendComputed([&](qint64) {
-            cluster(QStringLiteral("pause"), m_cluster.path());
+            TestCluster::run(QStringLiteral("pause"), m_cluster.path());
             return rec('2');
         }));
-        cluster(QStringLiteral("resume"), m_cluster.path());
+        TestCluster::run(QStringLiteral("resume"), m_cluster.path());
         QCOMPARE(f.appendComputed([](qint64 n) { return n == 1 ? rec('3') : QByteArray(); }), 2);
         ArchiveHome::install(nullptr);
         QCOMPARE(server.archiveBytes(QStringLiteral("Prova.pro")), rec('1') + rec('3'));

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/TestCluster.h"
 
 #include "app/Archivi.h"
 #include "base/ArchiveHome.h"
@@ -14,8 +15,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <QWidget>
-
-#include <libpq-fe.h>
 
 MessageRecorder::MessageRecorder()
 {
@@ -46,19 +45,6 @@ namespace {
 
 QByteArray testServer() { return qgetenv("LUNARESCA_TEST_SERVER"); }
 
-// A statement on the test cluster's own database, for making and dropping the tests' databases.
-bool onCluster(const QByteArray &sql)
-{
-    PGconn *c = PQconnectdb((testServer() + " dbname=postgres").constData());
-    PGresult *r = PQstatus(c) == CONNECTION_OK ? PQexec(c, sql.constData()) : nullptr;
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok)
-        qWarning("%s: %s", sql.constData(), PQerrorMessage(c));
-    PQclear(r);
-    PQfinish(c);
-    return ok;
-}
-
 int sizeOf(const QString &name)
 {
     for (const auto &a : Archivi::archives())
@@ -80,7 +66,7 @@ TempProgramFolder::TempProgramFolder()
     if (testServer().isEmpty())
         return;
     m_database = "prova_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    if (!onCluster("CREATE DATABASE " + m_database))
+    if (!TestCluster::exec(testServer() + " dbname=postgres", "CREATE DATABASE " + m_database))
         qFatal("the test cluster gives no database");
     m_server = std::make_unique<PgHome::Server>(testServer() + " dbname=" + m_database);
     if (const QString why = m_server->connect(); !why.isEmpty())
@@ -95,7 +81,7 @@ TempProgramFolder::~TempProgramFolder()
         return;
     ArchiveHome::install(nullptr);
     m_server.reset();
-    onCluster("DROP DATABASE " + m_database + " WITH (FORCE)");
+    TestCluster::exec(testServer() + " dbname=postgres", "DROP DATABASE " + m_database + " WITH (FORCE)");
 }
 
 QByteArray TempProgramFolder::read(const QString &name) const
