@@ -1,10 +1,13 @@
 #pragma once
 #include "base/TextField.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace Invoice {
 struct Document;
@@ -65,6 +68,25 @@ namespace InvoiceRegister {
 // Registro_Fatture.pro and the folder Fatture_Elettroniche in the program's folder.
 QString path();
 QString folder();
+
+// The issued XML files where the data lives: the folder Fatture_Elettroniche, or, when the home is
+// a server, its whole files named "Fatture_Elettroniche/<file>", so that every workstation sees
+// every invoice and the server's backups keep them for their ten years.
+bool filesOnServer();
+// The server's name of `file`.
+QString storedFile(const QString &file);
+// The file's bytes; nothing (the reason in `why`) when it cannot be read or is not there
+// (`found` tells which).
+std::optional<QByteArray> readFile(const QString &file, QString *why, bool *found = nullptr);
+// The names of the files kept, in order (a folder's listing, or the server's).
+QStringList fileNames();
+// A path the desktop can open or attach: the file itself in the folder; on a server a copy
+// written for this run of the program into a temporary folder of its own. Empty (the reason in
+// `why`) when it cannot be had.
+QString localCopy(const QString &file, QString *why);
+// A folder with every file, for the operator to send them: Fatture_Elettroniche itself, or on a
+// server a temporary folder holding a copy of each. Empty (the reason in `why`) when it fails.
+QString localFolder(QString *why);
 
 struct Entry {
     qint64 position = 0;

@@ -87,7 +87,7 @@ void TestInvoiceRecovery::settledAtTheNextAttempt()
     const QByteArray written = dir.read(name);
     leaveInCorso(dir, 1);
     if (left == QLatin1String("removed") || left == QLatin1String("refused"))
-        QVERIFY(QFile::remove(dir.file(name)));
+        dir.remove(name);
     if (left == QLatin1String("changed"))
         dir.write(name, "<not the invoice/>");
     if (left == QLatin1String("refused")) {
@@ -124,7 +124,7 @@ void TestInvoiceRecovery::settledAtTheNextAttempt()
         QCOMPARE(dir.read(name), written);
         QCOMPARE(reg[0].fingerprint, InvoiceRegister::fingerprint(written));
     } else {
-        QVERIFY(!QFile::exists(dir.file(name)));
+        QVERIFY(!dir.exists(name));
         QCOMPARE(InvoiceRegister::stateText(reg[0], reg), QStringLiteral("annullata"));
     }
     // Nothing left to settle.
