@@ -154,10 +154,17 @@ std::unique_ptr<Result> run(Server &server, const char *sql, Params params = {},
     const auto done = [](ExecStatusType s) { return s == PGRES_TUPLES_OK || s == PGRES_COMMAND_OK; };
     if (status == expected || (done(expected) && done(status)))
         return res;
-    if (PQstatus(c) == CONNECTION_BAD)
+    // An error the server did not send (no SQLSTATE: libpq lost it), a connection failure or the
+    // server shutting down: libpq may still call the connection good, so it is dropped here and
+    // the next operation opens a new one instead of failing on it once more.
+    const char *state = PQresultErrorField(res->r, PG_DIAG_SQLSTATE);
+    if (PQstatus(c) == CONNECTION_BAD || !state || qstrncmp(state, "08", 2) == 0 || qstrncmp(state, "57P", 3) == 0) {
+        const QString why = serverText(PQerrorMessage(c));
+        server.dropConnection();
         throw ArchiveError(QStringLiteral("Il collegamento con il server degli archivi si è interrotto (%1): "
                                           "l'operazione non è stata registrata.")
-                               .arg(serverText(PQerrorMessage(c))));
+                               .arg(why));
+    }
     throw ArchiveError(QStringLiteral("Il server degli archivi ha rifiutato l'operazione: %1")
                            .arg(serverText(PQresultErrorMessage(res->r))));
 }
@@ -521,6 +528,13 @@ void Server::rollback()
         m_depth == 0
             ? "ROLLBACK"
             : QStringLiteral("ROLLBACK TO SAVEPOINT s%1; RELEASE SAVEPOINT s%1").arg(m_depth).toLatin1().constData()));
+}
+
+void Server::dropConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    m_conn = nullptr;
 }
 
 std::unique_ptr<ArchiveHome::RecordStore> Server::archive(const QString &name, int size, const QString &companionName,

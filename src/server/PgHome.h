@@ -79,6 +79,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    // The connection is lost: closed, so that the next operation outside a transaction opens
+    // a new one and every one inside the transaction cut short fails.
+    void dropConnection();
 
 private:
     using Sink = std::function<bool(const QByteArray &)>;
