@@ -90,18 +90,6 @@ QStringList fileNames()
     return QDir(folder()).entryList(QDir::Files, QDir::Name);
 }
 
-QString localCopy(const QString &file, QString *why)
-{
-    if (!filesOnServer())
-        return QDir(folder()).filePath(file);
-    const QString to = copiesFolder();
-    if (to.isEmpty()) {
-        *why = QStringLiteral("la cartella temporanea non si può creare");
-        return {};
-    }
-    return copyInto(to, file, why) ? QDir(to).filePath(file) : QString();
-}
-
 QString localFolder(QString *why)
 {
     if (!filesOnServer())

@@ -80,10 +80,6 @@ QString storedFile(const QString &file);
 std::optional<QByteArray> readFile(const QString &file, QString *why, bool *found = nullptr);
 // The names of the files kept, in order (a folder's listing, or the server's).
 QStringList fileNames();
-// A path the desktop can open or attach: the file itself in the folder; on a server a copy
-// written for this run of the program into a temporary folder of its own. Empty (the reason in
-// `why`) when it cannot be had.
-QString localCopy(const QString &file, QString *why);
 // A folder with every file, for the operator to send them: Fatture_Elettroniche itself, or on a
 // server a temporary folder holding a copy of each. Empty (the reason in `why`) when it fails.
 QString localFolder(QString *why);
