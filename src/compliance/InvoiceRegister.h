@@ -25,7 +25,8 @@ struct Document;
 // by a program that died is settled by the next attempt or start (Invoicing::recover): completed
 // when its file is there with that fingerprint, otherwise written again from its bill, or, when
 // that is no longer possible, voided (A) with its number kept. Records written before the state
-// existed have it blank: issued.
+// existed have it blank: issued. On a server the register is the server's archive of the same
+// name, and an issue appends its record issued, in the transaction that writes its file.
 namespace InvoiceRegisterField {
 
 constexpr FieldSpec Numero{0, 20};      // "12/2026"
