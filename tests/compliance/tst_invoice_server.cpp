@@ -18,6 +18,7 @@
 
 #include <optional>
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ private slots:
     void workstationsIssueAtOnce();
     void serverSwitchedOffMidIssue_data();
     void serverSwitchedOffMidIssue();
+    void workstationKilledMidIssue_data() { serverSwitchedOffMidIssue_data(); }
+    void workstationKilledMidIssue();
 
 private:
     // A cluster of this test's own for switching off: the shared one serves other tests meanwhile.
@@ -99,6 +102,12 @@ void switchOff(Invoicing::Step s)
 {
     if (s == g_offAt && !g_switchedOff)
         g_switchedOff = cluster(QStringLiteral("pause"));
+}
+
+void killed(Invoicing::Step s)
+{
+    if (s == g_offAt)
+        ::raise(SIGKILL);
 }
 
 } // namespace
@@ -232,6 +241,41 @@ void TestInvoiceServer::serverSwitchedOffMidIssue()
     QCOMPARE(reg.size(), 2);
     QCOMPARE(reg[1].fingerprint,
              InvoiceRegister::fingerprint(dir.read(QStringLiteral("Fatture_Elettroniche/") + next.file)));
+}
+
+// A workstation killed after the record, or after the file, before its transaction ends: the
+// server drops what the connection had begun, and the other workstations go on from the number
+// before it.
+void TestInvoiceServer::workstationKilledMidIssue()
+{
+    QFETCH(int, at);
+    TempProgramFolder dir;
+    prepare(dir, 2);
+    QCOMPARE(Invoicing::issue(1, kDay, kDay).kind, Invoicing::Outcome::Kind::Issued);
+    const QByteArray registerBefore = dir.read(QStringLiteral("Registro_Fatture.pro"));
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        PgHome::Server own(dir.connection());
+        if (!own.connect().isEmpty())
+            ::_exit(3);
+        ArchiveHome::install(&own);
+        g_offAt = Invoicing::Step(at);
+        Invoicing::setStepHook(killed);
+        Invoicing::issue(2, kDay, kDay);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    QCOMPARE(dir.read(QStringLiteral("Registro_Fatture.pro")), registerBefore);
+    QCOMPARE(dir.list(QStringLiteral("Fatture_Elettroniche")), QStringList{QStringLiteral("IT01234567897_00001.xml")});
+    const Invoicing::Outcome next = Invoicing::issue(2, kDay, kDay);
+    QCOMPARE(next.kind, Invoicing::Outcome::Kind::Issued);
+    QCOMPARE(next.document.number, QStringLiteral("2/2026"));
+    QCOMPARE(next.file, QStringLiteral("IT01234567897_00002.xml"));
+    QCOMPARE(next.notices, QStringList());
 }
 
 QTEST_MAIN(TestInvoiceServer)
