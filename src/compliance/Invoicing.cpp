@@ -107,6 +107,20 @@ bool fileThere(const QString &name)
     return found;
 }
 
+// The file's bytes and whether it is there (empty when it cannot be read); a server that cannot
+// be read throws ArchiveError, so that its failure is never taken for a missing file.
+QByteArray readKept(const QString &name, bool *found)
+{
+    QString why;
+    if (server()) {
+        const auto bytes = server()->readFile(InvoiceRegister::storedFile(name), &why, found);
+        if (!bytes)
+            throw ArchiveError(why);
+        return *bytes;
+    }
+    return InvoiceRegister::readFile(name, &why, found).value_or(QByteArray());
+}
+
 // Sets aside a file the register cannot take, under a name no reader takes for an invoice.
 void discard(const QString &name)
 {
@@ -240,8 +254,8 @@ void adoptOrphans(QStringList &notes)
             if (found.isEmpty())
                 return {};
             const QString name = found.first();
-            QString unread;
-            const QByteArray xml = InvoiceRegister::readFile(name, &unread).value_or(QByteArray());
+            bool there = false;
+            const QByteArray xml = readKept(name, &there);
             const auto d = Invoice::fromXml(xml);
             const int sequence = d ? d->number.section(u'/', 0, 0).toInt() : 0;
             if (!d || sequence < 1 || !d->date.isValid()) {
@@ -284,9 +298,8 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
     const InvoiceRegister::Entry e = InvoiceRegister::entryOf(position, loaded.bytes.data());
     if (!e.pending())
         return;
-    QString unread;
     bool exists = false;
-    const QByteArray onDisk = InvoiceRegister::readFile(e.file, &unread, &exists).value_or(QByteArray());
+    const QByteArray onDisk = readKept(e.file, &exists);
     if (exists && InvoiceRegister::fingerprint(onDisk) == e.fingerprint) {
         TFattura done = loaded;
         done.set(F::Stato, QStringLiteral("E"));
