@@ -66,6 +66,12 @@ QStringList wholeFiles(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     names.removeIf([](const QString &n) { return !isWholeFile(n); });
+    // The invoices' files go with the register that numbers them (those set aside too); a
+    // temporary a killed write left beside them does not.
+    const QString invoices = QFileInfo(InvoiceRegister::folder()).fileName();
+    for (const QString &n : QDir(QDir(folder).filePath(invoices)).entryList(QDir::Files, QDir::Name))
+        if (n.endsWith(QLatin1String(".xml")) || n.endsWith(QLatin1String(".xml.scartato")))
+            names << invoices + u'/' + n;
     return names;
 }
 

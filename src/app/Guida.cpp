@@ -306,11 +306,13 @@ const QStringList &kInvoices()
                        "partita IVA, il codice destinatario di sette caratteri o l'indirizzo PEC; accanto a ogni riga "
                        "del conto si sceglie l'aliquota IVA (10% per pernottamenti e ristorazione, 22% per gli altri "
                        "servizi) o la natura dell'operazione (N1 per l'imposta di soggiorno)."),
-        QStringLiteral("Prima di scrivere il file il programma controlla la fattura con lo schema ufficiale e con le "
-                       "regole del Sistema di Interscambio (codice fiscale o partita IVA del cliente, totali, date, "
-                       "numerazione): se qualcosa non va la fattura non viene né numerata né scritta e il messaggio "
-                       "dice che cosa correggere. Le fatture sono numerate per anno, senza salti, e i file si trovano "
-                       "nella cartella Fatture_Elettroniche della cartella del programma."),
+        QStringLiteral(
+            "Prima di scrivere il file il programma controlla la fattura con lo schema ufficiale e con le "
+            "regole del Sistema di Interscambio (codice fiscale o partita IVA del cliente, totali, date, "
+            "numerazione): se qualcosa non va la fattura non viene né numerata né scritta e il messaggio "
+            "dice che cosa correggere. Le fatture sono numerate per anno, senza salti, e i file si trovano "
+            "nella cartella Fatture_Elettroniche della cartella del programma (con gli archivi su un server, "
+            "i file stanno sul server e il pulsante Apri cartella ne mostra una copia)."),
         QStringLiteral("La schermata Fatture elettroniche, dal menu principale, elenca le fatture emesse, permette di "
                        "cercarle, di stampare la copia di cortesia da consegnare al cliente e di emettere la nota di "
                        "credito che storna una fattura."),

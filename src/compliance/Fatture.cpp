@@ -12,8 +12,6 @@
 #include "platform/ScreenKit.h"
 #include "structure/Struttura.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -244,8 +242,9 @@ void TfrmFatture::btnCortesiaClick()
     const InvoiceRegister::Entry *e = selected();
     if (!e)
         return;
-    QFile f(QDir(InvoiceRegister::folder()).filePath(e->file));
-    const auto d = f.open(QIODevice::ReadOnly) ? Invoice::fromXml(f.readAll()) : std::nullopt;
+    QString why;
+    const auto xml = InvoiceRegister::readFile(e->file, &why);
+    const auto d = xml ? Invoice::fromXml(*xml) : std::nullopt;
     if (!d) {
         Msg::error(QStringLiteral("Attenzione: il file %1 non si può leggere.").arg(e->file), this);
         return;
@@ -253,4 +252,15 @@ void TfrmFatture::btnCortesiaClick()
     CourtesyCopy::print(*d, this);
 }
 
-void TfrmFatture::btnCartellaClick() { TMisc::Open(QLatin1Char('"') + InvoiceRegister::folder() + QLatin1Char('"')); }
+void TfrmFatture::btnCartellaClick()
+{
+    // On a server the desktop is shown copies of the files, written for it in a folder of this run.
+    QString why;
+    const QString folder = InvoiceRegister::localFolder(&why);
+    if (folder.isEmpty()) {
+        Msg::error(QStringLiteral("Attenzione: i file delle fatture non si possono copiare per aprirli (%1).").arg(why),
+                   this);
+        return;
+    }
+    TMisc::Open(QLatin1Char('"') + folder + QLatin1Char('"'));
+}

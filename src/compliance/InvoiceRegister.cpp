@@ -1,12 +1,17 @@
 #include "compliance/InvoiceRegister.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
+#include "base/SafeFile.h"
 #include "base/Text.h"
 #include "compliance/Invoice.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace InvoiceRegister {
 
@@ -15,6 +20,95 @@ namespace F = InvoiceRegisterField;
 QString path() { return ProgramFolder::file(QStringLiteral("Registro_Fatture.pro")); }
 
 QString folder() { return ProgramFolder::file(QStringLiteral("Fatture_Elettroniche")); }
+
+namespace {
+
+const QString kPrefix = QStringLiteral("Fatture_Elettroniche/");
+
+// The copies the desktop is handed on a server: one folder for the program's run, removed when
+// it ends, since the server keeps the files that count.
+QString copiesFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Lunaresca_Fatture_XXXXXX"));
+    return dir.isValid() ? dir.path() : QString();
+}
+
+bool copyInto(const QString &folder, const QString &file, QString *why)
+{
+    const auto bytes = readFile(file, why);
+    if (!bytes)
+        return false;
+    if (!SafeFile::writeWhole(QDir(folder).filePath(file), *bytes)) {
+        *why = QStringLiteral("la copia in %1 non si può scrivere").arg(folder);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool filesOnServer() { return ArchiveHome::server() != nullptr; }
+
+QString storedFile(const QString &file) { return kPrefix + file; }
+
+std::optional<QByteArray> readFile(const QString &file, QString *why, bool *found)
+{
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        bool there = false;
+        auto bytes = server->readFile(storedFile(file), why, &there);
+        if (found)
+            *found = bytes && there;
+        if (bytes && !there) {
+            *why = QStringLiteral("il file non c'è sul server");
+            return std::nullopt;
+        }
+        return bytes;
+    }
+    QFile f(QDir(folder()).filePath(file));
+    if (found)
+        *found = f.exists();
+    if (!f.open(QIODevice::ReadOnly)) {
+        *why = f.errorString();
+        return std::nullopt;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *why = f.errorString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QStringList fileNames()
+{
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        QStringList out;
+        for (const QString &n : server->fileNames(kPrefix))
+            out << n.mid(kPrefix.size());
+        return out;
+    }
+    return QDir(folder()).entryList(QDir::Files, QDir::Name);
+}
+
+QString localFolder(QString *why)
+{
+    if (!filesOnServer())
+        return folder();
+    const QString to = copiesFolder();
+    if (to.isEmpty()) {
+        *why = QStringLiteral("la cartella temporanea non si può creare");
+        return {};
+    }
+    try {
+        for (const QString &file : fileNames())
+            if (file.endsWith(QLatin1String(".xml")) && !copyInto(to, file, why))
+                return {};
+    } catch (const ArchiveError &e) {
+        *why = QString::fromStdString(e.what());
+        return {};
+    }
+    return to;
+}
 
 Entry entryOf(qint64 position, const char *r)
 {

@@ -1,10 +1,13 @@
 #pragma once
 #include "base/TextField.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace Invoice {
 struct Document;
@@ -22,7 +25,8 @@ struct Document;
 // by a program that died is settled by the next attempt or start (Invoicing::recover): completed
 // when its file is there with that fingerprint, otherwise written again from its bill, or, when
 // that is no longer possible, voided (A) with its number kept. Records written before the state
-// existed have it blank: issued.
+// existed have it blank: issued. On a server the register is the server's archive of the same
+// name, and an issue appends its record issued, in the transaction that writes its file.
 namespace InvoiceRegisterField {
 
 constexpr FieldSpec Numero{0, 20};      // "12/2026"
@@ -65,6 +69,21 @@ namespace InvoiceRegister {
 // Registro_Fatture.pro and the folder Fatture_Elettroniche in the program's folder.
 QString path();
 QString folder();
+
+// The issued XML files where the data lives: the folder Fatture_Elettroniche, or, when the home is
+// a server, its whole files named "Fatture_Elettroniche/<file>", so that every workstation sees
+// every invoice and the server's backups keep them for their ten years.
+bool filesOnServer();
+// The server's name of `file`.
+QString storedFile(const QString &file);
+// The file's bytes; nothing (the reason in `why`) when it cannot be read or is not there
+// (`found` tells which).
+std::optional<QByteArray> readFile(const QString &file, QString *why, bool *found = nullptr);
+// The names of the files kept, in order (a folder's listing, or the server's).
+QStringList fileNames();
+// A folder with every file, for the operator to send them: Fatture_Elettroniche itself, or on a
+// server a temporary folder holding a copy of each. Empty (the reason in `why`) when it fails.
+QString localFolder(QString *why);
 
 struct Entry {
     qint64 position = 0;

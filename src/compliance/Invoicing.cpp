@@ -1,5 +1,6 @@
 #include "compliance/Invoicing.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Dates.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,6 +92,53 @@ private:
 
 QString filePath(const QString &name) { return QDir(InvoiceRegister::folder()).filePath(name); }
 
+// On a server the invoices' files are its whole files, written in the transaction of the caller.
+ArchiveHome::Server *server() { return ArchiveHome::server(); }
+
+// Whether a file of that name is kept; throws ArchiveError when the server cannot tell.
+bool fileThere(const QString &name)
+{
+    if (!server())
+        return QFileInfo::exists(filePath(name));
+    QString why;
+    bool found = false;
+    if (!server()->readFile(InvoiceRegister::storedFile(name), &why, &found))
+        throw ArchiveError(why);
+    return found;
+}
+
+// The file's bytes and whether it is there (empty when it cannot be read); a server that cannot
+// be read throws ArchiveError, so that its failure is never taken for a missing file.
+QByteArray readKept(const QString &name, bool *found)
+{
+    QString why;
+    if (server()) {
+        const auto bytes = server()->readFile(InvoiceRegister::storedFile(name), &why, found);
+        if (!bytes)
+            throw ArchiveError(why);
+        return *bytes;
+    }
+    return InvoiceRegister::readFile(name, &why, found).value_or(QByteArray());
+}
+
+// Sets aside a file the register cannot take, under a name no reader takes for an invoice.
+void discard(const QString &name)
+{
+    const QString aside = name + QStringLiteral(".scartato");
+    if (!server()) {
+        QFile::rename(filePath(name), filePath(aside));
+        return;
+    }
+    QString why;
+    const auto bytes = server()->readFile(InvoiceRegister::storedFile(name), &why);
+    if (!bytes
+        || !server()->rewriteFile(
+            InvoiceRegister::storedFile(aside), [&](const QByteArray &) { return std::optional<QByteArray>(*bytes); },
+            &why)
+        || !server()->removeFile(InvoiceRegister::storedFile(name), &why))
+        throw ArchiveError(why);
+}
+
 QString progressiveOfFile(const QString &name)
 {
     const qsizetype underscore = name.lastIndexOf(u'_');
@@ -111,6 +160,9 @@ QStringList problemsOf(const Invoice::Document &d, const QByteArray &xml, const 
 
 bool writeFile(const QString &name, const QByteArray &xml, QString *why)
 {
+    if (server())
+        return server()->rewriteFile(
+            InvoiceRegister::storedFile(name), [&](const QByteArray &) { return std::optional<QByteArray>(xml); }, why);
     SafeFile::Writer w(filePath(name));
     if (w.open() && w.write(xml) && w.commit())
         return true;
@@ -158,12 +210,13 @@ std::optional<Invoice::Document> billDocument(qint64 card, const QDate &date, QS
 // The credit note that cancels the invoice of `original`, read back from its file.
 std::optional<Invoice::Document> creditDocument(const InvoiceRegister::Entry &original, const QDate &date, QString *why)
 {
-    QFile f(filePath(original.file));
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString unread;
+    const auto xml = InvoiceRegister::readFile(original.file, &unread);
+    if (!xml) {
         *why = QStringLiteral("Il file %1 della fattura %2 non si può leggere.").arg(original.file, original.number);
         return std::nullopt;
     }
-    auto d = Invoice::fromXml(f.readAll());
+    auto d = Invoice::fromXml(*xml);
     if (!d) {
         *why = QStringLiteral("Il file %1 della fattura %2 non è leggibile.").arg(original.file, original.number);
         return std::nullopt;
@@ -185,22 +238,32 @@ void adoptOrphans(QStringList &notes)
 {
     for (int guard = 0; guard < 100; ++guard) {
         bool again = false;
+        QString aside;
         RecordFile reg(InvoiceRegister::path(), TFattura::Size);
         reg.open();
         reg.appendComputed([&](qint64 count) -> QByteArray {
-            const QStringList found =
-                QDir(InvoiceRegister::folder())
-                    .entryList({QStringLiteral("*_") + Invoice::progressiveOf(count + 1) + QStringLiteral(".xml")},
-                               QDir::Files);
+            const QString ending = QStringLiteral("_") + Invoice::progressiveOf(count + 1) + QStringLiteral(".xml");
+            QStringList found;
+            if (server()) {
+                for (const QString &n : InvoiceRegister::fileNames())
+                    if (n.endsWith(ending))
+                        found << n;
+            } else {
+                found = QDir(InvoiceRegister::folder()).entryList({u'*' + ending}, QDir::Files);
+            }
             if (found.isEmpty())
                 return {};
             const QString name = found.first();
-            QFile f(filePath(name));
-            const QByteArray xml = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            bool there = false;
+            const QByteArray xml = readKept(name, &there);
             const auto d = Invoice::fromXml(xml);
             const int sequence = d ? d->number.section(u'/', 0, 0).toInt() : 0;
             if (!d || sequence < 1 || !d->date.isValid()) {
-                QFile::rename(filePath(name), filePath(name) + QStringLiteral(".scartato"));
+                // On a server what this computation writes would go with the append it gives up.
+                if (server())
+                    aside = name;
+                else
+                    discard(name);
                 notes << QStringLiteral("Il file %1 nella cartella Fatture_Elettroniche non è nel registro e non è "
                                         "leggibile: è stato rinominato %1.scartato.")
                              .arg(name);
@@ -214,12 +277,18 @@ void adoptOrphans(QStringList &notes)
             const TFattura r = InvoiceRegister::recordOf(*d, name, sequence, xml, QStringLiteral("E"));
             return QByteArray(r.bytes.data(), TFattura::Size);
         });
+        if (!aside.isEmpty())
+            server()->inTransaction([&] { discard(aside); });
         if (!again)
             return;
     }
 }
 
-// Settles one record "in corso" whose mark this process holds.
+// Another workstation settled the record first: on a server what this one wrote meanwhile goes.
+struct SettledElsewhere {};
+
+// Settles one record "in corso" whose mark this process holds (on a server, inside a transaction
+// that keeps the file and the record together).
 void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringList &notes)
 {
     RecordFile reg(InvoiceRegister::path(), TFattura::Size);
@@ -229,9 +298,8 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
     const InvoiceRegister::Entry e = InvoiceRegister::entryOf(position, loaded.bytes.data());
     if (!e.pending())
         return;
-    QFile f(filePath(e.file));
-    const bool exists = f.exists();
-    const QByteArray onDisk = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    bool exists = false;
+    const QByteArray onDisk = readKept(e.file, &exists);
     if (exists && InvoiceRegister::fingerprint(onDisk) == e.fingerprint) {
         TFattura done = loaded;
         done.set(F::Stato, QStringLiteral("E"));
@@ -288,6 +356,8 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
             notes << QStringLiteral("La fattura n. %1 era rimasta in corso senza il suo file: è stata completata "
                                     "con lo stesso numero (file %2).")
                          .arg(e.number, e.file);
+        else if (server())
+            throw SettledElsewhere{};
         return;
     }
     TFattura voided = loaded;
@@ -295,7 +365,7 @@ void settle(qint64 position, const QList<InvoiceRegister::Entry> &all, QStringLi
     if (reg.overwriteIfUnchanged(position, loaded.bytes.data(), voided.bytes.data()) != RecordFile::Outcome::Written)
         return;
     if (exists)
-        QFile::rename(filePath(e.file), filePath(e.file) + QStringLiteral(".scartato"));
+        discard(e.file);
     notes << QStringLiteral("La fattura n. %1 era rimasta in corso e non si può completare (%2): il numero resta nel "
                             "registro come annullato e nessun file va trasmesso con quel numero.")
                  .arg(e.number, why);
@@ -308,15 +378,25 @@ void setStepHook(StepHook hook) { g_stepHook = hook; }
 QStringList recover()
 {
     QStringList notes;
-    if (!QFileInfo::exists(InvoiceRegister::path()))
+    if (!ArchiveHome::exists(InvoiceRegister::path()))
         return notes;
     try {
-        if (QFileInfo(InvoiceRegister::folder()).isDir())
+        if (server() || QFileInfo(InvoiceRegister::folder()).isDir())
             adoptOrphans(notes);
         const QList<InvoiceRegister::Entry> all = InvoiceRegister::read(InvoiceRegister::path());
         for (const InvoiceRegister::Entry &e : all) {
             if (!e.pending())
                 continue;
+            // An issue on a server never leaves a record in corso: one there was left by a run on
+            // the folder before its archives were loaded, and nobody is still writing it.
+            if (server()) {
+                QStringList told;
+                try {
+                    server()->inTransaction([&] { settle(e.position, all, told); });
+                    notes << told;
+                } catch (const SettledElsewhere &) {}
+                continue;
+            }
             InFlight mark;
             if (mark.take(e.position))
                 settle(e.position, all, notes);
@@ -354,9 +434,94 @@ QString describe(const InvoiceRegister::Entry &e)
     return QStringLiteral("la fattura n. %1 del %2").arg(e.number, e.date);
 }
 
+namespace {
+
+// Under the register's lock, with the register's `count` records: numbers `d` after the last
+// number of its year (records in corso and voided included: a number is never taken twice),
+// checks it and gives its record in `state`; nothing, with `out` saying why, when it is refused.
+QByteArray numbered(RecordFile &reg, qint64 count, Invoice::Document &d, const QDate &today, const QString &state,
+                    QByteArray &xml, Outcome &out)
+{
+    QDate last;
+    int sequence = 0;
+    reg.scan([&](qint64 pos, const char *r) {
+        const InvoiceRegister::Entry e = InvoiceRegister::entryOf(pos, r);
+        const auto date = Dates::parse(e.date);
+        if (date && (!last.isValid() || *date > last))
+            last = *date;
+        if (e.year == d.date.year())
+            sequence = qMax(sequence, e.sequence);
+        return true;
+    });
+    ++sequence;
+    d.number = QStringLiteral("%1/%2").arg(sequence).arg(d.date.year());
+    d.progressive = Invoice::progressiveOf(count + 1);
+    xml = Invoice::xml(d);
+    out.reasons = problemsOf(d, xml, today, last);
+    if (!out.reasons.isEmpty()) {
+        out.kind = Outcome::Kind::Refused;
+        return {};
+    }
+    const QString name = Invoice::fileName(d);
+    // A name once sent is never sent again.
+    if (fileThere(name)) {
+        out = failed(
+            QStringLiteral("Il file %1 esiste già nella cartella Fatture_Elettroniche: nessuna fattura è stata emessa.")
+                .arg(name));
+        return {};
+    }
+    out.file = name;
+    const TFattura record = InvoiceRegister::recordOf(d, name, sequence, xml, state);
+    return QByteArray(record.bytes.data(), TFattura::Size);
+}
+
+// On a server the number, the register's record and the file are one transaction: the
+// register's row there is its lock, held from the count to the commit, so another workstation
+// numbers after this invoice or as if it had never been tried, and an attempt cut short (a
+// refused check, the server lost) leaves neither number nor file. The record goes in issued:
+// nobody can see it before its file.
+Outcome issueOnServer(Invoice::Document d, const QDate &today, Outcome out)
+{
+    QByteArray xml;
+    bool written = false;
+    try {
+        server()->inTransaction([&] {
+            RecordFile reg(InvoiceRegister::path(), TFattura::Size);
+            reg.open();
+            const qint64 at = reg.appendComputed(
+                [&](qint64 count) { return numbered(reg, count, d, today, QStringLiteral("E"), xml, out); });
+            if (at == 0)
+                return;
+            step(Step::Reserved);
+            QString why;
+            if (!writeFile(out.file, xml, &why))
+                throw ArchiveError(why);
+            step(Step::Written);
+            written = true;
+        });
+    } catch (const ArchiveError &e) {
+        return failed(QStringLiteral("La fattura non si può registrare sul server degli archivi (%1): nessuna fattura "
+                                     "è stata emessa e nessun numero è stato preso.")
+                          .arg(QString::fromStdString(e.what())));
+    }
+    if (!written)
+        return out;
+    step(Step::Marked);
+    out.kind = Outcome::Kind::Issued;
+    out.notices << d.notices;
+    out.document = d;
+    return out;
+}
+
+} // namespace
+
 Outcome issueDocument(Invoice::Document d, const QDate &today)
 {
     Outcome out;
+    if (server()) {
+        out.notices = recover();
+        return issueOnServer(std::move(d), today, std::move(out));
+    }
     if (!SafeFile::makeFolder(InvoiceRegister::folder()))
         return failed(QStringLiteral("La cartella Fatture_Elettroniche non si può creare."));
     out.notices = recover();
@@ -367,43 +532,16 @@ Outcome issueDocument(Invoice::Document d, const QDate &today)
     try {
         RecordFile reg(InvoiceRegister::path(), TFattura::Size);
         reg.open();
-        // Under the register's lock only what decides the number: the number follows the last
-        // one of its year (records in corso and voided included: a number is never taken
-        // twice), and the record in corso holds it while the file is written outside the lock.
+        // Under the register's lock only what decides the number; the record in corso holds it
+        // while the file is written outside the lock.
         at = reg.appendComputed([&](qint64 count) -> QByteArray {
-            QDate last;
-            int sequence = 0;
-            reg.scan([&](qint64 pos, const char *r) {
-                const InvoiceRegister::Entry e = InvoiceRegister::entryOf(pos, r);
-                const auto date = Dates::parse(e.date);
-                if (date && (!last.isValid() || *date > last))
-                    last = *date;
-                if (e.year == d.date.year())
-                    sequence = qMax(sequence, e.sequence);
-                return true;
-            });
-            ++sequence;
-            d.number = QStringLiteral("%1/%2").arg(sequence).arg(d.date.year());
-            d.progressive = Invoice::progressiveOf(count + 1);
-            xml = Invoice::xml(d);
-            out.reasons = problemsOf(d, xml, today, last);
-            if (!out.reasons.isEmpty()) {
-                out.kind = Outcome::Kind::Refused;
+            const QByteArray record = numbered(reg, count, d, today, QStringLiteral("P"), xml, out);
+            if (record.isEmpty())
                 return {};
-            }
-            const QString name = Invoice::fileName(d);
-            // A name once sent is never sent again.
-            if (QFileInfo::exists(filePath(name))) {
-                out = failed(QStringLiteral("Il file %1 esiste già nella cartella Fatture_Elettroniche: nessuna "
-                                            "fattura è stata emessa.")
-                                 .arg(name));
-                return {};
-            }
             if (!mark.take(count + 1))
                 throw ArchiveError(QStringLiteral("Registro_Fatture.lck"));
-            out.file = name;
-            pending = InvoiceRegister::recordOf(d, name, sequence, xml, QStringLiteral("P"));
-            return QByteArray(pending.bytes.data(), TFattura::Size);
+            std::memcpy(pending.bytes.data(), record.constData(), TFattura::Size);
+            return record;
         });
         if (at == 0)
             return out;

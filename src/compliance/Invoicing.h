@@ -13,6 +13,11 @@ class QTextStream;
 // number and writes nothing. A number once taken is never lost nor taken again: the register
 // holds it "in corso" while the file is written and "emessa" after, and an attempt cut short
 // (the program killed, the disk full) is settled by recover() at the next attempt or start.
+//
+// When the data lives on a server the number, the record and the file (a whole file of the
+// server, "Fatture_Elettroniche/<name>") are written in one transaction, the record already
+// issued: an attempt cut short leaves nothing, and there is nothing to settle but what a run on
+// the folder left before its archives were loaded onto the server.
 namespace Invoicing {
 
 struct Outcome {
@@ -49,7 +54,8 @@ QString describe(const InvoiceRegister::Entry &e);
 QString lastPayment();
 
 // The steps of an issue, for the kill test: after the record "in corso" is appended, after the
-// file is written, after the record is marked issued.
+// file is written, after the record is marked issued. On a server the first two come inside the
+// issue's transaction and the last after it is committed.
 enum class Step { Reserved, Written, Marked };
 using StepHook = void (*)(Step);
 void setStepHook(StepHook hook); // nullptr: none

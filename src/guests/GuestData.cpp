@@ -1,5 +1,6 @@
 #include "guests/GuestData.h"
 
+#include "base/ArchiveHome.h"
 #include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "compliance/InvoiceRegister.h"
@@ -239,7 +240,7 @@ Collected collect(qint64 card, const QDateTime &now)
 
     QJsonArray invoices;
     lines << QString() << QStringLiteral("FATTURE (Registro_Fatture.pro e Fatture_Elettroniche)");
-    if (QFile::exists(InvoiceRegister::path()))
+    if (ArchiveHome::exists(InvoiceRegister::path()))
         for (const InvoiceRegister::Entry &e : InvoiceRegister::read(InvoiceRegister::path())) {
             if (e.card.trimmed() != QString::number(card))
                 continue;

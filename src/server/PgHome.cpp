@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -515,7 +516,6 @@ void Server::dropConnection()
     if (m_conn)
         PQfinish(m_conn);
     m_conn = nullptr;
-    m_depth = 0;
 }
 
 pg_conn *Server::connection()
@@ -814,6 +814,10 @@ QString Server::unload(const QString &folder, const Progress &progress)
         const auto files = run(*this, "SELECT nome, dati FROM file ORDER BY nome");
         for (int i = 0; i < files->rows(); ++i) {
             const QString name = QString::fromUtf8(files->bytes(i, 0));
+            // A file of a folder within the program's (the invoices' "Fatture_Elettroniche/...").
+            if (name.contains(u'/') && !SafeFile::makeFolder(QFileInfo(dir.filePath(name)).absolutePath()))
+                return QStringLiteral("La cartella %1 non si può creare.")
+                    .arg(QFileInfo(dir.filePath(name)).absolutePath());
             if (!SafeFile::writeWhole(dir.filePath(name), files->bytes(i, 1)))
                 return QStringLiteral("%1 non si può scrivere.").arg(dir.filePath(name));
             if (progress)

@@ -76,11 +76,12 @@ public:
 
     // For the stores: the open connection (reopened when it was lost) and its transactions.
     pg_conn *connection();
-    // Forgets a connection found cut; the transaction it held is gone with it.
-    void dropConnection();
     void begin();
     void commit();
     void rollback();
+    // The connection is lost: closed, so that the next operation outside a transaction opens
+    // a new one and every one inside the transaction cut short fails.
+    void dropConnection();
 
 private:
     using Sink = std::function<bool(const QByteArray &)>;

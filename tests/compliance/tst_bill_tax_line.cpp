@@ -154,7 +154,7 @@ void TestBillTaxLine::nothingToAdd()
     };
     for (const auto &c : cases) {
         if (!c.rules)
-            QVERIFY(QFile::remove(dir->file(QStringLiteral("Imposta_Soggiorno.ini"))));
+            dir->remove(QStringLiteral("Imposta_Soggiorno.ini"));
         if (c.show > 0)
             QVERIFY(card->ShowGuestAt(c.show));
         else

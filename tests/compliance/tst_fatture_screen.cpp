@@ -9,6 +9,9 @@
 #include "support/PdfText.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,7 +148,24 @@ void TestFattureScreen::courtesyCopyAndFolder()
     // The folder of the files, quoted as the desktop opens it.
     ShellRecorder shell;
     QTest::mouseClick(s.btnCartella, Qt::LeftButton);
-    QCOMPARE(shell.targets, (QStringList{u'"' + m_dir->file(QStringLiteral("Fatture_Elettroniche")) + u'"'}));
+    QCOMPARE(shell.targets.size(), 1);
+    if (!m_dir->server()) {
+        QCOMPARE(shell.targets, (QStringList{u'"' + m_dir->file(QStringLiteral("Fatture_Elettroniche")) + u'"'}));
+        return;
+    }
+    // On a server the desktop gets a folder of copies, outside the program's folder, each file
+    // the server's bytes.
+    const QString shown = shell.targets[0].mid(1).chopped(1);
+    QVERIFY2(!shown.startsWith(m_dir->path()), qPrintable(shown));
+    const QStringList files = m_dir->list(QStringLiteral("Fatture_Elettroniche"));
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(QDir(shown).entryList(QDir::Files, QDir::Name), files);
+    for (const QString &f : files) {
+        QFile copy(QDir(shown).filePath(f));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), m_dir->read(QStringLiteral("Fatture_Elettroniche/") + f));
+    }
+    QVERIFY(!QFileInfo::exists(m_dir->file(QStringLiteral("Fatture_Elettroniche"))));
 }
 
 // A number left in corso by a program that died is settled when the register is opened, and said.

@@ -242,7 +242,7 @@ void TestInvoice::numberingAcrossTheYearAndAfterARefusal()
     QCOMPARE(reg[2].buyer, QStringLiteral("Congressi Milano S.p.A."));
     QCOMPARE(reg[2].total, QStringLiteral("609,00"));
     QCOMPARE(reg[2].summary, QStringLiteral("22=200,00/44,00;10=311,36/31,14;N1=22,50/0,00"));
-    QCOMPARE(QDir(dir.file(QStringLiteral("Fatture_Elettroniche"))).entryList(QDir::Files).size(), 3);
+    QCOMPARE(dir.list(QStringLiteral("Fatture_Elettroniche")).size(), 3);
     QCOMPARE(Invoice::progressiveOf(99999), QStringLiteral("99999"));
     QCOMPARE(Invoice::progressiveOf(100000), QStringLiteral("A0000"));
     QCOMPARE(Invoice::progressiveOf(100001), QStringLiteral("A0001"));
@@ -258,9 +258,8 @@ void TestInvoice::creditNoteCancelsAnInvoice()
         Invoicing::creditNote(QStringLiteral("1/2026"), QDate(2026, 3, 5), QDate(2026, 3, 5));
     QCOMPARE(note.kind, Invoicing::Outcome::Kind::Issued);
     QCOMPARE(note.document.number, QStringLiteral("2/2026"));
-    QFile f(dir.file(QStringLiteral("Fatture_Elettroniche/") + note.file));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray xml = f.readAll();
+    const QByteArray xml = dir.read(QStringLiteral("Fatture_Elettroniche/") + note.file);
+    QVERIFY(!xml.isEmpty());
     QCOMPARE(InvoiceSchema::validate(xml), QStringList());
     QVERIFY(xml.contains("<TipoDocumento>TD04</TipoDocumento>"));
     QVERIFY(xml.contains(

@@ -35,10 +35,7 @@ private slots:
 
 private:
     void prepare(const TCliente &card, const TClienteExtra &extra);
-    QStringList invoices() const
-    {
-        return QDir(dir->file(QStringLiteral("Fatture_Elettroniche"))).entryList(QDir::Files);
-    }
+    QStringList invoices() const { return dir->list(QStringLiteral("Fatture_Elettroniche")); }
     TempProgramFolder *dir = nullptr;
     MessageRecorder *msgs = nullptr;
     TfrmClienti *card = nullptr;
@@ -153,10 +150,10 @@ void TestInvoiceCard::refusedWritesNothing()
              qPrintable(msgs->lastText()));
     QVERIFY2(msgs->lastText().contains(QStringLiteral("codice fiscale")), qPrintable(msgs->lastText()));
     QVERIFY(invoices().isEmpty());
-    QCOMPARE(QFileInfo(dir->file(QStringLiteral("Registro_Fatture.pro"))).size(), 0); // nothing numbered
+    QCOMPARE(dir->read(QStringLiteral("Registro_Fatture.pro")), QByteArray()); // nothing numbered
 
     // Without the structure's data the seller is refused too, each missing field named.
-    QFile::remove(dir->file(QStringLiteral("Struttura.ini")));
+    dir->remove(QStringLiteral("Struttura.ini"));
     QTest::mouseClick(card->cmdFattura, Qt::LeftButton);
     QCOMPARE(msgs->lastKind(), Msg::Kind::Warning);
     QVERIFY(msgs->lastText().contains(QStringLiteral("\n- Manca la denominazione della struttura")));

@@ -1,19 +1,27 @@
 // `lunaresca --fattura SCHEDA [dd/mm/yyyy]` run as a real process in a program folder of its own.
 #include "InvoiceRecords.h"
 #include "support/ProgramRun.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QMap>
 #include <QTest>
+
+#include <memory>
+#include <unistd.h>
 
 using namespace InvoiceRecords;
 
-class TestInvoiceCommand : public CommandFolder {
+// Each test function gets a program folder of its own holding the program (linked, not copied,
+// where the disk allows). With LUNARESCA_TEST_SERVER set, its Archivi.ini points the program at
+// the folder's fresh database, and what the test reads and writes is the server's.
+class TestInvoiceCommand : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
+    void cleanup() { m_dir.reset(); }
     void issuedExitsZero();
     void refusedExitsOne();
     void failuresExitTwo_data();
@@ -23,6 +31,13 @@ private slots:
     void secondInvoiceOnlyWhenTold();
 
 private:
+    QString file(const QString &name) const { return m_dir->file(name); }
+    QByteArray read(const QString &name) const { return m_dir->read(name); }
+    void write(const QString &name, const QByteArray &bytes) const { m_dir->write(name, bytes); }
+    QStringList invoices() const { return m_dir->list(QStringLiteral("Fatture_Elettroniche")); }
+    std::unique_ptr<TempProgramFolder> m_dir;
+    QString m_program;
+
     ProgramRun run(const QStringList &args)
     {
         return ProgramRun::of(m_program, QStringList{QStringLiteral("--fattura")} + args);
@@ -35,9 +50,26 @@ private:
     }
 };
 
-void TestInvoiceCommand::initTestCase() { copyProgram(QStringLiteral(LUNARESCA_PROGRAM)); }
-
-void TestInvoiceCommand::init() { emptyFolder(); }
+void TestInvoiceCommand::init()
+{
+    m_dir.reset();
+    m_dir = std::make_unique<TempProgramFolder>();
+    m_program = file(QStringLiteral("lunaresca"));
+    const QByteArray from = QFile::encodeName(QStringLiteral(LUNARESCA_PROGRAM));
+    QVERIFY(::link(from.constData(), QFile::encodeName(m_program).constData()) == 0
+            || QFile::copy(QStringLiteral(LUNARESCA_PROGRAM), m_program));
+    if (!m_dir->server())
+        return;
+    QMap<QString, QString> keys;
+    for (const QString &pair : QString::fromUtf8(m_dir->connection()).split(u' ', Qt::SkipEmptyParts))
+        keys.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    write(QStringLiteral("Archivi.ini"),
+          QStringLiteral("[Archivi]\r\nModo=postgresql\r\nHost=%1\r\nPorta=%2\r\n"
+                         "Database=%3\r\nUtente=%4\r\nSSL=disable\r\n")
+              .arg(keys.value(QStringLiteral("host")), keys.value(QStringLiteral("port")),
+                   keys.value(QStringLiteral("dbname")), keys.value(QStringLiteral("user")))
+              .toUtf8());
+}
 
 void TestInvoiceCommand::issuedExitsZero()
 {
@@ -47,10 +79,12 @@ void TestInvoiceCommand::issuedExitsZero()
     QVERIFY(r.normalExit);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("IT01234567897_00001.xml\n"));
-    QFile xml(file(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml")));
-    QVERIFY(xml.open(QIODevice::ReadOnly));
-    QVERIFY(xml.readAll().contains("<Numero>1/2026</Numero>"));
-    QCOMPARE(QFileInfo(file(QStringLiteral("Registro_Fatture.pro"))).size(), 512);
+    QVERIFY(read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml")).contains("<Numero>1/2026</Numero>"));
+    QCOMPARE(read(QStringLiteral("Registro_Fatture.pro")).size(), 512);
+    // On a server nothing of the invoice lies in the program's folder.
+    if (m_dir->server())
+        for (const char *local : {"Fatture_Elettroniche", "Registro_Fatture.pro", "Registro_Fatture.lck"})
+            QVERIFY2(!QFileInfo::exists(file(QLatin1String(local))), local);
 }
 
 void TestInvoiceCommand::refusedExitsOne()
@@ -65,8 +99,8 @@ void TestInvoiceCommand::refusedExitsOne()
     QVERIFY2(r.out.contains(QStringLiteral("Non emessa: Il cliente deve avere il codice fiscale o la partita IVA.\n")),
              qPrintable(r.out));
     // Nothing numbered, nothing written.
-    QVERIFY(QDir(file(QStringLiteral("Fatture_Elettroniche"))).entryList(QDir::Files).isEmpty());
-    QCOMPARE(QFileInfo(file(QStringLiteral("Registro_Fatture.pro"))).size(), 0);
+    QVERIFY(invoices().isEmpty());
+    QCOMPARE(read(QStringLiteral("Registro_Fatture.pro")).size(), 0);
 }
 
 void TestInvoiceCommand::failuresExitTwo_data()
@@ -87,9 +121,12 @@ void TestInvoiceCommand::failuresExitTwo()
     QFETCH(QString, spoil);
     const auto [card, extra] = bill();
     prepare(card, extra);
+    // A folder where a file belongs: the program's folder's own trouble.
+    if (!spoil.isEmpty())
+        FOLDER_ONLY();
     if (spoil == QLatin1String("Struttura.ini")) {
         QFile::remove(file(spoil));
-        QVERIFY(QDir(m_dir.path()).mkdir(spoil));
+        QVERIFY(QDir(m_dir->path()).mkdir(spoil));
     } else if (!spoil.isEmpty()) {
         write(spoil, "not a folder");
     }
@@ -164,7 +201,7 @@ void TestInvoiceCommand::secondInvoiceOnlyWhenTold()
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QStringLiteral("Non emessa: il conto della scheda n. 1 è già stato fatturato con la fattura n. "
                                    "1/2026 del 04/03/2026 (per emetterne un'altra: --ancora).\n"));
-    QCOMPARE(QFileInfo(file(QStringLiteral("Registro_Fatture.pro"))).size(), 512);
+    QCOMPARE(read(QStringLiteral("Registro_Fatture.pro")).size(), 512);
     r = run({QStringLiteral("1"), QStringLiteral("04/03/2026"), QStringLiteral("--ancora")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("IT01234567897_00002.xml\n"));

@@ -22,6 +22,7 @@ private slots:
     void settledAtTheNextAttempt_data();
     void settledAtTheNextAttempt();
     void fileWithoutRecordEntered();
+    void unreadableFileSetAside();
     void invoicesOfABill();
 };
 
@@ -73,6 +74,9 @@ void TestInvoiceRecovery::settledAtTheNextAttempt_data()
     QTest::newRow("bill no longer invoiceable") << "refused"
                                                 << "A"
                                                 << "il numero resta nel registro come annullato";
+    QTest::newRow("bill no longer invoiceable, another file") << "changed, refused"
+                                                              << "A"
+                                                              << "il numero resta nel registro come annullato";
 }
 
 void TestInvoiceRecovery::settledAtTheNextAttempt()
@@ -87,10 +91,10 @@ void TestInvoiceRecovery::settledAtTheNextAttempt()
     const QByteArray written = dir.read(name);
     leaveInCorso(dir, 1);
     if (left == QLatin1String("removed") || left == QLatin1String("refused"))
-        QVERIFY(QFile::remove(dir.file(name)));
-    if (left == QLatin1String("changed"))
+        dir.remove(name);
+    if (left.startsWith(QLatin1String("changed")))
         dir.write(name, "<not the invoice/>");
-    if (left == QLatin1String("refused")) {
+    if (left.endsWith(QLatin1String("refused"))) {
         // The card's buyer lost both its codes: the bill is no longer invoiceable.
         auto [card, extra] = bill();
         card.set(ClienteField::CodFisc, QString());
@@ -124,8 +128,11 @@ void TestInvoiceRecovery::settledAtTheNextAttempt()
         QCOMPARE(dir.read(name), written);
         QCOMPARE(reg[0].fingerprint, InvoiceRegister::fingerprint(written));
     } else {
-        QVERIFY(!QFile::exists(dir.file(name)));
+        QVERIFY(!dir.exists(name));
         QCOMPARE(InvoiceRegister::stateText(reg[0], reg), QStringLiteral("annullata"));
+        // A file that is not the voided invoice is set aside, never sent with that number.
+        if (left.startsWith(QLatin1String("changed")))
+            QCOMPARE(dir.read(name + QStringLiteral(".scartato")), QByteArray("<not the invoice/>"));
     }
     // Nothing left to settle.
     QCOMPARE(Invoicing::recover(), QStringList());
@@ -159,6 +166,30 @@ void TestInvoiceRecovery::fileWithoutRecordEntered()
     QCOMPARE(reg[1].total, QStringLiteral("609,00"));
     QCOMPARE(reg[1].fingerprint, InvoiceRegister::fingerprint(orphan));
     QCOMPARE(dir.read(QStringLiteral("Fatture_Elettroniche/IT01234567897_00002.xml")), orphan);
+}
+
+// A file of the next number that cannot be read as an invoice is set aside, and that number goes
+// to the next invoice.
+void TestInvoiceRecovery::unreadableFileSetAside()
+{
+    TempProgramFolder dir;
+    prepare(dir);
+    QCOMPARE(Invoicing::issue(1, kDay, kDay).kind, Invoicing::Outcome::Kind::Issued);
+    const QString stray = QStringLiteral("Fatture_Elettroniche/IT01234567897_00002.xml");
+    dir.write(stray, "<rotto");
+
+    const Invoicing::Outcome o = Invoicing::issue(2, kDay, kDay);
+    QCOMPARE(o.kind, Invoicing::Outcome::Kind::Issued);
+    QCOMPARE(o.document.number, QStringLiteral("2/2026"));
+    QCOMPARE(o.notices,
+             QStringList{QStringLiteral("Il file IT01234567897_00002.xml nella cartella Fatture_Elettroniche "
+                                        "non è nel registro e non è leggibile: è stato rinominato "
+                                        "IT01234567897_00002.xml.scartato.")});
+    QCOMPARE(dir.read(stray + QStringLiteral(".scartato")), QByteArray("<rotto"));
+    const QList<InvoiceRegister::Entry> reg = InvoiceRegister::read(InvoiceRegister::path());
+    QCOMPARE(reg.size(), 2);
+    QCOMPARE(reg[1].fingerprint, InvoiceRegister::fingerprint(dir.read(stray)));
+    QCOMPARE(Invoicing::recover(), QStringList());
 }
 
 void TestInvoiceRecovery::invoicesOfABill()

@@ -18,6 +18,7 @@
 #include "support/ProgramRun.h"
 #include "support/TestCluster.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,12 @@ private slots:
         from.write(QStringLiteral("Prodotti_e_Servizi.lst"), "Colazione\r\nParcheggio\r\n");
         from.write(QStringLiteral("unins000.dll"), "[Settings]\r\nKey=0A1B\r\n");
         from.write(QStringLiteral("Conto.xls"), "an export stays a file");
+        // The invoices' files go with their register; a temporary a killed write left does not.
+        QVERIFY(QDir(from.dir.path()).mkdir(QStringLiteral("Fatture_Elettroniche")));
+        from.write(QStringLiteral("Registro_Fatture.pro"), QByteArray(512, 'F'));
+        from.write(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"), "<FatturaElettronica/>\n");
+        from.write(QStringLiteral("Fatture_Elettroniche/IT01234567897_00002.xml.scartato"), "<rotto");
+        from.write(QStringLiteral("Fatture_Elettroniche/.IT01234567897_00003.xml.tmp"), "<met");
         const QByteArray db = newDatabase();
         from.pointAt(m_cluster.path(), db);
 
@@ -261,8 +268,12 @@ private slots:
         const QString out = to.filePath(QStringLiteral("scaricati"));
         ProgramRun unload = ProgramRun::of(from.program, {QStringLiteral("--scarica-server"), out});
         QCOMPARE(unload.exitCode, 0);
-        for (const char *name : {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro",
-                                 "Struttura.ini", "Prodotti_e_Servizi.lst", "unins000.dll"}) {
+        QCOMPARE(QDir(out + QStringLiteral("/Fatture_Elettroniche")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"IT01234567897_00001.xml", "IT01234567897_00002.xml.scartato"}));
+        for (const char *name :
+             {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro", "Registro_Fatture.pro",
+              "Struttura.ini", "Prodotti_e_Servizi.lst", "unins000.dll", "Fatture_Elettroniche/IT01234567897_00001.xml",
+              "Fatture_Elettroniche/IT01234567897_00002.xml.scartato"}) {
             QFile f(out + u'/' + QLatin1String(name));
             QVERIFY2(f.open(QIODevice::ReadOnly), name);
             QVERIFY2(f.readAll() == from.read(QString::fromLatin1(name)), name);

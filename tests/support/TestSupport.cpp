@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -53,7 +54,10 @@ int sizeOf(const QString &name)
     return 0;
 }
 
-bool kept(const QString &name) { return Archivi::isWholeFile(name) || sizeOf(name) > 0; }
+bool kept(const QString &name)
+{
+    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || name.startsWith(QLatin1String("Fatture_Elettroniche/"));
+}
 
 } // namespace
 
@@ -82,6 +86,40 @@ TempProgramFolder::~TempProgramFolder()
     ArchiveHome::install(nullptr);
     m_server.reset();
     TestCluster::exec(testServer() + " dbname=postgres", "DROP DATABASE " + m_database + " WITH (FORCE)");
+}
+
+QByteArray TempProgramFolder::connection() const
+{
+    return m_server ? testServer() + " dbname=" + m_database : QByteArray();
+}
+
+QStringList TempProgramFolder::list(const QString &folder) const
+{
+    if (!m_server)
+        return QDir(file(folder)).entryList(QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString &n : m_server->fileNames(folder + u'/'))
+        out << n.mid(folder.size() + 1);
+    return out;
+}
+
+bool TempProgramFolder::exists(const QString &name) const
+{
+    if (!m_server || !kept(name))
+        return QFile::exists(file(name));
+    bool found = false;
+    m_server->readFile(name, nullptr, &found);
+    return found;
+}
+
+void TempProgramFolder::remove(const QString &name) const
+{
+    QString why;
+    const bool removed =
+        m_server && kept(name) && sizeOf(name) == 0 ? m_server->removeFile(name, &why) : QFile::remove(file(name));
+    if (!removed)
+        QTest::qFail(qPrintable(QStringLiteral("cannot remove ") + name + QStringLiteral(": ") + why), __FILE__,
+                     __LINE__);
 }
 
 QByteArray TempProgramFolder::read(const QString &name) const

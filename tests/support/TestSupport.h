@@ -54,7 +54,8 @@ class Server;
 // Run with LUNARESCA_TEST_SERVER set (libpq's connection string of the test cluster), it is a
 // fresh database on that server instead: the program's archives and whole files live there, and
 // read() and write() of their names are the server's bytes, as --carica-server and
-// --scarica-server move them. Other files stay in the folder.
+// --scarica-server move them, and so are the invoices' files ("Fatture_Elettroniche/<name>").
+// Other files stay in the folder.
 class TempProgramFolder {
 public:
     TempProgramFolder();
@@ -64,9 +65,17 @@ public:
     QByteArray read(const QString &name) const;
     // Writes the file whole; a write that fails fails the running test.
     void write(const QString &name, const QByteArray &bytes) const;
+    // The files in `folder` of the program's folder ("Fatture_Elettroniche"), by name; on the
+    // server the whole files named "<folder>/...".
+    QStringList list(const QString &folder) const;
+    // Whether the file is there, and its removal (a failure fails the running test).
+    bool exists(const QString &name) const;
+    void remove(const QString &name) const;
 
     // The server of this folder's data; nullptr in the folder mode.
     PgHome::Server *server() const { return m_server.get(); }
+    // libpq's connection string of that database, for another workstation of the same data.
+    QByteArray connection() const;
 
 private:
     QTemporaryDir m_dir;
