@@ -7,10 +7,10 @@
 #include "compliance/InvoiceRegister.h"
 #include "compliance/Invoicing.h"
 #include "server/PgHome.h"
+#include "support/TestCluster.h"
 #include "support/TestSupport.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -70,12 +70,8 @@ QString clusterFolder()
 // Runs the test cluster's script; what it printed, or nothing when it failed.
 std::optional<QByteArray> script(const QString &command, const QString &folder)
 {
-    QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(LUNARESCA_CLUSTER_SCRIPT), command, folder});
-    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        qWarning("%s", p.readAllStandardError().constData());
-    return ok ? std::optional<QByteArray>(p.readAllStandardOutput().trimmed()) : std::nullopt;
+    const QString out = TestCluster::run(command, folder);
+    return out.isEmpty() ? std::nullopt : std::optional<QByteArray>(out.toUtf8());
 }
 
 bool cluster(const QString &command) { return script(command, clusterFolder()).has_value(); }
