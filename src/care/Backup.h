@@ -17,6 +17,11 @@ class QTextStream;
 // beside its final name, read back and checked before it counts, and only then renamed into place.
 // A restore checks the whole file first, keeps the folder's current state aside as a backup of
 // its own, and only then puts the files back.
+//
+// When the data lives on a server, its archives and whole files go into the backup under the
+// folder's names, byte for byte as the folder would hold them, all read in one moment of the
+// server; a restore puts them back on the server in one transaction. A backup taken in either
+// home restores in either.
 namespace Backup {
 
 // The manifest's name inside a backup.

@@ -98,6 +98,11 @@ TempProgramFolder::~TempProgramFolder()
     onCluster("DROP DATABASE " + m_database + " WITH (FORCE)");
 }
 
+QByteArray TempProgramFolder::connection() const
+{
+    return m_server ? testServer() + " dbname=" + m_database : QByteArray();
+}
+
 QByteArray TempProgramFolder::read(const QString &name) const
 {
     if (m_server && kept(name)) {

@@ -67,6 +67,8 @@ public:
 
     // The server of this folder's data; nullptr in the folder mode.
     PgHome::Server *server() const { return m_server.get(); }
+    // libpq's connection string of that server, for a process of its own; empty in the folder mode.
+    QByteArray connection() const;
 
 private:
     QTemporaryDir m_dir;
