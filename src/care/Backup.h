@@ -92,7 +92,8 @@ Outcome verify(const QString &file);
 // Puts the backup back into the program's folder, after checking it and setting the current
 // state aside (a backup into Ripristini/). The files of the current state that the backup does
 // not hold are removed (they are in the set-aside copy); the backups' own settings stay as
-// they are when the folder has them.
+// they are when the home has them, and Archivi.ini as the workstation has it. On a server its
+// archives and whole files are put back in one transaction before any file of the folder moves.
 Outcome restore(const QString &file, const QDateTime &when);
 // Keeps the newest `keep` of our backups in `folder`; returns the files removed.
 QStringList rotate(const QString &folder, int keep);

@@ -1,5 +1,6 @@
 #include "care/Retention.h"
 
+#include "base/ArchiveHome.h"
 #include "base/Dates.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
@@ -80,7 +81,7 @@ Dating dating(const Periods &p, const QDate &today)
         return true;
     });
     const QDate fiscalFrom = today.addYears(-p.fiscalYears);
-    if (QFile::exists(InvoiceRegister::path()))
+    if (ArchiveHome::exists(InvoiceRegister::path()))
         for (const InvoiceRegister::Entry &e : InvoiceRegister::read(InvoiceRegister::path())) {
             const auto date = Dates::parse(e.date);
             if (!e.voided() && (!date || *date >= fiscalFrom))
