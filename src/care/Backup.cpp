@@ -813,8 +813,9 @@ Outcome restore(const QString &file, const QDateTime &when)
                 for (const Entry &e : pass.listed)
                     if (!e.folder && (keptByHome(e.path) || filesNow.contains(e.path)))
                         toHome.insert(e.path);
-                for (const QString &name : std::as_const(toHome)) {
-                    if (keepSettings && name == settingsFileName())
+                for (const Entry &e : pass.listed) {
+                    const QString &name = e.path;
+                    if (!toHome.contains(name) || (keepSettings && name == settingsFileName()))
                         continue;
                     QByteArray bytes;
                     QString reason;

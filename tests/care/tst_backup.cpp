@@ -19,6 +19,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <csignal>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ private slots:
     void restoredIntoAnEmptyFolderByteForByte();
     void restoreOverALiveFolderKeepsTheStateItReplaced();
     void serverBackupRestoresIntoAFolderAndBack();
+    void restoreOntoTheServerIsAllOrNothing();
     void rotationKeepsTheNewest();
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
@@ -521,6 +523,34 @@ void TestBackup::settingsRoundTripAndReminders()
     s.last = QDateTime();
     s.folder.clear();
     QVERIFY(!Backup::automaticDue(s, Backup::Settings::Automatic::AtExit, now));
+}
+
+void TestBackup::restoreOntoTheServerIsAllOrNothing()
+{
+    if (qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))
+        QSKIP("about the server's transaction: run with the test server");
+    TempProgramFolder dir;
+    fillFolder(dir);
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 0);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    dir.write(QStringLiteral("Clienti.pro"), generation(kCard, 5).repeated(kCards));
+    writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
+    const QMap<QString, QByteArray> before = dataOf(dir);
+    // The server refuses the password store, which the restore puts back after the archives.
+    PGresult *refuse = PQexec(dir.server()->connection(),
+                              "CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+                              " IF NEW.nome = 'unins000.dll' THEN RAISE EXCEPTION 'rifiutato'; END IF; RETURN NEW;"
+                              " END$$; CREATE TRIGGER rifiuta BEFORE INSERT OR UPDATE ON file"
+                              " FOR EACH ROW EXECUTE FUNCTION rifiuta()");
+    QCOMPARE(PQresultStatus(refuse), PGRES_COMMAND_OK);
+    PQclear(refuse);
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Gli archivi non si possono rimettere sul server")),
+             qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("nulla è stato ripristinato")), qPrintable(r.message));
+    QCOMPARE(dataOf(dir), before);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
