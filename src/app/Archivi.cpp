@@ -1,16 +1,10 @@
 #include "app/Archivi.h"
 
-#include "app/PasswordStore.h"
 #include "base/ArchiveHome.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
-#include "calendars/AgencyFile.h"
-#include "compliance/InvoiceRegister.h"
-#include "records/Cliente.h"
-#include "records/ClienteExtra.h"
-#include "records/Visita.h"
-#include "records/VisitaExtra.h"
+#include "care/HomeFiles.h"
 #include "server/PgHome.h"
 
 #include <QDir>
@@ -46,19 +40,13 @@ Running &running()
 
 QList<PgHome::Server::Archive> archives()
 {
-    return {{QStringLiteral("Clienti.pro"), TCliente::Size},
-            {QStringLiteral("Clienti_Extra.pro"), TClienteExtra::Size},
-            {QStringLiteral("Registro.pro"), TVisita::Size},
-            {QStringLiteral("Registro_Extra.pro"), TVisitaExtra::Size},
-            {QStringLiteral("Registro_Fatture.pro"), TFattura::Size},
-            {QStringLiteral("Calendari_Esterni.pro"), Calendars::TEsterna::Size}};
+    QList<PgHome::Server::Archive> out;
+    for (const HomeFiles::Archive &a : HomeFiles::archives())
+        out.append({a.name, a.size});
+    return out;
 }
 
-bool isWholeFile(const QString &name)
-{
-    return (name.endsWith(QLatin1String(".ini")) && name != u"Archivi.ini") || name.endsWith(QLatin1String(".lst"))
-           || name == PasswordStore::FileName;
-}
+bool isWholeFile(const QString &name) { return HomeFiles::isWholeFile(name); }
 
 namespace {
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "care/HomeFiles.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,7 +11,7 @@
 // there; the program only reads it and, on a change, rewrites that one value.
 namespace PasswordStore {
 
-inline const QString FileName = QStringLiteral("unins000.dll");
+inline const QString FileName = HomeFiles::PasswordStoreName;
 inline const QString Section = QStringLiteral("Accesso");
 inline const QString Key = QStringLiteral("Valore");
 // The password of a fresh installation, named by the help text.

@@ -87,6 +87,24 @@ public:
     // Runs `work` as one transaction: every archive write and file write it makes through the
     // home is kept together or, when it throws, none is (ArchiveError is thrown on).
     virtual void inTransaction(const std::function<void()> &work) = 0;
+    // Runs `work` on one read-only snapshot: every read it makes sees the server as one moment
+    // left it, whatever other workstations save meanwhile (a backup reads the whole home so).
+    virtual void inSnapshot(const std::function<void()> &work) = 0;
+
+    // Whole archives, each as the folder's file would be, for a backup and its restore; each of
+    // these throws ArchiveError.
+    // The names of the archives the server holds, in order.
+    virtual QStringList archiveNames() = 0;
+    // The archive as the folder's file, byte for byte (a partial last record included); empty
+    // when the server holds none of that name.
+    virtual QByteArray archiveBytes(const QString &name) = 0;
+    // The archive, of records of `size` bytes, put in place of what the server holds under its
+    // name; the file's trailing partial record is kept as it is.
+    virtual void putArchive(const QString &name, int size, const QByteArray &bytes) = 0;
+    // No archive of that name any more, as a file removed.
+    virtual void removeArchive(const QString &name) = 0;
+    // The whole file put in place of the server's, without the lock of a rewrite.
+    virtual void putFile(const QString &name, const QByteArray &bytes) = 0;
 };
 
 // The server the program works with from now on; nullptr puts it back on the folder. The

@@ -1,10 +1,13 @@
 #include "care/Backup.h"
 
+#include "base/ArchiveHome.h"
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
 #include "base/SafeFile.h"
 #include "base/SettingsFile.h"
 #include "calendars/AgencyFile.h"
+#include "care/HomeFiles.h"
 #include "compliance/InvoiceRegister.h"
 #include "platform/Clock.h"
 #include "records/Cliente.h"
@@ -118,6 +121,51 @@ QList<QStringList> lockedGroups()
     };
     return {group(clientiPath(), clientiExtraPath()), group(registroPath(), registroExtraPath()),
             group(InvoiceRegister::path(), QString()), group(Calendars::path(), QString())};
+}
+
+// A file of the program's folder that the home keeps: on a server it is the server's, under
+// this same name, whatever lies in the folder.
+bool keptByHome(const QString &path)
+{
+    return !path.contains(u'/') && (HomeFiles::archiveSize(path) > 0 || HomeFiles::isWholeFile(path));
+}
+
+// What the folder still holds of the data that now lives on the server (the files it was loaded
+// from, a journal of their days): neither backed up nor touched by a restore in the server's home.
+bool leftOnTheFolder(const QString &path)
+{
+    const QString archive = path.endsWith(QLatin1String(".jnl")) ? path.chopped(4) : path;
+    return keptByHome(path) || (!archive.contains(u'/') && HomeFiles::archiveSize(archive) > 0);
+}
+
+// The server's archives and whole files as the folder's files, all read in one snapshot.
+bool readHome(ArchiveHome::Server &server, QHash<QString, QByteArray> &snapshot, QStringList &names, QString *why)
+{
+    try {
+        server.inSnapshot([&] {
+            const QStringList archives = server.archiveNames();
+            for (const QString &name : archives) {
+                snapshot.insert(name, server.archiveBytes(name));
+                names << name;
+            }
+            const QStringList files = server.fileNames(QString());
+            for (const QString &name : files) {
+                QString reason;
+                bool found = false;
+                const std::optional<QByteArray> bytes = server.readFile(name, &reason, &found);
+                if (!bytes)
+                    throw ArchiveError(reason);
+                if (!found || snapshot.contains(name))
+                    continue;
+                snapshot.insert(name, *bytes);
+                names << name;
+            }
+        });
+        return true;
+    } catch (const ArchiveError &e) {
+        *why = QString::fromStdString(e.what());
+        return false;
+    }
 }
 
 // The locks a backup or a restore holds on the archives for its snapshot or its replacement:
@@ -444,7 +492,15 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
     // one moment left it. The other files are each written whole by a rename and read as found.
     QHash<QString, QByteArray> snapshot;
     QSet<QString> locked;
-    {
+    // On a server the archives and whole files are its own, read in one moment of it; the
+    // folder keeps the rest.
+    ArchiveHome::Server *server = ArchiveHome::server();
+    QStringList fromHome;
+    if (server) {
+        QString why;
+        if (!readHome(*server, snapshot, fromHome, &why))
+            return failed(target, QStringLiteral("Gli archivi non si possono leggere dal server (%1).").arg(why));
+    } else {
         QStringList mains;
         const QList<QStringList> groups = lockedGroups();
         for (const QStringList &g : groups)
@@ -464,7 +520,12 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
                 snapshot.insert(name, bytes);
             }
     }
-    const Contents contents = contentsOf(root, skipFolder);
+    Contents contents = contentsOf(root, skipFolder);
+    if (server) {
+        contents.files.removeIf([&](const QString &f) { return leftOnTheFolder(f) || snapshot.contains(f); });
+        contents.files = fromHome + contents.files;
+    }
+    const QSet<QString> homeNames(fromHome.cbegin(), fromHome.cend());
     QList<Entry> entries;
     SafeFile::Writer out(target, SafeFile::Writer::Mode::Restricted);
     if (!out.open())
@@ -523,7 +584,7 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
                 return failed(target, QStringLiteral("Un file non si può leggere (%1).").arg(why));
             }
         }
-        if (!add(file, false, bytes, QFileInfo(inRoot(file)).lastModified()))
+        if (!add(file, false, bytes, homeNames.contains(file) ? when : QFileInfo(inRoot(file)).lastModified()))
             return writeFailed();
         entries << Entry{file, false, bytes.size(), sha256(bytes)};
     }
@@ -739,17 +800,63 @@ Outcome restore(const QString &file, const QDateTime &when)
         return failed(file, QStringLiteral("Lo stato attuale non si può mettere da parte (%1)\nNulla è stato "
                                            "ripristinato.")
                                 .arg(kept.message));
+    ArchiveHome::Server *server = ArchiveHome::server();
+    // On a server its archives and whole files are put back in one transaction, all or none,
+    // before any file of the folder moves; what it holds that the backup does not goes.
+    QSet<QString> toHome;
+    bool keepSettings = false;
+    if (server) {
+        try {
+            server->inTransaction([&] {
+                const QStringList filesNow = server->fileNames(QString());
+                keepSettings = filesNow.contains(settingsFileName());
+                for (const Entry &e : pass.listed)
+                    if (!e.folder && (keptByHome(e.path) || filesNow.contains(e.path)))
+                        toHome.insert(e.path);
+                for (const Entry &e : pass.listed) {
+                    const QString &name = e.path;
+                    if (!toHome.contains(name) || (keepSettings && name == settingsFileName()))
+                        continue;
+                    QByteArray bytes;
+                    QString reason;
+                    if (!readAll(staging.filePath(name), bytes, &reason))
+                        throw ArchiveError(reason);
+                    if (const int size = HomeFiles::archiveSize(name))
+                        server->putArchive(name, size, bytes);
+                    else
+                        server->putFile(name, bytes);
+                }
+                const QStringList archivesNow = server->archiveNames();
+                for (const QString &name : archivesNow)
+                    if (!toHome.contains(name))
+                        server->removeArchive(name);
+                for (const QString &name : filesNow) {
+                    QString reason;
+                    if (!toHome.contains(name) && name != settingsFileName() && !server->removeFile(name, &reason))
+                        throw ArchiveError(reason);
+                }
+            });
+        } catch (const ArchiveError &e) {
+            return failed(file, QStringLiteral("Gli archivi non si possono rimettere sul server (%1): nulla è stato "
+                                               "ripristinato.\nLo stato attuale è in %2.")
+                                    .arg(QString::fromStdString(e.what()), kept.file));
+        }
+    }
     // Saves on other workstations finish before the files change under them.
     QStringList mains;
-    for (const QStringList &g : lockedGroups())
-        mains << root + u'/' + g.first();
+    if (!server)
+        for (const QStringList &g : lockedGroups())
+            mains << root + u'/' + g.first();
     ArchiveLocks locks;
     QString why;
     if (!locks.take(mains, F_WRLCK, &why))
         return failed(file, QStringLiteral("Gli archivi non si possono bloccare (%1): nulla è stato ripristinato.\n"
                                            "Lo stato attuale è in %2.")
                                 .arg(why, kept.file));
-    const bool keepSettings = QFileInfo::exists(settingsPath());
+    if (!server)
+        keepSettings = QFileInfo::exists(settingsPath());
+    // Where the data lives is this workstation's choice: a backup of another home keeps it.
+    const QString homeSettings = HomeFiles::HomeSettingsName;
     QSet<QString> restored;
     QStringList problems;
     for (const Entry &e : pass.listed) {
@@ -760,7 +867,7 @@ Outcome restore(const QString &file, const QDateTime &when)
                 problems << e.path;
             continue;
         }
-        if (keepSettings && e.path == settingsFileName())
+        if ((keepSettings && e.path == settingsFileName()) || e.path == homeSettings || toHome.contains(e.path))
             continue;
         if (!SafeFile::makeFolder(QFileInfo(target).path())
             || (QFileInfo(target).isDir() && !QDir(target).removeRecursively())
@@ -772,7 +879,8 @@ Outcome restore(const QString &file, const QDateTime &when)
     // What the backup does not hold goes (it is in the set-aside copy): the folder is as it was.
     const Contents now = contentsOf(root, QString());
     for (const QString &f : now.files)
-        if (!restored.contains(f) && f != settingsFileName() && !QFile::remove(root + u'/' + f))
+        if (!restored.contains(f) && f != settingsFileName() && f != homeSettings && !(server && leftOnTheFolder(f))
+            && !QFile::remove(root + u'/' + f))
             problems << f;
     for (auto it = now.folders.crbegin(); it != now.folders.crend(); ++it)
         if (!restored.contains(*it))

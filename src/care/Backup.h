@@ -17,6 +17,11 @@ class QTextStream;
 // beside its final name, read back and checked before it counts, and only then renamed into place.
 // A restore checks the whole file first, keeps the folder's current state aside as a backup of
 // its own, and only then puts the files back.
+//
+// When the data lives on a server, its archives and whole files go into the backup under the
+// folder's names, byte for byte as the folder would hold them, all read in one moment of the
+// server; a restore puts them back on the server in one transaction. A backup taken in either
+// home restores in either.
 namespace Backup {
 
 // The manifest's name inside a backup.
@@ -87,7 +92,8 @@ Outcome verify(const QString &file);
 // Puts the backup back into the program's folder, after checking it and setting the current
 // state aside (a backup into Ripristini/). The files of the current state that the backup does
 // not hold are removed (they are in the set-aside copy); the backups' own settings stay as
-// they are when the folder has them.
+// they are when the home has them, and Archivi.ini as the workstation has it. On a server its
+// archives and whole files are put back in one transaction before any file of the folder moves.
 Outcome restore(const QString &file, const QDateTime &when);
 // Keeps the newest `keep` of our backups in `folder`; returns the files removed.
 QStringList rotate(const QString &folder, int keep);

@@ -649,6 +649,41 @@ void Server::inTransaction(const std::function<void()> &work)
     t.commit();
 }
 
+void Server::inSnapshot(const std::function<void()> &work)
+{
+    // Within a transaction already begun, its own view is the snapshot.
+    if (m_depth > 0) {
+        work();
+        return;
+    }
+    exec(*this, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    ++m_depth;
+    try {
+        work();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+    commit();
+}
+
+QStringList Server::archiveNames()
+{
+    const auto r = run(*this, "SELECT nome FROM archivio ORDER BY nome COLLATE \"C\"");
+    QStringList out;
+    for (int i = 0; i < r->rows(); ++i)
+        out << QString::fromUtf8(r->bytes(i, 0));
+    return out;
+}
+
+void Server::removeArchive(const QString &name)
+{
+    Transaction t(*this);
+    exec(*this, "DELETE FROM record WHERE archivio = $1", Params().text(name));
+    exec(*this, "DELETE FROM archivio WHERE nome = $1", Params().text(name));
+    t.commit();
+}
+
 QString Server::load(const QString &folder, const QList<Archive> &archives, const QStringList &files,
                      const Progress &progress)
 {
@@ -693,8 +728,7 @@ QString Server::load(const QString &folder, const QList<Archive> &archives, cons
 void Server::putArchive(const QString &name, int size, const QByteArray &all)
 {
     Transaction t(*this);
-    exec(*this, "DELETE FROM record WHERE archivio = $1", Params().text(name));
-    exec(*this, "DELETE FROM archivio WHERE nome = $1", Params().text(name));
+    removeArchive(name);
     const qint64 n = all.size() / size;
     // Every record as it is, damaged ones too, in one COPY; the bytes after the last whole record
     // are kept apart so the folder written back is the same file.

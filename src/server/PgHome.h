@@ -52,6 +52,8 @@ public:
     QStringList fileNames(const QString &prefix) override;
     bool removeFile(const QString &name, QString *why) override;
     void inTransaction(const std::function<void()> &work) override;
+    void inSnapshot(const std::function<void()> &work) override;
+    QStringList archiveNames() override;
 
     // What the server holds is loaded from, or written back to, a folder.
     struct Archive {
@@ -70,9 +72,10 @@ public:
 
     // One archive or whole file put in place of what the server holds under its name (all of a
     // load does this for each), and read back as the folder's file would be. Throw ArchiveError.
-    void putArchive(const QString &name, int size, const QByteArray &bytes);
-    void putFile(const QString &name, const QByteArray &bytes);
-    QByteArray archiveBytes(const QString &name);
+    void putArchive(const QString &name, int size, const QByteArray &bytes) override;
+    void removeArchive(const QString &name) override;
+    void putFile(const QString &name, const QByteArray &bytes) override;
+    QByteArray archiveBytes(const QString &name) override;
 
     // For the stores: the open connection (reopened when it was lost) and its transactions.
     pg_conn *connection();

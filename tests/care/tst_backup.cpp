@@ -1,9 +1,12 @@
-// Backups of the program's folder: taken while another process saves cards and restored whole,
+// Backups of the program's data: taken while another process saves cards and restored whole,
 // the rotation, damaged or foreign files refused, a restore over a live folder keeping what it
-// replaced, the settings and the start-up's reminder.
+// replaced, a backup of one home restored into the other, the settings and the start-up's
+// reminder.
+#include "base/ArchiveHome.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "care/Backup.h"
+#include "server/PgHome.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -16,6 +19,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <csignal>
+#include <libpq-fe.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +30,8 @@ private slots:
     void takenWhileAnotherProcessSavesRestoresConsistentCards();
     void restoredIntoAnEmptyFolderByteForByte();
     void restoreOverALiveFolderKeepsTheStateItReplaced();
+    void serverBackupRestoresIntoAFolderAndBack();
+    void restoreOntoTheServerIsAllOrNothing();
     void rotationKeepsTheNewest();
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
@@ -59,9 +65,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QByteArray generation(int size, int g) { return QByteArray(size, char('A' + g % 26)); }
 
 // A folder as a program has it: both archives with companions, settings, attachments, a guest
-// folder, an empty folder, and what ships with the program (never backed up).
-void fillFolder(const QString &root)
+// folder, an empty folder, and what ships with the program (never backed up). The archives and
+// whole files go to the folder's home: its files, or its server.
+void fillFolder(const TempProgramFolder &dir)
 {
+    const QString root = dir.path();
     QByteArray cards, cardsExtra, bookings, bookingsExtra;
     for (int i = 0; i < kCards; ++i) {
         cards += generation(kCard, 0);
@@ -69,13 +77,13 @@ void fillFolder(const QString &root)
         bookings += generation(kBooking, 0);
         bookingsExtra += generation(kBookingExtra, 0);
     }
-    writeFile(root + QStringLiteral("/Clienti.pro"), cards);
-    writeFile(root + QStringLiteral("/Clienti_Extra.pro"), cardsExtra);
-    writeFile(root + QStringLiteral("/Registro.pro"), bookings);
-    writeFile(root + QStringLiteral("/Registro_Extra.pro"), bookingsExtra);
-    writeFile(root + QStringLiteral("/Struttura.ini"), "[Struttura]\r\nDenominazione=Hotel Sole\r\n");
-    writeFile(root + QStringLiteral("/unins000.dll"), "[x]\r\ny=z\r\n");
-    writeFile(root + QStringLiteral("/Registro_Fatture.pro"), QByteArray(512, 'F'));
+    dir.write(QStringLiteral("Clienti.pro"), cards);
+    dir.write(QStringLiteral("Clienti_Extra.pro"), cardsExtra);
+    dir.write(QStringLiteral("Registro.pro"), bookings);
+    dir.write(QStringLiteral("Registro_Extra.pro"), bookingsExtra);
+    dir.write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nDenominazione=Hotel Sole\r\n");
+    dir.write(QStringLiteral("unins000.dll"), "[x]\r\ny=z\r\n");
+    dir.write(QStringLiteral("Registro_Fatture.pro"), QByteArray(512, 'F'));
     writeFile(root + QStringLiteral("/Fatture_Elettroniche/IT01234567890_00001.xml"), "<fattura/>");
     QByteArray scan(300 * 1024, Qt::Uninitialized);
     QRandomGenerator gen(39);
@@ -89,23 +97,31 @@ void fillFolder(const QString &root)
     writeFile(root + QStringLiteral("/translations/qtbase_it.qm"), "qm");
 }
 
-// Every file under `root` but what ships with the program, with its bytes.
-QMap<QString, QByteArray> dataOf(const QString &root)
+// Every file of the program's data but what ships with the program, with its bytes: the
+// folder's, and on a server its archives and whole files as the folder's files would be.
+QMap<QString, QByteArray> dataOf(const TempProgramFolder &dir)
 {
     QMap<QString, QByteArray> files;
-    const Backup::Contents c = Backup::contentsOf(root);
+    const Backup::Contents c = Backup::contentsOf(dir.path());
     for (const QString &f : c.files)
-        files.insert(f, readFile(root + u'/' + f));
+        files.insert(f, readFile(dir.file(f)));
     for (const QString &d : c.folders)
         files.insert(d + u'/', QByteArray());
+    if (PgHome::Server *server = dir.server()) {
+        for (const QString &name : server->archiveNames())
+            files.insert(name, server->archiveBytes(name));
+        for (const QString &name : server->fileNames(QString()))
+            files.insert(name, server->readFile(name, nullptr).value_or(QByteArray()));
+    }
     return files;
 }
 
 // Each card whole and of one save, its companion record of the same save.
-void checkConsistent(const QString &root, const QString &archive, int size, const QString &companion, int companionSize)
+void checkConsistent(const TempProgramFolder &dir, const QString &archive, int size, const QString &companion,
+                     int companionSize)
 {
-    const QByteArray a = readFile(root + u'/' + archive);
-    const QByteArray c = readFile(root + u'/' + companion);
+    const QByteArray a = dir.read(archive);
+    const QByteArray c = dir.read(companion);
     QCOMPARE(a.size() % size, 0);
     QVERIFY(a.size() / size >= kCards);
     for (qsizetype n = 0; n < a.size() / size; ++n) {
@@ -120,6 +136,8 @@ void checkConsistent(const QString &root, const QString &archive, int size, cons
 // The saving process stops once between the pieces of a card's write, holding the archive's lock,
 // tells so and goes on only when the backup is about to be taken: the first backup starts while a
 // save is half done, which a copy taken without the lock would find torn. No timing is involved.
+// A server writes a card in one transaction: there the backups start after the first save and
+// run while the others go on.
 int g_halfWritten = -1, g_goOn = -1;
 void pauseOnce(int, int)
 {
@@ -142,7 +160,7 @@ void TestBackup::cleanup()
 void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
 {
     TempProgramFolder dir;
-    fillFolder(dir.path());
+    fillFolder(dir);
     QTemporaryDir target;
     int halfWritten[2], goOn[2];
     QVERIFY(::pipe(halfWritten) == 0 && ::pipe(goOn) == 0);
@@ -151,6 +169,14 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
         // Another workstation saving cards through the archives' own path, without pause.
         g_halfWritten = halfWritten[1];
         g_goOn = goOn[0];
+        // Its own connection, as another workstation has.
+        std::unique_ptr<PgHome::Server> own;
+        if (dir.server()) {
+            own = std::make_unique<PgHome::Server>(dir.connection());
+            if (!own->connect().isEmpty())
+                ::_exit(3);
+            ArchiveHome::install(own.get());
+        }
         const RecordFile::Seams seams{nullptr, pauseOnce, nullptr};
         RecordFile guests(dir.file(QStringLiteral("Clienti.pro")), kCard, dir.file(QStringLiteral("Clienti_Extra.pro")),
                           kCardExtra, seams);
@@ -166,6 +192,8 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
             bookings.overwrite(1 + g % kCards, generation(kBooking, g).constData(),
                                generation(kBookingExtra, g).constData());
             bookings.close();
+            if (own && g == 1)
+                pauseOnce(0, 0);
         }
     }
     // The saver is in the middle of a card, under its lock: let it go on as the backup starts.
@@ -183,23 +211,21 @@ void TestBackup::takenWhileAnotherProcessSavesRestoresConsistentCards()
     for (int fd : {halfWritten[0], halfWritten[1], goOn[0], goOn[1]})
         ::close(fd);
     for (const QString &file : files) {
-        QTemporaryDir empty;
-        ProgramFolder::setForTests(empty.path());
+        TempProgramFolder empty;
         const Backup::Outcome r = Backup::restore(file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
         QVERIFY2(r.ok, qPrintable(r.message));
-        checkConsistent(empty.path(), QStringLiteral("Clienti.pro"), kCard, QStringLiteral("Clienti_Extra.pro"),
-                        kCardExtra);
-        checkConsistent(empty.path(), QStringLiteral("Registro.pro"), kBooking, QStringLiteral("Registro_Extra.pro"),
+        checkConsistent(empty, QStringLiteral("Clienti.pro"), kCard, QStringLiteral("Clienti_Extra.pro"), kCardExtra);
+        checkConsistent(empty, QStringLiteral("Registro.pro"), kBooking, QStringLiteral("Registro_Extra.pro"),
                         kBookingExtra);
-        QVERIFY(!QFile::exists(empty.filePath(QStringLiteral("Clienti.pro.jnl"))));
+        QVERIFY(!QFile::exists(empty.file(QStringLiteral("Clienti.pro.jnl"))));
     }
 }
 
 void TestBackup::restoredIntoAnEmptyFolderByteForByte()
 {
     TempProgramFolder dir;
-    fillFolder(dir.path());
-    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    fillFolder(dir);
+    const QMap<QString, QByteArray> before = dataOf(dir);
     QVERIFY(before.contains(QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg")));
     QVERIFY(before.contains(QStringLiteral("Ricevute_Alloggiati/")));
     QVERIFY(!before.contains(QStringLiteral("lunaresca")) && !before.contains(QStringLiteral("Guida.pdf")));
@@ -212,21 +238,20 @@ void TestBackup::restoredIntoAnEmptyFolderByteForByte()
     QVERIFY2(v.ok, qPrintable(v.message));
     QCOMPARE(v.created, QDateTime(QDate(2026, 12, 13), QTime(18, 30, 5)));
 
-    QTemporaryDir empty;
-    ProgramFolder::setForTests(empty.path());
+    TempProgramFolder empty;
     const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     QVERIFY2(r.ok, qPrintable(r.message));
-    QCOMPARE(dataOf(empty.path()), before);
+    QCOMPARE(dataOf(empty), before);
     // What it replaced, nothing, is kept aside all the same.
     QVERIFY(Backup::verify(r.setAside).ok);
-    QVERIFY(r.setAside.startsWith(empty.filePath(QStringLiteral("Ripristini/"))));
+    QVERIFY(r.setAside.startsWith(empty.file(QStringLiteral("Ripristini/"))));
 }
 
 void TestBackup::restoreOverALiveFolderKeepsTheStateItReplaced()
 {
     TempProgramFolder dir;
-    fillFolder(dir.path());
-    const QMap<QString, QByteArray> backedUp = dataOf(dir.path());
+    fillFolder(dir);
+    const QMap<QString, QByteArray> backedUp = dataOf(dir);
     QTemporaryDir target;
     Backup::Settings s;
     s.folder = target.path();
@@ -236,18 +261,24 @@ void TestBackup::restoreOverALiveFolderKeepsTheStateItReplaced()
     QVERIFY2(o.ok, qPrintable(o.message));
     // Work after the backup: a card changed, a new attachment, a journal left by a dead save.
     const QByteArray changed = generation(kCard, 5).repeated(kCards);
-    writeFile(dir.file(QStringLiteral("Clienti.pro")), changed);
+    dir.write(QStringLiteral("Clienti.pro"), changed);
     writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
-    writeFile(dir.file(QStringLiteral("Clienti.pro.jnl")), "LUNJRNL2 stale");
+    // Work the server's home has and the backup has not: another archive, another settings file.
+    if (dir.server()) {
+        dir.write(QStringLiteral("Calendari_Esterni.pro"), QByteArray(448, 'C'));
+        dir.write(QStringLiteral("Calendari.ini"), "[Calendari]\r\n");
+    } else {
+        writeFile(dir.file(QStringLiteral("Clienti.pro.jnl")), "LUNJRNL2 stale");
+    }
     s.keep = 9;
     QVERIFY(Backup::writeSettings(s));
-    const QByteArray settingsNow = readFile(Backup::settingsPath());
+    const QByteArray settingsNow = dir.read(Backup::settingsFileName());
 
     const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     QVERIFY2(r.ok, qPrintable(r.message));
     QMap<QString, QByteArray> expected = backedUp;
     expected.insert(Backup::settingsFileName(), settingsNow);
-    QCOMPARE(dataOf(dir.path()), expected);
+    QCOMPARE(dataOf(dir), expected);
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("Clienti.pro.jnl"))));
     QCOMPARE(dir.read(QStringLiteral("lunaresca")), QByteArray("ELF program"));
     // The state replaced, restored in its turn, gives back the work done after the backup.
@@ -256,12 +287,80 @@ void TestBackup::restoreOverALiveFolderKeepsTheStateItReplaced()
     QVERIFY2(back.ok, qPrintable(back.message));
     QCOMPARE(dir.read(QStringLiteral("Clienti.pro")), changed);
     QCOMPARE(dir.read(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), QByteArray("%PDF new"));
+    if (dir.server())
+        QCOMPARE(dir.read(QStringLiteral("Calendari_Esterni.pro")), QByteArray(448, 'C'));
+}
+
+// The names and bytes of a backup's files, its own list aside.
+QMap<QString, QByteArray> listedFiles(const Backup::Outcome &o)
+{
+    QMap<QString, QByteArray> out;
+    for (const Backup::Entry &e : o.entries)
+        out.insert(e.path, e.folder ? QByteArray() : e.sha256);
+    return out;
+}
+
+void TestBackup::serverBackupRestoresIntoAFolderAndBack()
+{
+    if (qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))
+        QSKIP("needs both homes: run with the test server");
+    TempProgramFolder dir;
+    fillFolder(dir);
+    // A partial record at an archive's end is the folder's file too.
+    dir.write(QStringLiteral("Registro_Fatture.pro"), QByteArray(512, 'F') + "coda");
+    dir.write(QStringLiteral("Prodotti_e_Servizi.lst"), QByteArray("Camera\x00\xe8", 8));
+    // What the folder kept from before the data moved to the server is not the data.
+    writeFile(dir.file(QStringLiteral("Clienti.pro")), "old folder copy");
+    writeFile(dir.file(QStringLiteral("Clienti.pro.jnl")), "LUNJRNL2 stale");
+    const QMap<QString, QByteArray> onServer = dataOf(dir);
+    QTemporaryDir target;
+    const Backup::Outcome fromServer = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(20, 0)), 0);
+    QVERIFY2(fromServer.ok, qPrintable(fromServer.message));
+    QVERIFY(!listedFiles(fromServer).contains(QStringLiteral("Clienti.pro.jnl")));
+
+    // Into a program folder that keeps its data in files.
+    ArchiveHome::install(nullptr);
+    QTemporaryDir plain;
+    ProgramFolder::setForTests(plain.path());
+    const Backup::Outcome intoFolder = Backup::restore(fromServer.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY2(intoFolder.ok, qPrintable(intoFolder.message));
+    QMap<QString, QByteArray> expected = onServer;
+    expected.remove(QStringLiteral("Clienti.pro.jnl"));
+    QMap<QString, QByteArray> inFolder;
+    const Backup::Contents c = Backup::contentsOf(plain.path());
+    for (const QString &f : c.files)
+        inFolder.insert(f, readFile(plain.filePath(f)));
+    for (const QString &d : c.folders)
+        inFolder.insert(d + u'/', QByteArray());
+    QCOMPARE(inFolder.keys(), expected.keys());
+    QCOMPARE(inFolder, expected);
+    QCOMPARE(inFolder.value(QStringLiteral("Registro_Fatture.pro")), QByteArray(512, 'F') + "coda");
+    // Taken again there, the backup holds the same files with the same bytes.
+    const Backup::Outcome fromFolder = Backup::take(target.path(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), 0);
+    QVERIFY2(fromFolder.ok, qPrintable(fromFolder.message));
+    QCOMPARE(listedFiles(fromFolder), listedFiles(fromServer));
+
+    // And back onto a server that holds other work: it is replaced whole, the folder's copy left.
+    TempProgramFolder other;
+    other.write(QStringLiteral("Calendari_Esterni.pro"), QByteArray(448, 'C'));
+    other.write(QStringLiteral("Clienti.pro"), QByteArray(kCard, 'Z'));
+    other.write(QStringLiteral("Calendari.ini"), "[Calendari]\r\n");
+    writeFile(other.file(QStringLiteral("Registro.pro")), "old folder copy");
+    const Backup::Outcome ontoServer = Backup::restore(fromFolder.file, QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    QVERIFY2(ontoServer.ok, qPrintable(ontoServer.message));
+    const QMap<QString, QByteArray> now = dataOf(other);
+    QCOMPARE(now.keys(), expected.keys());
+    QCOMPARE(now, expected);
+    QCOMPARE(readFile(other.file(QStringLiteral("Registro.pro"))), QByteArray("old folder copy"));
+    // The work it replaced is kept aside, with the server's archives in it.
+    const Backup::Outcome aside = Backup::verify(ontoServer.setAside);
+    QVERIFY(listedFiles(aside).contains(QStringLiteral("Calendari_Esterni.pro")));
 }
 
 void TestBackup::rotationKeepsTheNewest()
 {
     TempProgramFolder dir;
-    fillFolder(dir.path());
+    fillFolder(dir);
     QTemporaryDir target;
     // Files of others in the same folder are never touched.
     const QStringList others{QStringLiteral("Lunaresca_note.zip"), QStringLiteral("Foto.zip"),
@@ -293,7 +392,7 @@ void TestBackup::damagedBackupIsRefused()
 {
     QFETCH(QString, damage);
     TempProgramFolder dir;
-    fillFolder(dir.path());
+    fillFolder(dir);
     QTemporaryDir target;
     const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 13), QTime(7, 0)), 30);
     QVERIFY2(o.ok, qPrintable(o.message));
@@ -313,11 +412,11 @@ void TestBackup::damagedBackupIsRefused()
     QVERIFY2(v.message.startsWith(QStringLiteral("Copia di sicurezza danneggiata o non valida")),
              qPrintable(v.message));
     // Restoring it changes nothing, not even the set-aside folder.
-    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    const QMap<QString, QByteArray> before = dataOf(dir);
     const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     QVERIFY(!r.ok);
     QVERIFY(r.message.endsWith(QStringLiteral("Nulla è stato ripristinato.")));
-    QCOMPARE(dataOf(dir.path()), before);
+    QCOMPARE(dataOf(dir), before);
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("Ripristini"))));
 }
 
@@ -347,7 +446,7 @@ void TestBackup::foreignZipIsRefused()
     QFETCH(QStringList, names);
     QFETCH(QByteArray, manifest);
     TempProgramFolder dir;
-    fillFolder(dir.path());
+    fillFolder(dir);
     QTemporaryDir target;
     const QString path = target.filePath(QStringLiteral("Lunaresca_2026-12-01_080000.zip"));
     struct archive *a = archive_write_new();
@@ -371,16 +470,16 @@ void TestBackup::foreignZipIsRefused()
     archive_write_free(a);
     const Backup::Outcome v = Backup::verify(path);
     QVERIFY(!v.ok);
-    const QMap<QString, QByteArray> before = dataOf(dir.path());
+    const QMap<QString, QByteArray> before = dataOf(dir);
     QVERIFY(!Backup::restore(path, QDateTime(QDate(2026, 12, 14), QTime(9, 0))).ok);
-    QCOMPARE(dataOf(dir.path()), before);
+    QCOMPARE(dataOf(dir), before);
     QVERIFY(!QFile::exists(QFileInfo(dir.path()).path() + QStringLiteral("/Clienti.pro")));
 }
 
 void TestBackup::destinationInsideTheProgramFolderIsRefused()
 {
     TempProgramFolder dir;
-    fillFolder(dir.path());
+    fillFolder(dir);
     for (const QString &folder : {dir.path(), dir.file(QStringLiteral("Copie")), dir.file(QStringLiteral("a/b"))}) {
         const Backup::Outcome o = Backup::take(folder, QDateTime(QDate(2026, 12, 13), QTime(7, 0)), 30);
         QVERIFY(!o.ok);
@@ -424,6 +523,34 @@ void TestBackup::settingsRoundTripAndReminders()
     s.last = QDateTime();
     s.folder.clear();
     QVERIFY(!Backup::automaticDue(s, Backup::Settings::Automatic::AtExit, now));
+}
+
+void TestBackup::restoreOntoTheServerIsAllOrNothing()
+{
+    if (qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))
+        QSKIP("about the server's transaction: run with the test server");
+    TempProgramFolder dir;
+    fillFolder(dir);
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 0);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    dir.write(QStringLiteral("Clienti.pro"), generation(kCard, 5).repeated(kCards));
+    writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
+    const QMap<QString, QByteArray> before = dataOf(dir);
+    // The server refuses the password store, which the restore puts back after the archives.
+    PGresult *refuse = PQexec(dir.server()->connection(),
+                              "CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+                              " IF NEW.nome = 'unins000.dll' THEN RAISE EXCEPTION 'rifiutato'; END IF; RETURN NEW;"
+                              " END$$; CREATE TRIGGER rifiuta BEFORE INSERT OR UPDATE ON file"
+                              " FOR EACH ROW EXECUTE FUNCTION rifiuta()");
+    QCOMPARE(PQresultStatus(refuse), PGRES_COMMAND_OK);
+    PQclear(refuse);
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.startsWith(QStringLiteral("Gli archivi non si possono rimettere sul server")),
+             qPrintable(r.message));
+    QVERIFY2(r.message.contains(QStringLiteral("nulla è stato ripristinato")), qPrintable(r.message));
+    QCOMPARE(dataOf(dir), before);
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -2,6 +2,7 @@
 // invoices anonymised in place (counts first, layouts and invoices untouched, names kept where
 // invoices or tax returns need them), old attachments listed and deleted, and the screen that
 // asks first and takes a backup before anything is blanked.
+#include "base/ArchiveHome.h"
 #include "care/Backup.h"
 #include "care/Conservazione.h"
 #include "care/Retention.h"
@@ -10,6 +11,7 @@
 #include "records/ClienteExtra.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
+#include "server/PgHome.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -296,13 +298,14 @@ void TestRetention::screenCountsAsksAndBacksUpFirst()
     const QStringList copies = Backup::listIn(target.path());
     QCOMPARE(copies.size(), 1);
     QVERIFY(dir.read(QStringLiteral("Clienti.pro")) != before);
-    QTemporaryDir restored;
-    ProgramFolder::setForTests(restored.path());
-    QVERIFY(Backup::restore(target.filePath(copies.first()), QDateTime(kToday, QTime(11, 0))).ok);
-    QFile f(restored.filePath(QStringLiteral("Clienti.pro")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), before);
+    {
+        // Restored into a program of its own, in the same home.
+        TempProgramFolder restored;
+        QVERIFY(Backup::restore(target.filePath(copies.first()), QDateTime(kToday, QTime(11, 0))).ok);
+        QCOMPARE(restored.read(QStringLiteral("Clienti.pro")), before);
+    }
     ProgramFolder::setForTests(dir.path());
+    ArchiveHome::install(dir.server());
     QVERIFY(
         s.lblConteggio->text().startsWith(QStringLiteral("Oltre il periodo: 0 schede di clienti e 0 prenotazioni")));
     Clock::reset();

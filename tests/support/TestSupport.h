@@ -74,7 +74,8 @@ public:
 
     // The server of this folder's data; nullptr in the folder mode.
     PgHome::Server *server() const { return m_server.get(); }
-    // libpq's connection string of that database, for another workstation of the same data.
+    // libpq's connection string of that database, for another workstation or a process of its own;
+    // empty in the folder mode.
     QByteArray connection() const;
 
 private:

@@ -1,0 +1,36 @@
+#include "care/HomeFiles.h"
+
+#include "calendars/AgencyFile.h"
+#include "compliance/InvoiceRegister.h"
+#include "records/Cliente.h"
+#include "records/ClienteExtra.h"
+#include "records/Visita.h"
+#include "records/VisitaExtra.h"
+
+namespace HomeFiles {
+
+QList<Archive> archives()
+{
+    return {{QStringLiteral("Clienti.pro"), TCliente::Size},
+            {QStringLiteral("Clienti_Extra.pro"), TClienteExtra::Size},
+            {QStringLiteral("Registro.pro"), TVisita::Size},
+            {QStringLiteral("Registro_Extra.pro"), TVisitaExtra::Size},
+            {QStringLiteral("Registro_Fatture.pro"), TFattura::Size},
+            {QStringLiteral("Calendari_Esterni.pro"), Calendars::TEsterna::Size}};
+}
+
+int archiveSize(const QString &name)
+{
+    for (const Archive &a : archives())
+        if (a.name == name)
+            return a.size;
+    return 0;
+}
+
+bool isWholeFile(const QString &name)
+{
+    return (name.endsWith(QLatin1String(".ini")) && name != HomeSettingsName) || name.endsWith(QLatin1String(".lst"))
+           || name == PasswordStoreName;
+}
+
+} // namespace HomeFiles
