@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
 #include "care/HomeFiles.h"
+#include "compliance/InvoiceRegister.h"
 #include "server/PgHome.h"
 
 #include <QDir>
