@@ -285,7 +285,10 @@ public:
                     continue;
                 const QByteArray column = "r.k" + QByteArray::number(i + 1);
                 const QByteArray param = "$" + QByteArray::number((extra ? 4 : 3) + values.size());
-                where += c.op == Op::Contains   ? " AND strpos(" + column + ", " + param + ") > 0"
+                // As the searches test it: in the field, or in the field read without its
+                // apostrophes ("dagostino" finds "D'Agostino").
+                where += c.op == Op::Contains ? " AND (strpos(" + column + ", " + param + ") > 0 OR strpos(replace("
+                                                    + column + ", '''', ''), " + param + ") > 0)"
                          : c.op == Op::DayAfter ? " AND " + column + " > " + param
                                                 : " AND " + column + " = " + param;
                 values << (c.op == Op::Contains ? QString::fromLatin1(c.folded) : dayText(c.day));

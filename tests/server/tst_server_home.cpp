@@ -290,6 +290,8 @@ private slots:
         QTest::addColumn<QStringList>("keys"); // surname, name
         QTest::newRow("surname, any case and accent") << "guests" << QStringList{"rossi", ""};
         QTest::newRow("surname inside") << "guests" << QStringList{"OSS", ""};
+        QTest::newRow("surname typed without its apostrophe") << "guests" << QStringList{"dellosso", ""};
+        QTest::newRow("surname typed with an apostrophe") << "guests" << QStringList{"l'oss", ""};
         QTest::newRow("surname and name") << "guests" << QStringList{"ross", "mar"};
         QTest::newRow("blanks as surname") << "guests" << QStringList{" ", "mar"};
         QTest::newRow("nothing typed") << "guests" << QStringList{"", ""};
