@@ -64,10 +64,10 @@ QStringList wholeFiles(const QString &folder)
     return names;
 }
 
-// A server connected with Archivi.ini's settings, or why there is none.
-std::unique_ptr<PgHome::Server> connected(const QString &password, QString &why, bool *needsPassword)
+// A server connected with Archivi.ini's settings `s`, or why there is none.
+std::unique_ptr<PgHome::Server> connected(const ArchiveHome::Settings &s, const QString &password, QString &why,
+                                          bool *needsPassword)
 {
-    const ArchiveHome::Settings s = ArchiveHome::readSettings();
     if (!s.badMode.isEmpty()) {
         why = QStringLiteral("Archivi.ini: il modo \"%1\" non è conosciuto (\"cartella\" o \"postgresql\").")
                   .arg(s.badMode);
@@ -97,7 +97,7 @@ QString setUp(const QString &password, bool *needsPassword)
         return QStringLiteral("La cartella dei documenti indicata in Archivi.ini (Cartelle=%1) non è raggiungibile.")
             .arg(s.folders);
     QString why;
-    current() = connected(password, why, needsPassword);
+    current() = connected(s, password, why, needsPassword);
     if (current()) {
         ArchiveHome::install(current().get());
         ArchiveHome::setDocumentsFolder(s.folders);
@@ -197,6 +197,15 @@ PgHome::Server::Progress linesTo(QTextStream &out)
         out.flush();
     };
 }
+// For the commands: the server Archivi.ini names, or nothing once `err` has been told why.
+std::unique_ptr<PgHome::Server> connectedOrSaid(QTextStream &err)
+{
+    QString why;
+    auto server = connected(ArchiveHome::readSettings(), QString(), why, nullptr);
+    if (!server)
+        err << why << "\n";
+    return server;
+}
 } // namespace
 
 int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -205,14 +214,11 @@ int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         err << "Uso: lunaresca --carica-server\n";
         return 2;
     }
-    QString why;
-    const auto server = connected(QString(), why, nullptr);
-    if (!server) {
-        err << why << "\n";
+    const auto server = connectedOrSaid(err);
+    if (!server)
         return 1;
-    }
     const QString folder = ProgramFolder::path();
-    why = server->load(folder, archives(), wholeFiles(folder), linesTo(out));
+    const QString why = server->load(folder, archives(), wholeFiles(folder), linesTo(out));
     if (!why.isEmpty()) {
         err << why << "\nNiente è stato caricato.\n";
         return 1;
@@ -237,13 +243,10 @@ int runUnloadCommand(const QStringList &args, QTextStream &out, QTextStream &err
             err << "La cartella " << target << " contiene già " << a.name << ": scegliere una cartella vuota.\n";
             return 2;
         }
-    QString why;
-    const auto server = connected(QString(), why, nullptr);
-    if (!server) {
-        err << why << "\n";
+    const auto server = connectedOrSaid(err);
+    if (!server)
         return 1;
-    }
-    why = server->unload(target, linesTo(out));
+    const QString why = server->unload(target, linesTo(out));
     if (!why.isEmpty()) {
         err << why << "\n";
         return 1;

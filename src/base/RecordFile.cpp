@@ -21,24 +21,21 @@ RecordFile::RecordFile(const QString &path, int recordSize, const QString &compa
     : RecordFile(path, recordSize, companionPath, companionSize, Seams())
 {}
 
-RecordFile::RecordFile(const QString &path, int recordSize, const Seams &seams) : m_seams(seams)
-{
-    m_main.path = path;
-    m_main.size = recordSize;
-    if (ArchiveHome::Server *server = ArchiveHome::server(); server && !ArchiveHome::storedName(path).isEmpty())
-        m_store = server->archive(ArchiveHome::storedName(path), recordSize, QString(), 0);
-}
+RecordFile::RecordFile(const QString &path, int recordSize, const Seams &seams)
+    : RecordFile(path, recordSize, QString(), 0, seams)
+{}
 
 RecordFile::RecordFile(const QString &path, int recordSize, const QString &companionPath, int companionSize,
                        const Seams &seams)
-    : RecordFile(path, recordSize, seams)
+    : m_seams(seams)
 {
+    m_main.path = path;
+    m_main.size = recordSize;
     m_extra.path = companionPath;
     m_extra.size = companionSize;
-    m_store.reset();
-    if (ArchiveHome::Server *server = ArchiveHome::server(); server && !ArchiveHome::storedName(path).isEmpty())
-        m_store = server->archive(ArchiveHome::storedName(path), recordSize, ArchiveHome::storedName(companionPath),
-                                  companionSize);
+    if (const QString stored = ArchiveHome::storedName(path); !stored.isEmpty())
+        m_store =
+            ArchiveHome::server()->archive(stored, recordSize, ArchiveHome::storedName(companionPath), companionSize);
 }
 
 RecordFile::~RecordFile() { close(); }

@@ -261,38 +261,38 @@ public:
                     return i + 1;
             return 0;
         };
+        // The next parameter's placeholder, after the archive, the position and the companion.
+        const auto bind = [&](const QString &value) {
+            values << value;
+            return "$" + QByteArray::number((extra ? 3 : 2) + values.size());
+        };
         for (const ArchiveHome::Condition &c : narrowing) {
             using Op = ArchiveHome::Condition::Op;
+            const int slot = slotOf(c.field, c.op != Op::Contains);
+            if (slot == 0)
+                continue;
+            const QByteArray column = "r.k" + QByteArray::number(slot);
             if (c.op == Op::Meets) {
-                const int in = slotOf(c.field, true), out = slotOf(c.until, true);
-                if (in == 0 || out == 0)
+                const int out = slotOf(c.until, true);
+                if (out == 0)
                     continue;
                 // Each part can use an index: round the days (leaving from the day before on,
                 // having arrived by the last), or either date among them (a stay the wrong way
                 // round), or a date that is no day.
-                const QByteArray a = "r.k" + QByteArray::number(in), b = "r.k" + QByteArray::number(out);
-                const int n = (extra ? 4 : 3) + int(values.size());
-                const QByteArray first = "$" + QByteArray::number(n), last = "$" + QByteArray::number(n + 1),
-                                 before = "$" + QByteArray::number(n + 2);
+                const QByteArray &a = column, b = "r.k" + QByteArray::number(out);
+                const QByteArray first = bind(dayText(c.day)), last = bind(dayText(c.lastDay)),
+                                 before = bind(dayText(c.day - 1));
                 where += " AND ((" + b + " >= " + before + " AND " + a + " <= " + last + ") OR " + a + " BETWEEN "
                          + first + " AND " + last + " OR " + b + " BETWEEN " + first + " AND " + last + " OR " + a
                          + " IS NULL OR " + b + " IS NULL)";
-                values << dayText(c.day) << dayText(c.lastDay) << dayText(c.day - 1);
-                continue;
-            }
-            for (int i = 0; i < m_typed.size(); ++i) {
-                if (!(m_typed[i].field == c.field) || m_typed[i].day != (c.op != Op::Contains))
-                    continue;
-                const QByteArray column = "r.k" + QByteArray::number(i + 1);
-                const QByteArray param = "$" + QByteArray::number((extra ? 4 : 3) + values.size());
+            } else if (c.op == Op::Contains) {
                 // As the searches test it: in the field, or in the field read without its
                 // apostrophes ("dagostino" finds "D'Agostino").
-                where += c.op == Op::Contains ? " AND (strpos(" + column + ", " + param + ") > 0 OR strpos(replace("
-                                                    + column + ", '''', ''), " + param + ") > 0)"
-                         : c.op == Op::DayAfter ? " AND " + column + " > " + param
-                                                : " AND " + column + " = " + param;
-                values << (c.op == Op::Contains ? QString::fromLatin1(c.folded) : dayText(c.day));
-                break;
+                const QByteArray param = bind(QString::fromLatin1(c.folded));
+                where += " AND (strpos(" + column + ", " + param + ") > 0 OR strpos(replace(" + column + ", '''', ''), "
+                         + param + ") > 0)";
+            } else {
+                where += " AND " + column + (c.op == Op::DayAfter ? " > " : " = ") + bind(dayText(c.day));
             }
         }
         const QByteArray sql = "SELECT r.pos, r.dati" + QByteArray(extra ? ", c.dati" : "") + " FROM record r"
