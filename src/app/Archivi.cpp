@@ -6,6 +6,7 @@
 #include "base/SafeFile.h"
 #include "care/HomeFiles.h"
 #include "compliance/InvoiceRegister.h"
+#include "guests/Allegati.h"
 #include "server/PgHome.h"
 
 #include <QDir>
@@ -61,6 +62,10 @@ QStringList wholeFiles(const QString &folder)
     for (const QString &n : QDir(QDir(folder).filePath(invoices)).entryList(QDir::Files, QDir::Name))
         if (n.endsWith(QLatin1String(".xml")) || n.endsWith(QLatin1String(".xml.scartato")))
             names << invoices + u'/' + n;
+    // The attached files, which the server keeps as whole files of the same names.
+    for (const QString &n : QDir(QDir(folder).filePath(Allegati::FolderName)).entryList(QDir::Files, QDir::Name))
+        if (Allegati::isBareName(n))
+            names << Allegati::storedName(n);
     return names;
 }
 

@@ -116,8 +116,8 @@ Server *server();
 // file lies directly in the program's folder, empty otherwise (the file is used as a file).
 QString storedName(const QString &path);
 
-// The folders of documents the operator drops in or keeps (the attachments, the per-guest
-// folders, the police portal's receipts): folders, never archives. In the program's folder; with
+// The folders of documents the operator drops in or keeps (the per-guest folders, the police
+// portal's receipts): folders, never archives. In the program's folder; with
 // the archives on a server, in the shared folder Archivi.ini names (Cartelle), so that every
 // workstation sees the same ones. `name` is the folder's name.
 QString documentsPath(const QString &name);

@@ -124,10 +124,12 @@ QList<QStringList> lockedGroups()
 }
 
 // A file of the program's folder that the home keeps: on a server it is the server's, under
-// this same name, whatever lies in the folder.
+// this same name, whatever lies in the folder. The invoices and the attached files in their
+// folders too: a backup of a folder restored onto a server puts them there.
 bool keptByHome(const QString &path)
 {
-    return !path.contains(u'/') && (HomeFiles::archiveSize(path) > 0 || HomeFiles::isWholeFile(path));
+    return (!path.contains(u'/') && (HomeFiles::archiveSize(path) > 0 || HomeFiles::isWholeFile(path)))
+           || HomeFiles::isFolderFile(path);
 }
 
 // What the folder still holds of the data that now lives on the server (the files it was loaded
@@ -524,6 +526,12 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
     if (server) {
         contents.files.removeIf([&](const QString &f) { return leftOnTheFolder(f) || snapshot.contains(f); });
         contents.files = fromHome + contents.files;
+        // The server's invoices and attached files lie in their folders, as a folder's backup has them.
+        for (const QString &name : fromHome)
+            if (const QString folder = name.section(u'/', 0, 0);
+                name.contains(u'/') && !contents.folders.contains(folder))
+                contents.folders << folder;
+        contents.folders.sort();
     }
     const QSet<QString> homeNames(fromHome.cbegin(), fromHome.cend());
     QList<Entry> entries;
@@ -562,7 +570,8 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
         return failed(target, QStringLiteral("La copia non si può scrivere (%1).").arg(why));
     };
     for (const QString &folder : contents.folders) {
-        if (!add(folder, true, QByteArray(), QFileInfo(inRoot(folder)).lastModified()))
+        const QFileInfo there(inRoot(folder));
+        if (!add(folder, true, QByteArray(), there.exists() ? there.lastModified() : when))
             return writeFailed();
         entries << Entry{folder, true, 0, QByteArray()};
     }

@@ -2,10 +2,13 @@
 
 #include "calendars/AgencyFile.h"
 #include "compliance/InvoiceRegister.h"
+#include "guests/Allegati.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
+
+#include <QFileInfo>
 
 namespace HomeFiles {
 
@@ -31,6 +34,15 @@ bool isWholeFile(const QString &name)
 {
     return (name.endsWith(QLatin1String(".ini")) && name != HomeSettingsName) || name.endsWith(QLatin1String(".lst"))
            || name == PasswordStoreName;
+}
+
+bool isFolderFile(const QString &name)
+{
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash < 0 || name.indexOf(u'/', slash + 1) >= 0 || slash == name.size() - 1)
+        return false;
+    const QString folder = name.left(slash);
+    return folder == QFileInfo(InvoiceRegister::folder()).fileName() || folder == Allegati::FolderName;
 }
 
 } // namespace HomeFiles

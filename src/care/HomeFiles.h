@@ -24,5 +24,8 @@ inline const QString HomeSettingsName = QStringLiteral("Archivi.ini");
 // A whole file that the home keeps with the archives: a settings file (*.ini but Archivi.ini),
 // the price list (*.lst) or the password store.
 bool isWholeFile(const QString &name);
+// A file the home keeps in one of its folders, under the folder's name: an issued invoice
+// ("Fatture_Elettroniche/...") or an attached file ("Documenti_Allegati/..."), lying directly in it.
+bool isFolderFile(const QString &name);
 
 } // namespace HomeFiles

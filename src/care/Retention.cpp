@@ -14,7 +14,6 @@
 #include "records/Visita.h"
 #include "records/VisitaExtra.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -300,8 +299,7 @@ QStringList deleteAttachments(const QList<Attachment> &list)
             failed << a.file;
             continue;
         }
-        const QString path = Allegati::folderPath() + a.file;
-        if (QFile::exists(path) && !QFile::remove(path))
+        if (!Allegati::remove(a.file))
             failed << a.file;
     }
     guests.close();

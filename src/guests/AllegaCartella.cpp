@@ -1,6 +1,5 @@
 #include "guests/AllegaCartella.h"
 
-#include "base/SafeFile.h"
 #include "base/Text.h"
 #include "guests/Allegati.h"
 #include "platform/FileDialog.h"
@@ -152,7 +151,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int k)
     }
     const QString previous = m_file[k]->text();
     m_file[k]->setText(name);
-    if (!SafeFile::makeFolder(Allegati::folderPath())) {
+    if (!Allegati::prepare()) {
         m_file[k]->setText(previous);
         Msg::warning(kNotCopied, this);
         return;
@@ -160,7 +159,7 @@ void TfrmAllegaCartella::btnSfogliaClick(int k)
     // The folder's own file chosen again is already attached: copying it over itself would lose it.
     if (Allegati::isFolderFile(chosen, name))
         return;
-    if (QFileInfo::exists(Allegati::folderPath() + name)
+    if (Allegati::exists(name)
         && !Msg::question(QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con "
                                          "lo stesso nome.\n\r\n\rSi vuole sovrascrivere il file esistente?"),
                           this))
@@ -178,7 +177,13 @@ void TfrmAllegaCartella::btnApriClick(int k)
         Msg::warning(kNotOpened, this);
         return;
     }
-    TMisc::Open(u'"' + Allegati::folderPath() + name + u'"');
+    QString why;
+    const QString path = Allegati::openable(name, &why);
+    if (path.isEmpty()) {
+        Msg::warning(QStringLiteral("Attenzione: il file allegato %1 non si può aprire (%2).").arg(name, why), this);
+        return;
+    }
+    TMisc::Open(u'"' + path + u'"');
 }
 
 void TfrmAllegaCartella::imgCancellaClick(int k) { m_file[k]->clear(); }

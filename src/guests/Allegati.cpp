@@ -1,6 +1,7 @@
 #include "guests/Allegati.h"
 
 #include "base/ArchiveHome.h"
+#include "base/RecordFile.h"
 #include "base/Cp1252.h"
 #include "base/ProgramFolder.h"
 #include "base/SafeFile.h"
@@ -8,10 +9,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace Allegati {
 
-QString folderPath() { return ArchiveHome::documentsPath(FolderName) + u'/'; }
+namespace {
+
+// The copies the desktop opens on a server: one folder for the program's run, removed when it
+// ends, since the server keeps the files that count.
+QString copiesFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Lunaresca_Allegati_XXXXXX"));
+    return dir.isValid() ? dir.path() : QString();
+}
+
+} // namespace
+
+QString folderPath() { return ProgramFolder::file(FolderName) + u'/'; }
+
+QString storedName(const QString &name) { return FolderName + u'/' + name; }
 
 QString guestFolderPath(const QString &position)
 {
@@ -42,8 +58,66 @@ bool fitsRecord(const QString &name)
     return true;
 }
 
+bool prepare() { return ArchiveHome::server() || SafeFile::makeFolder(folderPath()); }
+
+bool exists(const QString &name)
+{
+    if (!isBareName(name))
+        return false;
+    // The names only: an attached scan is not fetched to be counted.
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        try {
+            return server->fileNames(storedName(name)).contains(storedName(name));
+        } catch (const ArchiveError &) {
+            return false;
+        }
+    }
+    return QFileInfo(folderPath() + name).isFile();
+}
+
+QString openable(const QString &name, QString *why)
+{
+    if (!isBareName(name)) {
+        *why = QStringLiteral("il nome non è di un file allegato");
+        return QString();
+    }
+    ArchiveHome::Server *server = ArchiveHome::server();
+    if (!server)
+        return folderPath() + name;
+    bool found = false;
+    const std::optional<QByteArray> bytes = server->readFile(storedName(name), why, &found);
+    if (!bytes)
+        return QString();
+    if (!found) {
+        *why = QStringLiteral("il file non c'è sul server");
+        return QString();
+    }
+    const QString folder = copiesFolder();
+    const QString copy = QDir(folder).filePath(name);
+    if (folder.isEmpty() || !SafeFile::writeWhole(copy, *bytes)) {
+        *why = QStringLiteral("la copia nella cartella temporanea non si può scrivere");
+        return QString();
+    }
+    return copy;
+}
+
+bool remove(const QString &name)
+{
+    if (!isBareName(name))
+        return false;
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        QString why;
+        return server->removeFile(storedName(name), &why);
+    }
+    const QString path = folderPath() + name;
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
 bool isFolderFile(const QString &source, const QString &name)
 {
+    // A server's file is never one the operator can choose from a folder.
+    if (ArchiveHome::server())
+        return false;
     const QString here = QFileInfo(folderPath() + name).canonicalFilePath();
     return !here.isEmpty() && here == QFileInfo(source).canonicalFilePath();
 }
@@ -54,6 +128,19 @@ Copy copyIn(const QString &source, const QString &name)
         return Copy::Failed;
     if (isFolderFile(source, name))
         return Copy::AlreadyThere;
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return Copy::Failed;
+        const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return Copy::Failed;
+        QString why;
+        return server->rewriteFile(
+                   storedName(name), [&](const QByteArray &) { return std::optional<QByteArray>(bytes); }, &why)
+                   ? Copy::Copied
+                   : Copy::Failed;
+    }
     const QString target = folderPath() + name;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))

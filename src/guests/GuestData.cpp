@@ -263,8 +263,7 @@ Collected collect(qint64 card, const QDateTime &now)
         const QString file = g.get(C::File(n)).trimmed();
         if (file.isEmpty())
             continue;
-        const QString path = Allegati::folderPath() + file;
-        const bool there = Allegati::isBareName(file) && QFileInfo(path).isFile();
+        const bool there = Allegati::exists(file);
         files.append(QJsonObject{{QStringLiteral("File"), QStringLiteral("Documenti_Allegati/") + file},
                                  {QStringLiteral("Descrizione"), g.get(C::DescFile(n)).trimmed()},
                                  {QStringLiteral("Presente"), there}});

@@ -84,12 +84,12 @@ void fillFolder(const TempProgramFolder &dir)
     dir.write(QStringLiteral("Struttura.ini"), "[Struttura]\r\nDenominazione=Hotel Sole\r\n");
     dir.write(QStringLiteral("unins000.dll"), "[x]\r\ny=z\r\n");
     dir.write(QStringLiteral("Registro_Fatture.pro"), QByteArray(512, 'F'));
-    writeFile(root + QStringLiteral("/Fatture_Elettroniche/IT01234567890_00001.xml"), "<fattura/>");
+    dir.write(QStringLiteral("Fatture_Elettroniche/IT01234567890_00001.xml"), "<fattura/>");
     QByteArray scan(300 * 1024, Qt::Uninitialized);
     QRandomGenerator gen(39);
     for (char &c : scan)
         c = char(gen.bounded(256));
-    writeFile(root + QStringLiteral("/Documenti_Allegati/Carta d'identità Rossi.jpg"), scan);
+    dir.write(QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg"), scan);
     writeFile(root + QStringLiteral("/Cliente_3/nota.txt"), "");
     QDir().mkpath(root + QStringLiteral("/Ricevute_Alloggiati"));
     writeFile(root + QStringLiteral("/lunaresca"), "ELF program");
@@ -110,8 +110,12 @@ QMap<QString, QByteArray> dataOf(const TempProgramFolder &dir)
     if (PgHome::Server *server = dir.server()) {
         for (const QString &name : server->archiveNames())
             files.insert(name, server->archiveBytes(name));
-        for (const QString &name : server->fileNames(QString()))
+        for (const QString &name : server->fileNames(QString())) {
             files.insert(name, server->readFile(name, nullptr).value_or(QByteArray()));
+            // "Fatture_Elettroniche/..." is a file in a folder of the program's folder.
+            if (name.contains(u'/'))
+                files.insert(name.section(u'/', 0, 0) + u'/', QByteArray());
+        }
     }
     return files;
 }
@@ -262,7 +266,7 @@ void TestBackup::restoreOverALiveFolderKeepsTheStateItReplaced()
     // Work after the backup: a card changed, a new attachment, a journal left by a dead save.
     const QByteArray changed = generation(kCard, 5).repeated(kCards);
     dir.write(QStringLiteral("Clienti.pro"), changed);
-    writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
+    dir.write(QStringLiteral("Documenti_Allegati/Passaporto.pdf"), "%PDF new");
     // Work the server's home has and the backup has not: another archive, another settings file.
     if (dir.server()) {
         dir.write(QStringLiteral("Calendari_Esterni.pro"), QByteArray(448, 'C'));
@@ -352,6 +356,12 @@ void TestBackup::serverBackupRestoresIntoAFolderAndBack()
     QCOMPARE(now.keys(), expected.keys());
     QCOMPARE(now, expected);
     QCOMPARE(readFile(other.file(QStringLiteral("Registro.pro"))), QByteArray("old folder copy"));
+    // The invoices and the attached files go onto the server, where every workstation reads them.
+    for (const QString &name : {QStringLiteral("Fatture_Elettroniche/IT01234567890_00001.xml"),
+                               QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg")}) {
+        QVERIFY2(other.server()->fileNames(name).contains(name), qPrintable(name));
+        QVERIFY2(!QFile::exists(other.file(name)), qPrintable(name));
+    }
     // The work it replaced is kept aside, with the server's archives in it.
     const Backup::Outcome aside = Backup::verify(ontoServer.setAside);
     QVERIFY(listedFiles(aside).contains(QStringLiteral("Calendari_Esterni.pro")));
@@ -535,7 +545,7 @@ void TestBackup::restoreOntoTheServerIsAllOrNothing()
     const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 0);
     QVERIFY2(o.ok, qPrintable(o.message));
     dir.write(QStringLiteral("Clienti.pro"), generation(kCard, 5).repeated(kCards));
-    writeFile(dir.file(QStringLiteral("Documenti_Allegati/Passaporto.pdf")), "%PDF new");
+    dir.write(QStringLiteral("Documenti_Allegati/Passaporto.pdf"), "%PDF new");
     const QMap<QString, QByteArray> before = dataOf(dir);
     // The server refuses the password store, which the restore puts back after the archives.
     PGresult *refuse = PQexec(dir.server()->connection(),

@@ -253,8 +253,8 @@ void TestRetention::oldAttachmentsListedAndDeleted()
     QCOMPARE(old[0].guest, QStringLiteral("Rossi Anna"));
 
     QCOMPARE(Retention::deleteAttachments(old), QStringList{QStringLiteral("../Struttura.ini")});
-    QVERIFY(!QFile::exists(dir.file(QStringLiteral("Documenti_Allegati/doc_rossi.jpg"))));
-    QVERIFY(QFile::exists(dir.file(QStringLiteral("Documenti_Allegati/doc_verdi.jpg"))));
+    QVERIFY(!dir.exists(QStringLiteral("Documenti_Allegati/doc_rossi.jpg")));
+    QVERIFY(dir.exists(QStringLiteral("Documenti_Allegati/doc_verdi.jpg")));
     QCOMPARE(dir.read(QStringLiteral("Struttura.ini")), QByteArray("[Struttura]\r\n"));
     const QByteArray now = dir.read(QStringLiteral("Clienti.pro"));
     QVERIFY(TextField::read(now.constData(), C::File(1)).isEmpty());

@@ -53,6 +53,11 @@ private:
     void onAttachScreen(const std::function<void(TfrmAllegaCartella *)> &work);
     QString source(const QString &name, const QByteArray &bytes);
     QString attached(const QString &name) const { return dir->file(Allegati::FolderName + u'/' + name); }
+    // The attached file's bytes, in either home.
+    QByteArray kept(const QString &name) const { return dir->read(Allegati::FolderName + u'/' + name); }
+    // The desktop was handed the attached file `name` holding `bytes`: the folder's own file, or
+    // on a server a copy of it.
+    void checkOpened(const QString &name, const QByteArray &bytes);
     QByteArray readFile(const QString &path) const;
     TempProgramFolder *dir = nullptr;
     QTemporaryDir *elsewhere = nullptr;
@@ -109,6 +114,16 @@ QByteArray TestAllegati::readFile(const QString &path) const
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestAllegati::checkOpened(const QString &name, const QByteArray &bytes)
+{
+    QCOMPARE(shell->targets.size(), 1);
+    const QString target = shell->targets.first();
+    if (!dir->server())
+        QCOMPARE(target, u'"' + attached(name) + u'"');
+    QVERIFY(target.startsWith(u'"') && target.endsWith(u'/' + name + u'"'));
+    QCOMPARE(readFile(target.mid(1, target.size() - 2)), bytes);
 }
 
 void TestAllegati::onAttachScreen(const std::function<void(TfrmAllegaCartella *)> &work)
@@ -194,15 +209,16 @@ void TestAllegati::newCardAttachesAndSaves()
     });
     QCOMPARE(msgs->count(), 0);
     QCOMPARE(captions, QStringList(2, QStringLiteral("Selezionare il file da allegare:")));
-    QCOMPARE(shell->targets, QStringList{u'"' + dir->path()
-                                         + QStringLiteral("/Documenti_Allegati/Carta identità Bianchi Giulia.pdf\"")});
-    QCOMPARE(readFile(attached(QStringLiteral("Carta identità Bianchi Giulia.pdf"))), scan);
-    QCOMPARE(readFile(attached(QStringLiteral("scan.fronte.retro.jpg"))), photo);
+    checkOpened(QStringLiteral("Carta identità Bianchi Giulia.pdf"), scan);
+    QCOMPARE(kept(QStringLiteral("Carta identità Bianchi Giulia.pdf")), scan);
+    QCOMPARE(kept(QStringLiteral("scan.fronte.retro.jpg")), photo);
     QCOMPARE(readFile(first), scan);
     // Kept from other users of the machine.
-    QCOMPARE(QFileInfo(dir->file(Allegati::FolderName)).permissions() & 0x0777, QFileDevice::Permissions(0x0770));
-    QCOMPARE(QFileInfo(attached(QStringLiteral("scan.fronte.retro.jpg"))).permissions() & 0x0777,
-             QFileDevice::Permissions(0x0660));
+    if (!dir->server()) {
+        QCOMPARE(QFileInfo(dir->file(Allegati::FolderName)).permissions() & 0x0777, QFileDevice::Permissions(0x0770));
+        QCOMPARE(QFileInfo(attached(QStringLiteral("scan.fronte.retro.jpg"))).permissions() & 0x0777,
+                 QFileDevice::Permissions(0x0660));
+    }
 
     QCOMPARE(card->lblFile01->text(), QStringLiteral("Carta identità Bianchi Giulia.pdf"));
     QCOMPARE(card->lblDesc01->text(), QStringLiteral("Carta d'identità, fronte e retro"));
@@ -255,7 +271,7 @@ void TestAllegati::overwriteQuestion()
     QCOMPARE(msgs->count(), 1);
     QCOMPARE(msgs->lastKind(), Msg::Kind::Question);
     QCOMPARE(msgs->lastText(), kOverwrite);
-    QCOMPARE(readFile(attached(QStringLiteral("ricevuta 12.pdf"))),
+    QCOMPARE(kept(QStringLiteral("ricevuta 12.pdf")),
              answer ? QByteArray("nuova ricevuta") : QByteArray("di un altro cliente"));
     // Either way the slot names the file of that name in the folder.
     QCOMPARE(card->lblFile02->text(), QStringLiteral("ricevuta 12.pdf"));
@@ -279,7 +295,7 @@ void TestAllegati::freeingKeepsDescriptionAndFile()
     });
     QCOMPARE(card->lblFile01->text(), QString());
     QCOMPARE(card->lblDesc01->text(), QStringLiteral("Contratto di soggiorno"));
-    QCOMPARE(readFile(attached(QStringLiteral("contratto.pdf"))), QByteArray("firmato"));
+    QCOMPARE(kept(QStringLiteral("contratto.pdf")), QByteArray("firmato"));
     QTest::mouseClick(card->cmdSalva, Qt::LeftButton);
     const QByteArray r = dir->read(QStringLiteral("Clienti.pro"));
     QCOMPARE(r.mid(ClienteField::File(1).offset, 1), QByteArray(1, '\0'));
@@ -302,7 +318,7 @@ void TestAllegati::annullaKeepsTheCard()
     QCOMPARE(card->lblFile01->text(), QStringLiteral("prima.pdf"));
     QCOMPARE(card->lblDesc01->text(), QStringLiteral("Prima descrizione"));
     // The copy already made stays in the folder.
-    QCOMPARE(readFile(attached(QStringLiteral("seconda.pdf"))), QByteArray("seconda"));
+    QCOMPARE(kept(QStringLiteral("seconda.pdf")), QByteArray("seconda"));
 }
 
 void TestAllegati::cancelledDialogChangesNothing()
@@ -331,6 +347,8 @@ void TestAllegati::failedCopies_data()
 void TestAllegati::failedCopies()
 {
     QFETCH(QString, failure);
+    if (failure != QLatin1String("vanished"))
+        FOLDER_ONLY();
     QString doc = source(QStringLiteral("documento.pdf"), "contenuto");
     if (failure == QLatin1String("vanished"))
         QFile::remove(doc);
@@ -352,11 +370,13 @@ void TestAllegati::failedCopies()
                             "\n\r\n\rAccertarsi che il file scelto esista ancora e di possedere i privilegi di "
                             "scrittura nella cartella di installazione del programma."));
     QCOMPARE(card->lblFile01->text(), QStringLiteral("precedente.pdf"));
-    QVERIFY(!QFileInfo(attached(QStringLiteral("documento.pdf"))).isFile());
+    QVERIFY(dir->server() ? !dir->exists(Allegati::FolderName + QStringLiteral("/documento.pdf"))
+                          : !QFileInfo(attached(QStringLiteral("documento.pdf"))).isFile());
 }
 
 void TestAllegati::shortWriteKeepsTheFormerFile()
 {
+    FOLDER_ONLY();
     QDir().mkpath(dir->file(Allegati::FolderName));
     dir->write(Allegati::FolderName + QStringLiteral("/grande.bin"), "la copia precedente");
     const QByteArray big(3 << 20, '\x42');
@@ -381,13 +401,14 @@ void TestAllegati::shortWriteKeepsTheFormerFile()
     QCOMPARE(msgs->count(), 2);
     QCOMPARE(msgs->messages.at(0).kind, Msg::Kind::Question);
     QCOMPARE(msgs->lastKind(), Msg::Kind::Warning);
-    QCOMPARE(readFile(attached(QStringLiteral("grande.bin"))), QByteArray("la copia precedente"));
+    QCOMPARE(kept(QStringLiteral("grande.bin")), QByteArray("la copia precedente"));
     QCOMPARE(QDir(dir->file(Allegati::FolderName)).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("grande.bin")});
 }
 
 void TestAllegati::folderFileChosenAgainIsKept()
 {
+    FOLDER_ONLY();
     QDir().mkpath(dir->file(Allegati::FolderName));
     dir->write(Allegati::FolderName + QStringLiteral("/già qui.pdf"), "unico esemplare");
     onAttachScreen([&](TfrmAllegaCartella *d) {
@@ -398,7 +419,7 @@ void TestAllegati::folderFileChosenAgainIsKept()
     });
     // No question: replacing the file by itself would have emptied it.
     QCOMPARE(msgs->count(), 0);
-    QCOMPARE(readFile(attached(QStringLiteral("già qui.pdf"))), QByteArray("unico esemplare"));
+    QCOMPARE(kept(QStringLiteral("già qui.pdf")), QByteArray("unico esemplare"));
     QCOMPARE(card->lblFile01->text(), QStringLiteral("già qui.pdf"));
 }
 
@@ -413,8 +434,8 @@ void TestAllegati::doubleDotsInANameAreAttached()
         QTest::mouseClick(d->btnApplica, Qt::LeftButton);
     });
     QCOMPARE(msgs->count(), 0);
-    QCOMPARE(readFile(attached(QStringLiteral("Fattura..pdf"))), QByteArray("fattura"));
-    QCOMPARE(shell->targets, QStringList{u'"' + dir->path() + QStringLiteral("/Documenti_Allegati/Fattura..pdf\"")});
+    QCOMPARE(kept(QStringLiteral("Fattura..pdf")), QByteArray("fattura"));
+    checkOpened(QStringLiteral("Fattura..pdf"), "fattura");
     QCOMPARE(card->lblFile02->text(), QStringLiteral("Fattura..pdf"));
 }
 

@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
 #include "base/RecordList.h"
+#include "base/SafeFile.h"
 #include "bookings/BookingSearch.h"
 #include "bookings/DailyLists.h"
 #include "compliance/Istat.h"
@@ -252,6 +253,9 @@ private slots:
         from.write(QStringLiteral("Fatture_Elettroniche/IT01234567897_00001.xml"), "<FatturaElettronica/>\n");
         from.write(QStringLiteral("Fatture_Elettroniche/IT01234567897_00002.xml.scartato"), "<rotto");
         from.write(QStringLiteral("Fatture_Elettroniche/.IT01234567897_00003.xml.tmp"), "<met");
+        // The attached files go onto the server too.
+        QVERIFY(QDir(from.dir.path()).mkdir(QStringLiteral("Documenti_Allegati")));
+        from.write(QStringLiteral("Documenti_Allegati/Passaporto Rossi.pdf"), QByteArray("%PDF\0\xfe", 6));
         const QByteArray db = newDatabase();
         from.pointAt(m_cluster.path(), db);
 
@@ -259,6 +263,7 @@ private slots:
         QCOMPARE(load.exitCode, 0);
         QVERIFY2(load.out.contains(QStringLiteral("Clienti.pro: 3 record")), qPrintable(load.out));
         QVERIFY(!load.out.contains(QStringLiteral("Conto.xls")));
+        QVERIFY2(load.out.contains(QStringLiteral("Documenti_Allegati/Passaporto Rossi.pdf: 6 byte")), qPrintable(load.out));
         // A second load never mixes two folders.
         ProgramRun again = ProgramRun::of(from.program, {QStringLiteral("--carica-server")});
         QCOMPARE(again.exitCode, 1);
@@ -273,7 +278,7 @@ private slots:
         for (const char *name :
              {"Clienti.pro", "Clienti_Extra.pro", "Registro.pro", "Registro_Extra.pro", "Registro_Fatture.pro",
               "Struttura.ini", "Prodotti_e_Servizi.lst", "unins000.dll", "Fatture_Elettroniche/IT01234567897_00001.xml",
-              "Fatture_Elettroniche/IT01234567897_00002.xml.scartato"}) {
+              "Fatture_Elettroniche/IT01234567897_00002.xml.scartato", "Documenti_Allegati/Passaporto Rossi.pdf"}) {
             QFile f(out + u'/' + QLatin1String(name));
             QVERIFY2(f.open(QIODevice::ReadOnly), name);
             QVERIFY2(f.readAll() == from.read(QString::fromLatin1(name)), name);
@@ -438,9 +443,29 @@ private slots:
         };
         pointAt(share.path());
         QCOMPARE(Archivi::setUp(), QString());
-        QCOMPARE(Allegati::folderPath(), share.path() + QStringLiteral("/Documenti_Allegati/"));
         QCOMPARE(Allegati::guestFolderPath(QStringLiteral("7")), share.path() + QStringLiteral("/Cliente_7"));
         QCOMPARE(Receipts::folder(), share.path() + QStringLiteral("/Ricevute_Alloggiati"));
+        // The attached files are the server's: kept whole, opened from a copy, removed there.
+        QTemporaryDir chosen;
+        const QString scan = chosen.filePath(QStringLiteral("Carta identità.jpg"));
+        QVERIFY(SafeFile::writeWhole(scan, QByteArray("scansione\0\xff", 11)));
+        QVERIFY(Allegati::prepare());
+        QCOMPARE(Allegati::copyIn(scan, QStringLiteral("Carta identità.jpg")), Allegati::Copy::Copied);
+        QVERIFY(Allegati::exists(QStringLiteral("Carta identità.jpg")));
+        QVERIFY(!Allegati::exists(QStringLiteral("Carta")));
+        QString why;
+        const QString copy = Allegati::openable(QStringLiteral("Carta identità.jpg"), &why);
+        QVERIFY2(!copy.isEmpty(), qPrintable(why));
+        QVERIFY(!copy.startsWith(share.path()) && !copy.startsWith(m_folder.path()));
+        QFile opened(copy);
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QCOMPARE(opened.readAll(), QByteArray("scansione\0\xff", 11));
+        QVERIFY(Allegati::openable(QStringLiteral("manca.pdf"), &why).isEmpty());
+        QCOMPARE(why, QStringLiteral("il file non c'è sul server"));
+        QVERIFY(Allegati::remove(QStringLiteral("Carta identità.jpg")));
+        QVERIFY(!Allegati::exists(QStringLiteral("Carta identità.jpg")));
+        QVERIFY(!QFileInfo::exists(share.filePath(QStringLiteral("Documenti_Allegati"))));
+        QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("Documenti_Allegati"))));
         Archivi::tearDown();
         QCOMPARE(Allegati::folderPath(), m_folder.filePath(QStringLiteral("Documenti_Allegati/")));
         pointAt(share.filePath(QStringLiteral("manca")));

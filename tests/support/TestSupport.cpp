@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -56,7 +57,8 @@ int sizeOf(const QString &name)
 
 bool kept(const QString &name)
 {
-    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || name.startsWith(QLatin1String("Fatture_Elettroniche/"));
+    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || name.startsWith(QLatin1String("Fatture_Elettroniche/"))
+           || name.startsWith(QLatin1String("Documenti_Allegati/"));
 }
 
 } // namespace
@@ -149,6 +151,7 @@ void TempProgramFolder::write(const QString &name, const QByteArray &bytes) cons
         return;
     }
     // A fixture that could not be written would let a test pass on a folder it never set up.
+    QDir().mkpath(QFileInfo(file(name)).path());
     QFile f(file(name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         QTest::qFail(
