@@ -24,6 +24,9 @@ public:
         : std::runtime_error(what.toStdString()), m_kind(kind)
     {}
     Kind kind() const { return m_kind; }
+    // The server's reason, to be told as it is; empty for a failure of the folder, which the
+    // screen tells with its access message.
+    QString reason() const { return m_kind == Kind::Server ? QString::fromStdString(what()) : QString(); }
 
 private:
     Kind m_kind;

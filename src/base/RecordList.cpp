@@ -379,8 +379,9 @@ Gathered gather(const Source &source)
                 return true;
             },
             source.narrowing);
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         g.complete = false;
+        g.reason = e.reason();
     }
     sortLines(g.lines);
     return g;

@@ -122,6 +122,7 @@ struct Source {
 struct Gathered {
     QStringList lines;    // in list order
     bool complete = true; // false: the archive failed; lines hold what was read before
+    QString reason = {};  // then the server's reason, when it was the server (ArchiveError::reason)
 };
 
 // One pass over the archive, opened for reading only (created empty when missing where the

@@ -440,8 +440,8 @@ bool TfrmArrivo::openParty(qint64 booking)
     std::vector<Person> rows;
     try {
         rows = Arrivals::readParty(booking, s);
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return false;
     }
     if (rows.empty())
@@ -760,8 +760,8 @@ void TfrmArrivo::takeKnownGuest(qint64 card)
     TClienteExtra x;
     try {
         Arrivals::readCard(card, c, x);
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     namespace C = ClienteField;

@@ -58,8 +58,8 @@ void DeskMarks::showState()
             f.readCompanion(n, x.bytes.data());
             text = QStringLiteral("Stato: ") + Arrivals::stateText(x);
         }
-    } catch (const ArchiveError &) {
-        text = Msg::accessText();
+    } catch (const ArchiveError &e) {
+        text = Msg::accessText(e);
     }
     m_label->setText(text);
 }
@@ -73,8 +73,8 @@ bool DeskMarks::mark()
             return false;
         }
         Arrivals::setState(n, m_state, Clock::current());
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), m_screen);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), m_screen);
         return false;
     }
     showState();

@@ -45,8 +45,8 @@ void TfrmEntratiOggi::btnArrivoClick()
     qint64 n = 0;
     try {
         n = marks->selected();
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     auto *arrivo = new TfrmArrivo(this);

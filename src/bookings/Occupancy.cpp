@@ -354,6 +354,7 @@ Plan read(const QString &path, const QStringList &listedRooms, const QString &co
     Builder b;
     b.listRooms(listedRooms);
     bool complete = true;
+    QString reason;
     try {
         RecordFile f(path, TVisita::Size, companion, TVisitaExtra::Size);
         f.open();
@@ -362,8 +363,9 @@ Plan read(const QString &path, const QStringList &listedRooms, const QString &co
             b.add(s);
             return true;
         });
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         complete = false;
+        reason = e.reason();
     }
     bool agenciesRead = true;
     if (!agencies.isEmpty()) {
@@ -376,6 +378,7 @@ Plan read(const QString &path, const QStringList &listedRooms, const QString &co
     }
     Plan plan = b.finish();
     plan.complete = complete;
+    plan.reason = reason;
     plan.agenciesRead = agenciesRead;
     return plan;
 }

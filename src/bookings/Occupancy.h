@@ -93,6 +93,7 @@ struct Plan {
     std::vector<qint64> invalid;
     // False when the register failed part way; what was read before stays.
     bool complete = true;
+    QString reason = {}; // then the server's reason, when it was the server
 
     // The agencies' labels as their feeds name them, each once (A-Z folded), in the order met.
     QStringList agencies;

@@ -773,8 +773,8 @@ void TfrmRegistro::impCapoClick()
     QList<BookingHeads::Head> heads;
     try {
         heads = BookingHeads::arrivingOn(*day);
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     // The card itself is no head of its own.

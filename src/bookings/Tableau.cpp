@@ -522,7 +522,7 @@ void TfrmTableau::refresh()
     showAgencies();
     showFetchState();
     if (!m_plan.complete)
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(m_plan.reason), this);
     else if (!m_plan.agenciesRead)
         Msg::warning(QStringLiteral("Attenzione: il sistema non permette di leggere le prenotazioni delle agenzie "
                                     "(%1): il tableau mostra soltanto quelle del registro.")
@@ -772,8 +772,8 @@ void TfrmTableau::markStay(qsizetype stay, Stays::Stay::Desk desk)
     try {
         for (qint64 position : positions)
             Arrivals::setState(position, state, Clock::current());
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
     }
     refresh();
 }

@@ -122,9 +122,9 @@ void TfrmConservazione::btnAggiornaClick()
                                    "come sono.")
                         .arg(plan.undatedGuests);
         lblConteggio->setText(text);
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         m_attachments.clear();
-        lblConteggio->setText(Msg::accessText());
+        lblConteggio->setText(Msg::accessText(e));
     }
     for (const Retention::Attachment &a : m_attachments) {
         auto *item = new QTreeWidgetItem(lstAllegati);
@@ -142,8 +142,8 @@ void TfrmConservazione::btnAnonimizzaClick()
     Retention::Plan plan;
     try {
         plan = Retention::plan(shown(), m_today);
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     if (plan.guests.isEmpty() && plan.bookings.isEmpty()) {
@@ -175,8 +175,8 @@ void TfrmConservazione::btnAnonimizzaClick()
         }
         try {
             done = Retention::anonymise(shown(), m_today);
-        } catch (const ArchiveError &) {
-            Msg::error(Msg::accessText(), this);
+        } catch (const ArchiveError &e) {
+            Msg::error(Msg::accessText(e), this);
             btnAggiornaClick();
             return;
         }
@@ -205,8 +205,8 @@ void TfrmConservazione::btnEliminaAllegatiClick()
     QStringList failed;
     try {
         failed = Retention::deleteAttachments(m_attachments);
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         btnAggiornaClick();
         return;
     }

@@ -164,9 +164,9 @@ void TfrmFatture::refresh()
         Msg::information(notes.join(QStringLiteral("\n\n")), this);
     try {
         m_all = InvoiceRegister::read(InvoiceRegister::path());
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         m_all.clear();
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(e), this);
     }
     applySearch();
 }

@@ -160,7 +160,9 @@ void TfrmIstat::refresh()
     try {
         m_month = Istat::read(registroPath(), registroExtraPath(), year(), month());
         m_readable = true;
-    } catch (const ArchiveError &) {
+        m_reason.clear();
+    } catch (const ArchiveError &e) {
+        m_reason = e.reason();
         m_month = Istat::Month{year(), month(), {}, {}, {}};
         m_readable = false;
     }
@@ -321,7 +323,7 @@ void TfrmIstat::btnXmlClick()
         return;
     }
     if (!m_readable) {
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(m_reason), this);
         return;
     }
     // What the region would refuse is told before anything is written, and the operator decides.
@@ -346,8 +348,8 @@ void TfrmIstat::btnXmlClick()
     QList<RegionalUpload::Withdrawal> withdrawn;
     try {
         withdrawn = RegionalUpload::withdrawals(RegionalUpload::sentPath(), registroPath(), registroExtraPath());
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     const QString name = RegionalUpload::fileName(year(), month());

@@ -50,4 +50,5 @@ private:
     Istat::Summary m_summary;
     QList<Istat::Day> m_days;
     bool m_readable = true;
+    QString m_reason; // why not, when the archives' server said
 };

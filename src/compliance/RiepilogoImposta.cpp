@@ -247,10 +247,10 @@ void TfrmRiepilogoImposta::compute()
         const QDate year(first.year(), 1, 1);
         m_year = TouristTax::summarize(registroPath(), registroExtraPath(), r, municipality, year,
                                        year.addYears(1).addDays(-1));
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         m_summary = TouristTax::Summary{};
         m_year = TouristTax::Summary{};
-        notices << Msg::accessText();
+        notices << Msg::accessText(e);
     }
     notices << m_summary.warnings;
 

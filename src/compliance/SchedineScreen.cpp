@@ -264,7 +264,9 @@ void TfrmSchedine::recheck()
         ScreenKit::Busy busy;
         m_day = Schedine::select(m_date);
         m_readable = true;
-    } catch (const ArchiveError &) {
+        m_reason.clear();
+    } catch (const ArchiveError &e) {
+        m_reason = e.reason();
         m_day = Schedine::Day{m_date, {}, {}};
         m_readable = false;
     }
@@ -369,7 +371,7 @@ void TfrmSchedine::btnGeneraClick()
     // The file tells what the register holds now, not what was shown when the screen opened.
     recheck();
     if (!m_readable) {
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(m_reason), this);
         return;
     }
     std::vector<size_t> included;
@@ -419,7 +421,7 @@ void TfrmSchedine::btnInviaClick()
 {
     recheck();
     if (!m_readable) {
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(m_reason), this);
         return;
     }
     std::vector<size_t> todo = SchedineInvio::sendable(m_day, m_user);

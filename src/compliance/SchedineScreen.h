@@ -78,6 +78,7 @@ private:
     QDate m_date;
     Schedine::Day m_day;
     bool m_readable = true;
+    QString m_reason; // why not, when the archives' server said
     bool m_checked = false;
     QColor m_readyColour, m_leftOutColour;
     QHash<qint64, QString> m_portal;

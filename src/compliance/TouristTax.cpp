@@ -373,7 +373,8 @@ CardLine cardLine(qint64 card)
     try {
         tax = ofCard(registroPath(), registroExtraPath(), card, rules.rules,
                      structure ? structure->codComune : QString());
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
+        out.error = e.reason();
         return out;
     }
     if (tax.stays == 0) {
@@ -421,7 +422,8 @@ PartyTax partyOfCard(qint64 card)
             all.append(p);
             return true;
         });
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
+        out.error = e.reason();
         return out;
     }
     QList<qint64> owned;

@@ -70,7 +70,7 @@ struct CardLine {
     QString description; // "Imposta di soggiorno, 4 notti"
     QString amount;      // "30,00"
     QStringList warnings;
-    QString error; // RulesUnusable: what to tell
+    QString error; // RulesUnusable: what to tell; RegisterUnreadable: the server's reason, if any
 };
 CardLine cardLine(qint64 card);
 

@@ -490,8 +490,8 @@ void TfrmClienti::cmdDatiClienteClick()
             Msg::error(QStringLiteral("I dati del cliente non si possono scrivere: %1.").arg(why), this);
             return;
         }
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     } catch (const std::out_of_range &) {
         Msg::error(Msg::accessText(), this);
@@ -685,7 +685,7 @@ void TfrmClienti::cmdImpostaClick()
         Msg::error(tax.error, this);
         return;
     case Kind::RegisterUnreadable:
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(tax.error), this);
         return;
     case Kind::Line:
         break;
@@ -851,8 +851,8 @@ void TfrmClienti::cmdSoggiornoClick()
         for (qsizetype i = 0; i < all.size(); ++i)
             if (cards[i] != n && heads.contains(parties.headOf(all[i].position)))
                 party << all[i];
-    } catch (const ArchiveError &) {
-        Msg::error(Msg::accessText(), this);
+    } catch (const ArchiveError &e) {
+        Msg::error(Msg::accessText(e), this);
         return;
     }
     // The item each room's nights are usually charged with, as the structure's rooms list names it.

@@ -88,7 +88,7 @@ void TArchiveExportScreen::fill()
     }
     // An archive that cannot be read is said so, never passed off as an empty or a short one.
     if (!complete)
-        Msg::error(Msg::accessText(), this);
+        Msg::error(Msg::accessText(m_model->failure()), this);
 }
 
 void TArchiveExportScreen::cmdEsportaClick()

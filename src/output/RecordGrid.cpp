@@ -37,9 +37,10 @@ bool RecordGridModel::load(const QString &path, int recordSize)
             ++m_loaded;
             return true;
         });
-    } catch (const ArchiveError &) {
+    } catch (const ArchiveError &e) {
         // The rows read so far stay; the rest of the grid stays empty.
         complete = false;
+        m_failure = e.reason();
     }
     endResetModel();
     return complete;

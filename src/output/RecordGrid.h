@@ -32,6 +32,8 @@ public:
     bool load(const QString &path, int recordSize);
     // Rows read; less than rowCount() when the archive failed part way.
     qsizetype loadedRows() const { return m_loaded; }
+    // Why the last load failed, when its archive's server said (ArchiveError::reason).
+    QString failure() const { return m_failure; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -53,6 +55,7 @@ private:
     QList<Column> m_columns;
     qsizetype m_rows = 0;
     qsizetype m_loaded = 0;
+    QString m_failure;
     // The fields of every loaded row back to back; row r, field c (0-based) runs from
     // m_offsets[r * n + c] to m_offsets[r * n + c + 1], n being the number of fields.
     QByteArray m_bytes;

@@ -35,8 +35,8 @@ void takeSelected(QDialog *screen, const ListScreen *list, const RecordList::Sou
         try {
             ScreenKit::Busy busy;
             n = RecordList::findLast(source, list->currentLine());
-        } catch (const ArchiveError &) {
-            Msg::plain(Msg::accessText(), screen);
+        } catch (const ArchiveError &e) {
+            Msg::plain(Msg::accessText(e), screen);
             return;
         }
         if (n > 0)
@@ -95,7 +95,7 @@ void TArchiveList::fill()
     }
     list->setLines(g.lines);
     if (!g.complete)
-        Msg::plain(Msg::accessText(), this);
+        Msg::plain(Msg::accessText(g.reason), this);
     txtTrova->setFocus();
 }
 
@@ -247,7 +247,7 @@ void TArchiveSearch::btnCercaClick()
     list->setLines(g.lines);
     if (!g.complete) {
         lblAttesa->hide();
-        Msg::plain(Msg::accessText(), this);
+        Msg::plain(Msg::accessText(g.reason), this);
         return;
     }
     lblTrovate->setText(RecordList::countText(list->count()));

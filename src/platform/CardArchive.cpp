@@ -28,7 +28,7 @@ bool CardArchive::run(const QString &path, int recordSize, QWidget *screen, cons
         f.close();
         done = true;
     } catch (const ArchiveError &e) {
-        failure = e.kind() == ArchiveError::Kind::Server ? QString::fromStdString(e.what()) : Msg::accessText();
+        failure = Msg::accessText(e);
         if (e.kind() == ArchiveError::Kind::LockUnavailable)
             failure += QStringLiteral("\n\r\n\r") + Msg::lockText();
     }

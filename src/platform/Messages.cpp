@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include "base/RecordFile.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -104,6 +106,10 @@ QString accessText()
                           "Accertarsi di possedere i privilegi di scrittura nella cartella di "
                           "installazione del programma.");
 }
+
+QString accessText(const QString &reason) { return reason.isEmpty() ? accessText() : reason; }
+
+QString accessText(const ArchiveError &e) { return accessText(e.reason()); }
 
 QString lockText()
 {

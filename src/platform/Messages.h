@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class ArchiveError;
 class QWidget;
 
 // Every message box of the program goes through here, so tests answer them by hook.
@@ -32,6 +33,10 @@ void setAnswerHook(AnswerHook hook);
 
 // The archive access message, shared by every screen that reads or writes an archive.
 QString accessText();
+// What to tell of a failed archive: the server's reason (ArchiveError::reason) when there is one,
+// the access message otherwise.
+QString accessText(const QString &reason);
+QString accessText(const ArchiveError &e);
 // Added to it when the shared folder refuses the archive's lock, so no save is made.
 QString lockText();
 

@@ -1,6 +1,9 @@
 // A guest card saved while the archives' server is switched off: the save is refused in words,
-// the card stays on screen as typed, and once the server is back the same Salva saves it.
+// the card stays on screen as typed, and once the server is back the same Salva saves it. A list
+// opened then tells the server's reason, not the folder's.
+#include "bookings/Registro.h"
 #include "guests/Clienti.h"
+#include "platform/ArchiveList.h"
 #include "records/Cliente.h"
 #include "support/TestCluster.h"
 #include "support/TestSupport.h"
@@ -57,6 +60,27 @@ private slots:
         const QByteArray saved = dir.read(QStringLiteral("Clienti.pro"));
         QCOMPARE(saved.size(), qsizetype(TCliente::Size));
         QVERIFY(saved.startsWith("\x05Rossi"));
+    }
+
+    void listTellsTheServersReason()
+    {
+        TempProgramFolder dir;
+        MessageRecorder msgs;
+        TfrmRegistro card;
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        TestCluster::run(QStringLiteral("pause"), m_cluster.path());
+        bool shown = false;
+        whenModalOpens([&](QWidget *w) {
+            shown = qobject_cast<TArchiveList *>(w) != nullptr;
+            w->close();
+        });
+        QTest::mouseClick(card.cmdEntratiOggi, Qt::LeftButton);
+        TestCluster::run(QStringLiteral("resume"), m_cluster.path());
+        QVERIFY(shown);
+        QVERIFY(!msgs.messages.isEmpty());
+        QVERIFY2(msgs.lastText().contains(QStringLiteral("server degli archivi")), qPrintable(msgs.lastText()));
+        QVERIFY(!msgs.lastText().contains(QStringLiteral("cartella di installazione")));
     }
 };
 
