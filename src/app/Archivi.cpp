@@ -187,10 +187,10 @@ bool writeSettings(const ArchiveHome::Settings &s, QString *why)
     return true;
 }
 
-QString tryServer(const ArchiveHome::Settings &s, const QString &password)
+QString tryServer(const ArchiveHome::Settings &s, const QString &password, bool *empty)
 {
     PgHome::Server server(PgHome::connectionString(s, password));
-    return server.connect();
+    return server.probe(empty);
 }
 
 namespace {

@@ -44,8 +44,9 @@ QByteArray settingsFile(const QByteArray &now, const ArchiveHome::Settings &sett
 // it tells where everything else lives. False (the reason in `why`) when it cannot be.
 bool writeSettings(const ArchiveHome::Settings &settings, QString *why);
 // A connection to the server `settings` name, opened and closed again: empty when the server
-// is ready for the archives, else why not. The program's own home is left as it is.
-QString tryServer(const ArchiveHome::Settings &settings, const QString &password);
+// is ready for the archives, else why not. Nothing is created there; `empty` tells a database
+// that holds no archives' tables yet. The program's own home is left as it is.
+QString tryServer(const ArchiveHome::Settings &settings, const QString &password, bool *empty = nullptr);
 
 // lunaresca --carica-server: the program folder's archives and settings into an empty database.
 int runLoadCommand(const QStringList &args, QTextStream &out, QTextStream &err);

@@ -113,6 +113,14 @@ TfrmArchivi::TfrmArchivi(QWidget *parent) : TDialog(parent, QStringLiteral(" Arc
     connect(cmdChiudi, &QPushButton::clicked, this, &TfrmArchivi::cmdChiudiClick);
 }
 
+namespace {
+QStringList fieldsOf(const ArchiveHome::Settings &s)
+{
+    return {s.server ? QStringLiteral("postgresql") : QStringLiteral("cartella"), s.host, QString::number(s.port),
+            s.database, s.user, s.sslMode, s.folders};
+}
+} // namespace
+
 void TfrmArchivi::fill(const ArchiveHome::Settings &s)
 {
     txtHost->setText(s.host);
@@ -126,6 +134,7 @@ void TfrmArchivi::fill(const ArchiveHome::Settings &s)
     txtCartelle->setText(s.folders);
     cboModo->setCurrentIndex(s.server ? 1 : 0);
     cboModoChange();
+    m_saved = fieldsOf(shown());
 }
 
 ArchiveHome::Settings TfrmArchivi::shown() const
@@ -160,26 +169,54 @@ void TfrmArchivi::cmdProvaClick()
         return;
     }
     QString why;
+    bool empty = false;
     {
         ScreenKit::Busy busy;
-        why = Archivi::tryServer(s, Archivi::passwordFor(s));
+        why = Archivi::tryServer(s, Archivi::passwordFor(s), &empty);
     }
-    lblStato->setText(why.isEmpty() ? QStringLiteral("Collegamento riuscito.") : why);
+    if (!why.isEmpty())
+        lblStato->setText(why);
+    else if (empty)
+        lblStato->setText(QStringLiteral("Collegamento riuscito. Il database è vuoto: le tabelle degli archivi vi "
+                                         "saranno create al primo avvio con il server."));
+    else
+        lblStato->setText(QStringLiteral("Collegamento riuscito."));
 }
 
-void TfrmArchivi::cmdSalvaClick()
+bool TfrmArchivi::save()
 {
     const ArchiveHome::Settings s = shown();
     if (const QString why = Archivi::checkSettings(s); !why.isEmpty()) {
         Msg::warning(why, this);
-        return;
+        return false;
     }
     QString why;
     if (!Archivi::writeSettings(s, &why)) {
         Msg::error(QStringLiteral("Archivi.ini non si può scrivere (%1).").arg(why), this);
-        return;
+        return false;
     }
+    m_saved = fieldsOf(s);
     Msg::information(QStringLiteral("Impostazioni salvate. La modifica vale dal prossimo avvio del programma."), this);
+    return true;
 }
 
+void TfrmArchivi::cmdSalvaClick() { save(); }
+
 void TfrmArchivi::cmdChiudiClick() { reject(); }
+
+void TfrmArchivi::reject()
+{
+    if (fieldsOf(shown()) != m_saved) {
+        switch (Msg::yesNoCancel(QStringLiteral("Salvare le modifiche alle impostazioni degli archivi?"), this)) {
+        case Msg::Answer::Yes:
+            if (!save())
+                return;
+            break;
+        case Msg::Answer::No:
+            break;
+        case Msg::Answer::Cancel:
+            return;
+        }
+    }
+    TDialog::reject();
+}

@@ -24,9 +24,15 @@ public:
     void cmdProvaClick();
     void cmdSalvaClick();
     void cmdChiudiClick();
+    // Chiudi, Esc and the window's close: settings typed and not saved are asked about first.
+    void reject() override;
 
 private:
+    // Writes the settings shown; false (told to the operator) when they are not written.
+    bool save();
     // The settings as the fields show them, typed but not yet saved.
     ArchiveHome::Settings shown() const;
     void fill(const ArchiveHome::Settings &s);
+    // The fields as Archivi.ini holds them now, to tell typed changes.
+    QStringList m_saved;
 };

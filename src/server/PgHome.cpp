@@ -491,15 +491,8 @@ QString Server::ensureSchema()
             return {};
         }
         const auto v = run(*this, "SELECT max(versione)::bigint FROM lunaresca_schema");
-        const qint64 version = v->null(0, 0) ? 0 : v->number(0, 0);
-        if (version > SchemaVersion)
-            return QStringLiteral("Il database degli archivi è di una versione più recente del programma (schema %1, "
-                                  "questo programma conosce lo schema %2): aggiornare il programma su questa "
-                                  "postazione.")
-                .arg(version)
-                .arg(SchemaVersion);
-        if (version < 1)
-            return QStringLiteral("Il database degli archivi non ha una versione riconoscibile.");
+        if (QString why = versionProblem(v->null(0, 0) ? 0 : v->number(0, 0)); !why.isEmpty())
+            return why;
         t.commit();
         return {};
     } catch (const ArchiveError &e) {
@@ -507,11 +500,44 @@ QString Server::ensureSchema()
     }
 }
 
+QString Server::versionProblem(qint64 version)
+{
+    if (version > SchemaVersion)
+        return QStringLiteral("Il database degli archivi è di una versione più recente del programma (schema %1, "
+                              "questo programma conosce lo schema %2): aggiornare il programma su questa "
+                              "postazione.")
+            .arg(version)
+            .arg(SchemaVersion);
+    if (version < 1)
+        return QStringLiteral("Il database degli archivi non ha una versione riconoscibile.");
+    return {};
+}
+
 QString Server::connect()
 {
     if (QString why = openConnection(); !why.isEmpty())
         return why;
     return ensureSchema();
+}
+
+QString Server::probe(bool *empty)
+{
+    if (empty)
+        *empty = false;
+    if (QString why = openConnection(); !why.isEmpty())
+        return why;
+    try {
+        const auto has = run(*this, "SELECT to_regclass('lunaresca_schema') IS NOT NULL");
+        if (*PQgetvalue(has->r, 0, 0) == 0) {
+            if (empty)
+                *empty = true;
+            return {};
+        }
+        const auto v = run(*this, "SELECT max(versione)::bigint FROM lunaresca_schema");
+        return versionProblem(v->null(0, 0) ? 0 : v->number(0, 0));
+    } catch (const ArchiveError &e) {
+        return QString::fromStdString(e.what());
+    }
 }
 
 void Server::dropConnection()

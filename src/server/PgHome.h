@@ -41,6 +41,9 @@ public:
     // Connects and checks the schema, creating it in an empty database. Empty when the server is
     // ready, else what is wrong in the operator's words.
     QString connect();
+    // Connects and reads the schema's version without creating anything (the Archivi screen's
+    // test): empty when the server is ready or `empty` (a database with no schema yet).
+    QString probe(bool *empty);
     // The last connection failed because the server asked for a password that none was given.
     bool needsPassword() const { return m_needsPassword; }
 
@@ -92,6 +95,8 @@ private:
     bool writeArchive(const QString &name, int size, qint64 count, const QByteArray &tail, const Sink &sink);
     QString openConnection();
     QString ensureSchema();
+    // Why the schema's version `version` cannot be worked with; empty when it can.
+    static QString versionProblem(qint64 version);
     QByteArray m_info;
     pg_conn *m_conn = nullptr;
     bool m_needsPassword = false;

@@ -1,12 +1,14 @@
 // The "Archivi" screen: where the data lives shown, Archivi.ini written byte for byte as a file
 // of the program's folder, fields that cannot name a server refused, and a server tried as
-// typed without touching the program's own home.
+// typed without touching the program's own home nor creating anything on it, and settings typed
+// and not saved asked about on the way out.
 #include "app/Archivi.h"
 #include "app/ArchiviScreen.h"
 #include "app/Avvio.h"
 #include "app/Program.h"
 #include "app/Screens.h"
 #include "base/ArchiveHome.h"
+#include "server/PgHome.h"
 #include "support/TestCluster.h"
 #include "support/TestSupport.h"
 
@@ -241,16 +243,21 @@ private slots:
     {
         QTest::addColumn<bool>("onCluster");
         QTest::addColumn<bool>("freshDatabase");
+        QTest::addColumn<bool>("withTables");
         QTest::addColumn<QString>("told");
-        QTest::newRow("ready") << true << true << "Collegamento riuscito.";
-        QTest::newRow("no such database") << true << false << "non esiste";
-        QTest::newRow("unreachable") << false << false << "non è raggiungibile";
+        QTest::newRow("ready") << true << true << true << "Collegamento riuscito.";
+        QTest::newRow("empty database") << true << true << false
+                                        << "Collegamento riuscito. Il database è vuoto: le tabelle degli archivi vi "
+                                           "saranno create al primo avvio con il server.";
+        QTest::newRow("no such database") << true << false << false << "non esiste";
+        QTest::newRow("unreachable") << false << false << false << "non è raggiungibile";
     }
 
     void triesTheServerAsTyped()
     {
         QFETCH(bool, onCluster);
         QFETCH(bool, freshDatabase);
+        QFETCH(bool, withTables);
         QFETCH(QString, told);
         if (onCluster && clusterConnection().isEmpty())
             QSKIP("no test cluster (LUNARESCA_ARCHIVI_CLUSTER)");
@@ -259,6 +266,10 @@ private slots:
                                        : nowhere.filePath(QStringLiteral("nessun-socket"));
         const QString database = freshDatabase ? newDatabase() : QStringLiteral("nessun_database");
         QVERIFY(!database.isEmpty());
+        if (withTables) {
+            PgHome::Server earlier(clusterConnection() + " dbname=" + database.toUtf8());
+            QCOMPARE(earlier.connect(), QString());
+        }
         MessageRecorder messages;
         TfrmArchivi s;
         s.show();
@@ -273,6 +284,65 @@ private slots:
         // A trial is no save: the program stays on its folder and Archivi.ini is not written.
         QVERIFY(!ArchiveHome::server());
         QVERIFY(!QFile::exists(ArchiveHome::settingsPath()));
+        // Nor is anything created on the server tried.
+        if (onCluster && freshDatabase) {
+            bool empty = false;
+            PgHome::Server after(clusterConnection() + " dbname=" + database.toUtf8());
+            QCOMPARE(after.probe(&empty), QString());
+            QCOMPARE(empty, !withTables);
+        }
+        s.close();
+    }
+
+    void unsavedSettingsAreAskedAbout_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<Msg::Answer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Chiudi, Sì saves and closes") << false << Msg::Answer::Yes << true << true;
+        QTest::newRow("Chiudi, No closes without saving") << false << Msg::Answer::No << true << false;
+        QTest::newRow("Chiudi, Annulla stays") << false << Msg::Answer::Cancel << false << false;
+        QTest::newRow("Esc, Annulla stays") << true << Msg::Answer::Cancel << false << false;
+        QTest::newRow("Esc, No closes without saving") << true << Msg::Answer::No << true << false;
+    }
+
+    void unsavedSettingsAreAskedAbout()
+    {
+        QFETCH(bool, esc);
+        QFETCH(Msg::Answer, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        MessageRecorder messages;
+        TfrmArchivi s;
+        s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        // Left as it was shown: no question.
+        QTest::mouseClick(s.cmdChiudi, Qt::LeftButton);
+        QVERIFY(!s.isVisible());
+        QCOMPARE(messages.count(), 0);
+        s.show();
+        typeServer(&s, QStringLiteral("db.albergo.lan"), QStringLiteral("5432"), QStringLiteral("lunaresca"),
+                   QStringLiteral("reception"), QStringLiteral("prefer"), QString());
+        messages.choices = {answer};
+        if (esc)
+            QTest::keyClick(&s, Qt::Key_Escape);
+        else
+            QTest::mouseClick(s.cmdChiudi, Qt::LeftButton);
+        QCOMPARE(messages.messages.first().kind, Msg::Kind::YesNoCancel);
+        QCOMPARE(messages.messages.first().text, QStringLiteral("Salvare le modifiche alle impostazioni degli archivi?"));
+        QCOMPARE(s.isVisible(), !closed);
+        QCOMPARE(QFile::exists(ArchiveHome::settingsPath()), written);
+        if (written)
+            QVERIFY(m_dir->read(QStringLiteral("Archivi.ini")).contains("Host=db.albergo.lan\r\n"));
+        // Once saved, or asked and kept open, closing again asks only about what is still unsaved.
+        if (!closed) {
+            messages.clear();
+            messages.choices = {Msg::Answer::No};
+            QTest::mouseClick(s.cmdChiudi, Qt::LeftButton);
+            QVERIFY(!s.isVisible());
+            QCOMPARE(messages.count(), 1);
+        }
     }
 
     void showsTheServerItRunsOn()
