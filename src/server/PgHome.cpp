@@ -580,10 +580,63 @@ void Server::commit()
     if (m_depth == 0)
         return;
     --m_depth;
-    if (m_depth == 0)
-        exec(*this, "COMMIT");
-    else
+    if (m_depth > 0) {
         exec(*this, QStringLiteral("RELEASE SAVEPOINT s%1").arg(m_depth).toLatin1().constData());
+        return;
+    }
+    // Asked before the COMMIT: when its reply is lost with the connection, the server is asked
+    // on a new one whether it kept the transaction, so that a save it kept (an invoice's number
+    // taken) is never told as lost and done again. A transaction that wrote nothing has no id.
+    std::unique_ptr<Result> id;
+    try {
+        id = run(*this, "SELECT txid_current_if_assigned(), pg_backend_pid()::bigint");
+    } catch (const ArchiveError &) {
+        m_depth = 0;
+        throw;
+    }
+    const std::optional<qint64> xid = id->null(0, 0) ? std::nullopt : std::optional<qint64>(id->number(0, 0));
+    const qint64 pid = id->number(0, 1);
+    try {
+        exec(*this, "COMMIT");
+    } catch (const ArchiveError &e) {
+        // A refused COMMIT leaves the connection up and the transaction undone; a lost one drops it.
+        if (m_conn || !xid)
+            throw;
+        settleLostCommit(*xid, pid, e);
+    }
+}
+
+void Server::settleLostCommit(qint64 xid, qint64 pid, const ArchiveError &lost)
+{
+    const ArchiveError unknown = serverError(
+        QStringLiteral("Il collegamento con il server degli archivi si è interrotto mentre l'operazione veniva "
+                       "registrata (%1): non si sa se è stata registrata. Controllare prima di ripeterla.")
+            .arg(QString::fromStdString(lost.what())));
+    if (!openConnection().isEmpty())
+        throw unknown;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<Result> r;
+        try {
+            r = run(*this, "SELECT txid_status($1)", Params().number(xid));
+        } catch (const ArchiveError &) {
+            throw unknown;
+        }
+        const QByteArray status = r->null(0, 0) ? QByteArray() : r->bytes(0, 0);
+        if (status == "committed")
+            return;
+        if (status == "aborted")
+            throw lost;
+        if (status != "in progress" || attempt > 0)
+            throw unknown;
+        // The old session still waits for a COMMIT that never reached it (a network cut): ended
+        // here, its transaction is undone and the answer is certain.
+        try {
+            run(*this, "SELECT pg_terminate_backend($1::integer, 10000)", Params().number(pid));
+        } catch (const ArchiveError &) {
+            throw unknown;
+        }
+    }
+    throw unknown;
 }
 
 void Server::rollback()

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class ArchiveError;
 struct pg_conn;
 
 // The archives on a PostgreSQL server (libpq): every workstation a client of one database.
@@ -97,6 +98,10 @@ private:
     QString ensureSchema();
     // Why the schema's version `version` cannot be worked with; empty when it can.
     static QString versionProblem(qint64 version);
+    // The connection was lost with the reply to the COMMIT of transaction `xid`, run by the
+    // server's session `pid`: returns when the server kept it after all, throws ArchiveError
+    // (not kept, or not known) otherwise.
+    void settleLostCommit(qint64 xid, qint64 pid, const ArchiveError &lost);
     QByteArray m_info;
     pg_conn *m_conn = nullptr;
     bool m_needsPassword = false;

@@ -25,6 +25,16 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
+#include <unistd.h>
+#include <thread>
+#include <sys/un.h>
+#include <sys/socket.h>
+#include <poll.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <atomic>
+#include <arpa/inet.h>
 
 namespace {
 
@@ -39,6 +49,139 @@ struct Outcome {
     QList<QByteArray> scanned;
     QList<qint64> positions;
     bool stale = false, written = false;
+};
+
+
+// A stand-in for the network between a workstation and the server, on 127.0.0.1: it passes every
+// byte to the cluster's socket and, when armed, cuts the connection at the COMMIT, either
+// swallowing the client's COMMIT (the server never sees it) or the server's reply to it (the
+// server has kept the transaction, the workstation never hears so). Connections made while it
+// refuses are closed at once.
+class CutProxy {
+public:
+    enum class Cut { None, BeforeCommit, ReplyToCommit };
+
+    explicit CutProxy(const QByteArray &socketPath) : m_socketPath(socketPath)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listen, reinterpret_cast<sockaddr *>(&a), len) != 0 || ::listen(m_listen, 8) != 0
+            || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            qFatal("the stand-in network cannot listen");
+        m_port = ntohs(a.sin_port);
+        if (::pipe2(m_wake, O_CLOEXEC) != 0)
+            qFatal("no pipe");
+        m_thread = std::thread([this] { loop(); });
+    }
+    ~CutProxy()
+    {
+        m_stop = true;
+        (void)::write(m_wake[1], "x", 1);
+        m_thread.join();
+        for (const Pair &p : m_pairs) {
+            ::close(p.client);
+            ::close(p.server);
+        }
+        ::close(m_listen);
+        ::close(m_wake[0]);
+        ::close(m_wake[1]);
+    }
+    QByteArray connection(const QByteArray &database) const
+    {
+        return "host=127.0.0.1 port=" + QByteArray::number(m_port) + " user=lunaresca sslmode=disable "
+               "gssencmode=disable dbname=" + database;
+    }
+    void arm(Cut cut) { m_cut = cut; }
+    void refuse(bool refuse) { m_refuse = refuse; }
+    // Whether the armed cut happened.
+    bool cut() const { return m_cut == Cut::None; }
+
+private:
+    struct Pair {
+        int client, server;
+    };
+
+    void loop()
+    {
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+            for (const Pair &p : m_pairs) {
+                fds.push_back({p.client, POLLIN, 0});
+                fds.push_back({p.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[1].revents & POLLIN)
+                accept();
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                    continue;
+                const size_t pair = (i - 2) / 2;
+                if (pair >= m_pairs.size())
+                    break;
+                if (!pass(m_pairs[pair], (i - 2) % 2 == 0)) {
+                    ::close(m_pairs[pair].client);
+                    ::close(m_pairs[pair].server);
+                    m_pairs.erase(m_pairs.begin() + qsizetype(pair));
+                    break; // the indexes moved: poll again
+                }
+            }
+        }
+    }
+
+    void accept()
+    {
+        const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un u{};
+        u.sun_family = AF_UNIX;
+        std::strncpy(u.sun_path, m_socketPath.constData(), sizeof u.sun_path - 1);
+        if (m_refuse || ::connect(server, reinterpret_cast<sockaddr *>(&u), sizeof u) != 0) {
+            ::close(client);
+            ::close(server);
+            return;
+        }
+        m_pairs.push_back({client, server});
+    }
+
+    // Passes what one side sent to the other; false when the pair is to be closed.
+    bool pass(const Pair &p, bool fromClient)
+    {
+        char buf[65536];
+        const ssize_t n = ::read(fromClient ? p.client : p.server, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        const QByteArray bytes = QByteArray::fromRawData(buf, n);
+        static const QByteArray reply("C\0\0\0\x0b" "COMMIT\0", 12);
+        if (fromClient && m_cut == Cut::BeforeCommit && bytes.contains("COMMIT")) {
+            m_cut = Cut::None;
+            return false;
+        }
+        if (!fromClient && m_cut == Cut::ReplyToCommit && bytes.contains(reply)) {
+            m_cut = Cut::None;
+            return false;
+        }
+        const int to = fromClient ? p.server : p.client;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buf + done, size_t(n - done));
+            if (w <= 0)
+                return false;
+            done += w;
+        }
+        return true;
+    }
+
+    QByteArray m_socketPath;
+    int m_listen = -1, m_port = 0, m_wake[2] = {-1, -1};
+    std::vector<Pair> m_pairs;
+    std::atomic<Cut> m_cut{Cut::None};
+    std::atomic<bool> m_refuse{false}, m_stop{false};
+    std::thread m_thread;
 };
 
 } // namespace
@@ -287,6 +430,62 @@ private slots:
         // Written back, the folder refuses to be written over.
         ProgramRun twice = ProgramRun::of(from.program, {QStringLiteral("--scarica-server"), out});
         QCOMPARE(twice.exitCode, 2);
+    }
+
+    void commitWhoseReplyIsLost_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("reconnects");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<qint64>("count");
+        // The server kept it: the save is a save, not a failure to be done again.
+        QTest::newRow("reply lost") << int(CutProxy::Cut::ReplyToCommit) << true << QString() << qint64(2);
+        // The COMMIT never reached it: the old session is ended and the save refused for certain.
+        QTest::newRow("commit lost") << int(CutProxy::Cut::BeforeCommit) << true
+                                     << "l'operazione non è stata registrata" << qint64(1);
+        // No way to ask: the operator is told it is not known.
+        QTest::newRow("server unreachable after") << int(CutProxy::Cut::ReplyToCommit) << false
+                                                  << "non si sa se è stata registrata" << qint64(2);
+    }
+
+    void commitWhoseReplyIsLost()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, reconnects);
+        QFETCH(QString, told);
+        QFETCH(qint64, count);
+        const QByteArray db = newDatabase();
+        const QByteArray host = db.mid(db.indexOf("host=") + 5).split(' ').first();
+        CutProxy net(host + "/.s.PGSQL.5432");
+        PgHome::Server server(net.connection(db.mid(db.indexOf("dbname=") + 7)));
+        QCOMPARE(server.connect(), QString());
+        auto store = server.archive(QStringLiteral("Prova.pro"), kSize, QStringLiteral("Prova_Extra.pro"), kExtra);
+        QCOMPARE(store->append([](qint64) { return std::pair{rec('a'), rec('x', kExtra)}; }), qint64(1));
+
+        net.arm(CutProxy::Cut(cut));
+        net.refuse(!reconnects);
+        QString error;
+        qint64 position = 0;
+        try {
+            position = store->append([](qint64) { return std::pair{rec('b'), rec('y', kExtra)}; });
+        } catch (const ArchiveError &e) {
+            error = QString::fromStdString(e.what());
+        }
+        QVERIFY(net.cut());
+        if (told.isEmpty()) {
+            QCOMPARE(error, QString());
+            QCOMPARE(position, qint64(2));
+        } else {
+            QVERIFY2(error.contains(told), qPrintable(error));
+        }
+        // What the server holds, read on a connection of its own.
+        PgHome::Server other(db);
+        QCOMPARE(other.connect(), QString());
+        auto check = other.archive(QStringLiteral("Prova.pro"), kSize, QStringLiteral("Prova_Extra.pro"), kExtra);
+        QCOMPARE(check->count(), count);
+        char companion[kExtra];
+        check->readCompanion(count, companion);
+        QCOMPARE(QByteArray(companion, kExtra), rec(count == 2 ? 'y' : 'x', kExtra));
     }
 
     void listsNarrowedOnTheServer_data()
