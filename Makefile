@@ -79,10 +79,13 @@ stress:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress settings --saves 2000
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress nolock --appenders $(STRESS_PROCS) \
 	  --overwriters 4 --appends 1000
-	@# The same race against a PostgreSQL cluster started for it and stopped after.
+	@# The same race, and the invoices killed mid-issue, against a PostgreSQL cluster started for
+	@# them and stopped after.
 	conn=$$(bash scripts/pg-test-cluster.sh start /tmp/lunaresca-stress-pg) && \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress race \
-	  --appenders $(STRESS_PROCS) --overwriters 4 --scanners 2 --appends 1000 --server "$$conn"; \
+	  --appenders $(STRESS_PROCS) --overwriters 4 --scanners 2 --appends 1000 --server "$$conn" && \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(TEST_DIR)/tests/stress/lunaresca_stress invoices \
+	  --rounds 100 --server "$$conn"; \
 	  rc=$$?; bash scripts/pg-test-cluster.sh stop /tmp/lunaresca-stress-pg; exit $$rc
 
 # The portable program folder in $(PREFIX)/Lunaresca, with a menu entry and icon under $(PREFIX)/share.

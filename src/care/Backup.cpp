@@ -123,6 +123,29 @@ QList<QStringList> lockedGroups()
             group(InvoiceRegister::path(), QString()), group(Calendars::path(), QString())};
 }
 
+// A journal that a save which died left in the backup is played back into its archive in the
+// staging folder, as the folder would do at the archive's next opening: a server keeps no
+// journals, and the archive goes onto it as the save left it otherwise. A journal that does not
+// belong to its archive is set aside there, as the folder would.
+void settleJournals(const QString &staging)
+{
+    for (const QStringList &g : lockedGroups()) {
+        const QString archive = QDir(staging).filePath(g.first());
+        if (!QFileInfo::exists(archive + QStringLiteral(".jnl")) || !QFileInfo::exists(archive))
+            continue;
+        const QString companion = g.size() == 3 ? QDir(staging).filePath(g.at(1)) : QString();
+        try {
+            RecordFile f(archive, HomeFiles::archiveSize(g.first()), companion,
+                         companion.isEmpty() ? 0 : HomeFiles::archiveSize(g.at(1)));
+            f.open();
+            f.close();
+        } catch (const ArchiveError &) {
+            // Left as it is: the archive goes onto the server as the backup holds it.
+        }
+    }
+    RecordFile::takeNotices();
+}
+
 // A file of the program's folder that the home keeps: on a server it is the server's, under
 // this same name, whatever lies in the folder. The invoices and the attached files in their
 // folders too: a backup of a folder restored onto a server puts them there.
@@ -815,6 +838,7 @@ Outcome restore(const QString &file, const QDateTime &when)
     QSet<QString> toHome;
     bool keepSettings = false;
     if (server) {
+        settleJournals(staging.path());
         try {
             server->inTransaction([&] {
                 const QStringList filesNow = server->fileNames(QString());
@@ -877,6 +901,9 @@ Outcome restore(const QString &file, const QDateTime &when)
             continue;
         }
         if ((keepSettings && e.path == settingsFileName()) || e.path == homeSettings || toHome.contains(e.path))
+            continue;
+        // An archive's journal, played back into the archive put onto the server, has no place here.
+        if (server && leftOnTheFolder(e.path))
             continue;
         if (!SafeFile::makeFolder(QFileInfo(target).path())
             || (QFileInfo(target).isDir() && !QDir(target).removeRecursively())

@@ -5,6 +5,7 @@
 #include "base/ArchiveHome.h"
 #include "base/ProgramFolder.h"
 #include "base/RecordFile.h"
+#include "base/RecordJournal.h"
 #include "care/Backup.h"
 #include "server/PgHome.h"
 #include "support/TestSupport.h"
@@ -32,6 +33,7 @@ private slots:
     void restoreOverALiveFolderKeepsTheStateItReplaced();
     void serverBackupRestoresIntoAFolderAndBack();
     void restoreOntoTheServerIsAllOrNothing();
+    void deadSaveInAFolderBackupIsSettledOnTheServer();
     void rotationKeepsTheNewest();
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
@@ -561,6 +563,42 @@ void TestBackup::restoreOntoTheServerIsAllOrNothing()
              qPrintable(r.message));
     QVERIFY2(r.message.contains(QStringLiteral("nulla è stato ripristinato")), qPrintable(r.message));
     QCOMPARE(dataOf(dir), before);
+}
+
+void TestBackup::deadSaveInAFolderBackupIsSettledOnTheServer()
+{
+    if (qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))
+        QSKIP("needs both homes: run with the test server");
+    TempProgramFolder dir;
+    // A folder whose last save died between the card and its companion record: card 2 is the
+    // new one, its companion still the old, and the journal holds both versions of both.
+    ArchiveHome::install(nullptr);
+    QTemporaryDir plain;
+    ProgramFolder::setForTests(plain.path());
+    const QString cards = plain.filePath(QStringLiteral("Clienti.pro"));
+    const QString extras = plain.filePath(QStringLiteral("Clienti_Extra.pro"));
+    writeFile(cards, generation(kCard, 0) + generation(kCard, 1));
+    writeFile(extras, generation(kCardExtra, 0) + generation(kCardExtra, 0));
+    writeFile(cards + QStringLiteral(".jnl"),
+              RecordJournal::encode({{RecordJournal::nameOf(cards), kCard, 2, generation(kCard, 0),
+                                      generation(kCard, 1)},
+                                     {RecordJournal::nameOf(extras), kCardExtra, 2, generation(kCardExtra, 0),
+                                      generation(kCardExtra, 1)}}));
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 0);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    QVERIFY(listedFiles(o).contains(QStringLiteral("Clienti.pro.jnl")));
+
+    // Restored onto the server, which keeps no journal: the dead save is undone as the folder
+    // would undo it, card and companion both the old ones.
+    ProgramFolder::setForTests(dir.path());
+    ArchiveHome::install(dir.server());
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(dir.read(QStringLiteral("Clienti.pro")), generation(kCard, 0).repeated(2));
+    QCOMPARE(dir.read(QStringLiteral("Clienti_Extra.pro")), generation(kCardExtra, 0).repeated(2));
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("Clienti.pro.jnl"))));
+    QVERIFY(!dir.server()->fileNames(QString()).contains(QStringLiteral("Clienti.pro.jnl")));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

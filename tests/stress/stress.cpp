@@ -25,12 +25,14 @@
 //   lunaresca_stress nolock [--appenders N] [--overwriters N] [--appends N]
 //     A share that gives no locks: every append and overwrite must be refused, nothing written,
 //     while the readers go on reading.
-//   lunaresca_stress invoices [--rounds N]
+//   lunaresca_stress invoices [--rounds N] [--server CONNECTION]
 //     Kills a process issuing invoices after each step of an issue (the number taken in corso,
 //     the file written, the number marked issued), then at random points, and once two at a time.
 //     After the next attempt settles what was left, every number of the register must be issued,
 //     the numbers and the files' progressives without a gap or a twin, every file there, the one
 //     fingerprinted, valid against the schema, and every invoice acknowledged before a kill kept.
+//     With --server the register and the files live in a fresh database there, each process a
+//     workstation of its own: an issue is one transaction, so a kill never leaves one in corso.
 // Each part reports how many of its kills landed in the middle of a write; it fails on a torn
 // or lost record, never on that count, unless no kill landed at all (the rounds are run again
 // a few times first).
@@ -1067,6 +1069,11 @@ void prepareInvoices(const QString &folder, int cards)
         guests.append(c.bytes.data(), TCliente::Size);
         extras.append(x.bytes.data(), TClienteExtra::Size);
     }
+    if (ArchiveHome::Server *server = ArchiveHome::server()) {
+        server->putArchive(QStringLiteral("Clienti.pro"), TCliente::Size, guests);
+        server->putArchive(QStringLiteral("Clienti_Extra.pro"), TClienteExtra::Size, extras);
+        return;
+    }
     SafeFile::writeWhole(ProgramFolder::file(QStringLiteral("Clienti.pro")), guests);
     SafeFile::writeWhole(ProgramFolder::file(QStringLiteral("Clienti_Extra.pro")), extras);
 }
@@ -1082,6 +1089,7 @@ void killAtStep(Invoicing::Step s)
 // Issues invoices of the cards in turn, acknowledging each number issued, until killed or `most`.
 void issueInvoices(int ackFd, int cards, int most)
 {
+    Workstation home;
     const QDate day(2026, 3, 4);
     for (int i = 0; i < most; ++i) {
         const Invoicing::Outcome o = Invoicing::issue(1 + i % cards, day, day);
@@ -1114,8 +1122,8 @@ void checkInvoices(const QSet<QString> &acknowledged, InvoiceReport &r)
             fault(QStringLiteral("at position %1").arg(i + 1));
         if (!e.file.endsWith(QStringLiteral("_%1.xml").arg(Invoice::progressiveOf(i + 1))))
             fault(QStringLiteral("file %1 at position %2").arg(e.file).arg(i + 1));
-        QFile f(QDir(InvoiceRegister::folder()).filePath(e.file));
-        const QByteArray xml = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QString why;
+        const QByteArray xml = InvoiceRegister::readFile(e.file, &why).value_or(QByteArray());
         if (xml.isEmpty() || InvoiceRegister::fingerprint(xml) != e.fingerprint)
             fault(QStringLiteral("file missing or not the one fingerprinted"));
         else if (!InvoiceSchema::validate(xml).isEmpty())
@@ -1130,8 +1138,8 @@ void checkInvoices(const QSet<QString> &acknowledged, InvoiceReport &r)
             ++r.lost;
             r.faults << QStringLiteral("%1 acknowledged and lost").arg(n);
         }
-    for (const QString &name : QDir(InvoiceRegister::folder()).entryList({QStringLiteral("*.xml")}, QDir::Files))
-        if (!names.contains(name)) {
+    for (const QString &name : InvoiceRegister::fileNames())
+        if (name.endsWith(QLatin1String(".xml")) && !names.contains(name)) {
             ++r.broken;
             r.faults << QStringLiteral("%1 not in the register").arg(name);
         }
@@ -1150,7 +1158,19 @@ int invoiceKillTest(const QStringList &args)
     const int rounds = arg(args, "--rounds", 30);
     constexpr int cards = 5;
     QTemporaryDir dir;
-    prepareInvoices(dir.path(), cards);
+    ProgramFolder::setForTests(dir.path());
+    if (const int at = int(args.indexOf(QStringLiteral("--server")));
+        at > 0 && at + 1 < args.size() && !makeDatabase(args[at + 1].toUtf8()))
+        return 2;
+    {
+        Workstation home;
+        prepareInvoices(dir.path(), cards);
+    }
+    // What the parent reads between the kills, as a workstation of its own.
+    auto lastEntries = [] {
+        Workstation home;
+        return InvoiceRegister::read(InvoiceRegister::path());
+    };
     std::mt19937 rng(unsigned(arg(args, "--seed", int(::getpid()))));
     InvoiceReport r;
     QSet<QString> acknowledged;
@@ -1161,7 +1181,10 @@ int invoiceKillTest(const QStringList &args)
             return;
         const pid_t pid = spawn(p[1], [&](int fd) {
             ::close(p[0]);
-            Invoicing::recover();
+            {
+                Workstation home;
+                Invoicing::recover();
+            }
             issueInvoices(fd, cards, 1);
         });
         ::close(p[1]);
@@ -1182,9 +1205,11 @@ int invoiceKillTest(const QStringList &args)
         int st = 0;
         ::waitpid(pid, &st, 0);
         ++r.kills;
-        const QList<InvoiceRegister::Entry> left = InvoiceRegister::read(InvoiceRegister::path());
+        const QList<InvoiceRegister::Entry> left = lastEntries();
         const bool pending = !left.isEmpty() && left.last().pending();
-        if (!WIFSIGNALED(st) || pending != (s != Invoicing::Step::Marked))
+        // On a server an issue is one transaction: a kill leaves it whole or not at all.
+        const bool inCorso = g_database.isEmpty() && s != Invoicing::Step::Marked;
+        if (!WIFSIGNALED(st) || pending != inCorso)
             r.faults << QStringLiteral("step %1: not killed where expected").arg(int(s));
         r.pendingLeft += pending ? 1 : 0;
         nextAttempt();
@@ -1207,11 +1232,12 @@ int invoiceKillTest(const QStringList &args)
         ++r.kills;
         nextAttempt();
     }
+    Workstation home;
     checkInvoices(acknowledged, r);
     const bool ok = r.faults.isEmpty();
-    std::printf("kill invoices: %d kills, %d left in corso, %d numbers, %d broken, %d acknowledged lost: %s\n", r.kills,
-                r.pendingLeft, int(InvoiceRegister::read(InvoiceRegister::path()).size()), r.broken, r.lost,
-                ok ? "ok" : "FAILED");
+    std::printf("kill invoices%s: %d kills, %d left in corso, %d numbers, %d broken, %d acknowledged lost: %s\n",
+                g_database.isEmpty() ? "" : " (server)", r.kills, r.pendingLeft,
+                int(InvoiceRegister::read(InvoiceRegister::path()).size()), r.broken, r.lost, ok ? "ok" : "FAILED");
     for (const QString &f : r.faults)
         std::printf("  %s\n", qPrintable(f));
     return ok ? 0 : 1;
