@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
@@ -554,7 +555,17 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
             if (const QString folder = name.section(u'/', 0, 0);
                 name.contains(u'/') && !contents.folders.contains(folder))
                 contents.folders << folder;
-        contents.folders.sort();
+        // In the order a walk of the folder gives, so that a backup lists its files the same way
+        // in either home.
+        const auto walkOrder = [](const QString &a, const QString &b) {
+            const QStringList x = a.split(u'/'), y = b.split(u'/');
+            for (qsizetype i = 0; i < x.size() && i < y.size(); ++i)
+                if (const int c = x[i].compare(y[i]); c != 0)
+                    return c < 0;
+            return x.size() < y.size();
+        };
+        std::sort(contents.folders.begin(), contents.folders.end(), walkOrder);
+        std::sort(contents.files.begin(), contents.files.end(), walkOrder);
     }
     const QSet<QString> homeNames(fromHome.cbegin(), fromHome.cend());
     QList<Entry> entries;

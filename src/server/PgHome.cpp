@@ -88,6 +88,26 @@ const char *const kSchema[] = {
     "CREATE TABLE file (nome text PRIMARY KEY, dati bytea NOT NULL)",
 };
 
+// A stay of the register as the range of its days, for the ISTAT month to find the stays that
+// touch it without reading the register through: from the earlier of its two days to the later
+// (a stay the wrong way round too; the days kept typed are eight digits, so their text compares
+// as their number), and every day when either date is no day, since the month lists those too.
+// `arrival` and `departure` are the columns of the two days.
+QByteArray stayDays(const QByteArray &arrival, const QByteArray &departure)
+{
+    const QByteArray noDay = "CASE WHEN " + arrival + " IS NULL OR " + departure + " IS NULL THEN NULL ELSE ";
+    return "int8range(" + noDay + "least(" + arrival + ", " + departure + ")::bigint END, " + noDay + "greatest("
+           + arrival + ", " + departure + ")::bigint END, '[]')";
+}
+
+// The stays' ranges indexed. Not part of the schema's version: a database made before it gets it
+// at the next start, and a program without it reads the same rows.
+QByteArray stayIndex()
+{
+    return "CREATE INDEX IF NOT EXISTS record_soggiorno ON record USING gist (" + stayDays("k1", "k2")
+           + ") WHERE archivio = 'Registro.pro'";
+}
+
 // What the server keeps typed beside a record's bytes, filled on every write, for the lists to
 // narrow on: column k1, k2, k3 of the archive's rows in this order. Part of the schema's version.
 struct Typed {
@@ -276,15 +296,12 @@ public:
                 const int out = slotOf(c.until, true);
                 if (out == 0)
                     continue;
-                // Each part can use an index: round the days (leaving from the day before on,
-                // having arrived by the last), or either date among them (a stay the wrong way
-                // round), or a date that is no day.
-                const QByteArray &a = column, b = "r.k" + QByteArray::number(out);
-                const QByteArray first = bind(dayText(c.day)), last = bind(dayText(c.lastDay)),
-                                 before = bind(dayText(c.day - 1));
-                where += " AND ((" + b + " >= " + before + " AND " + a + " <= " + last + ") OR " + a + " BETWEEN "
-                         + first + " AND " + last + " OR " + b + " BETWEEN " + first + " AND " + last + " OR " + a
-                         + " IS NULL OR " + b + " IS NULL)";
+                // The stay's days meeting the days from the one before (a stay leaving on the
+                // first day) to the last, as the stays' index holds them: a little more than the
+                // list takes, never less.
+                where += " AND " + stayDays(column, "r.k" + QByteArray::number(out)) + " && int8range("
+                         + bind(QString::number(c.day - 1)) + "::bigint, " + bind(QString::number(c.lastDay))
+                         + "::bigint, '[]')";
             } else if (c.op == Op::Contains) {
                 // As the searches test it: in the field, or in the field read without its
                 // apostrophes ("dagostino" finds "D'Agostino").
@@ -338,26 +355,35 @@ public:
     qint64 append(const std::function<std::pair<QByteArray, QByteArray>(qint64 count)> &make) override
     {
         Transaction t(m_server);
-        const qint64 n = countOf(m_server, m_name, m_size);
+        // The archive's row, made when missing, held against every other writer until the end.
+        const auto held =
+            run(m_server,
+                "INSERT INTO archivio (nome, dimensione) VALUES ($1, $2) ON CONFLICT (nome) DO UPDATE SET nome = "
+                "EXCLUDED.nome RETURNING conta",
+                Params().text(m_name).number(m_size));
+        const qint64 n = held->number(0, 0);
         const auto [record, companion] = make(n);
         if (record.isEmpty())
             return 0;
-        Params row;
-        row.text(m_name).number(n + 1).bytes(record);
-        exec(m_server, "INSERT INTO record (archivio, pos, dati, k1, k2, k3) VALUES ($1, $2, $3, $4, $5, $6)",
-             withTyped(row, typedValues(m_typed, record.constData())));
-        // As in the folder, the new record takes the place of a partial one left at the end.
-        exec(m_server, "UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1",
-             Params().text(m_name).number(n + 1));
+        // The record, the archive's count (the new record takes the place of a partial one left
+        // at the end, as in the folder) and the companion's record in one statement: a save is
+        // as many exchanges with the server as the folder's is writes, not one per row.
+        Params p;
+        p.text(m_name).number(n + 1).bytes(record);
+        withTyped(p, typedValues(m_typed, record.constData()));
+        QByteArray sql = "WITH card AS (INSERT INTO record (archivio, pos, dati, k1, k2, k3) VALUES ($1, $2, $3, $4, "
+                         "$5, $6)), counted AS (UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1)";
         if (!companion.isNull() && !m_companion.isEmpty()) {
-            // As in the folder: the companion ends with the new card's record, shorter ones padded.
-            countOf(m_server, m_companion, m_companionSize);
-            exec(m_server, "DELETE FROM record WHERE archivio = $1 AND pos > $2", Params().text(m_companion).number(n));
-            exec(m_server, "INSERT INTO record (archivio, pos, dati) VALUES ($1, $2, $3)",
-                 Params().text(m_companion).number(n + 1).bytes(companion));
-            exec(m_server, "UPDATE archivio SET conta = $2, coda = '' WHERE nome = $1",
-                 Params().text(m_companion).number(n + 1));
+            // As in the folder: the companion ends with the new card's record, shorter ones padded
+            // (a position it lacks reads as zeros). Its row is held after the archive's, as
+            // every writer takes them.
+            p.text(m_companion).number(m_companionSize).bytes(companion);
+            sql += ", extra AS (INSERT INTO archivio (nome, dimensione, conta, coda) VALUES ($7, $8, $2, '') ON "
+                   "CONFLICT (nome) DO UPDATE SET conta = EXCLUDED.conta, coda = ''), beyond AS (DELETE FROM record "
+                   "WHERE archivio = $7 AND pos > $2), companion AS (INSERT INTO record (archivio, pos, dati) VALUES "
+                   "($7, $2, $9) ON CONFLICT (archivio, pos) DO UPDATE SET dati = EXCLUDED.dati)";
         }
+        exec(m_server, (sql + " SELECT 1").constData(), std::move(p));
         t.commit();
         return n + 1;
     }
@@ -459,8 +485,11 @@ QString Server::openConnection()
     m_depth = 0;
     m_needsPassword = false;
     m_conn = PQconnectdb(m_info.constData());
-    if (PQstatus(m_conn) == CONNECTION_OK)
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        // A page of a list (8192 records) is sorted in memory, not through temporary files.
+        const Result set(PQexec(m_conn, "SET work_mem = '32MB'"));
         return {};
+    }
     const QString why = serverText(PQerrorMessage(m_conn));
     // libpq tells these apart whatever the language of the server's messages.
     m_needsPassword = PQconnectionNeedsPassword(m_conn);
@@ -486,6 +515,7 @@ QString Server::ensureSchema()
         if (*PQgetvalue(has->r, 0, 0) == 0) {
             for (const char *sql : kSchema)
                 exec(*this, sql);
+            exec(*this, stayIndex().constData());
             exec(*this, "INSERT INTO lunaresca_schema (versione) VALUES ($1)", Params().number(SchemaVersion));
             t.commit();
             return {};
@@ -493,6 +523,17 @@ QString Server::ensureSchema()
         const auto v = run(*this, "SELECT max(versione)::bigint FROM lunaresca_schema");
         if (QString why = versionProblem(v->null(0, 0) ? 0 : v->number(0, 0)); !why.isEmpty())
             return why;
+        // A database made before the stays' index gets it; a role that may not make it (not the
+        // tables' owner) works on without it, only slower.
+        const auto index = run(*this, "SELECT to_regclass('record_soggiorno') IS NULL");
+        if (*PQgetvalue(index->r, 0, 0) != 0) {
+            try {
+                Transaction attempt(*this);
+                exec(*this, stayIndex().constData());
+                attempt.commit();
+            } catch (const ArchiveError &) {
+            }
+        }
         t.commit();
         return {};
     } catch (const ArchiveError &e) {
@@ -594,15 +635,16 @@ void Server::commit()
         m_depth = 0;
         throw;
     }
-    const std::optional<qint64> xid = id->null(0, 0) ? std::nullopt : std::optional<qint64>(id->number(0, 0));
+    // 0 is no transaction id: one that wrote nothing.
+    const qint64 xid = id->null(0, 0) ? 0 : id->number(0, 0);
     const qint64 pid = id->number(0, 1);
     try {
         exec(*this, "COMMIT");
     } catch (const ArchiveError &e) {
         // A refused COMMIT leaves the connection up and the transaction undone; a lost one drops it.
-        if (m_conn || !xid)
+        if (m_conn || xid == 0)
             throw;
-        settleLostCommit(*xid, pid, e);
+        settleLostCommit(xid, pid, e);
     }
 }
 

@@ -345,6 +345,14 @@ void TestBackup::serverBackupRestoresIntoAFolderAndBack()
     const Backup::Outcome fromFolder = Backup::take(target.path(), QDateTime(QDate(2026, 12, 14), QTime(10, 0)), 0);
     QVERIFY2(fromFolder.ok, qPrintable(fromFolder.message));
     QCOMPARE(listedFiles(fromFolder), listedFiles(fromServer));
+    // In the same order too.
+    const auto order = [](const Backup::Outcome &o) {
+        QStringList paths;
+        for (const Backup::Entry &e : o.entries)
+            paths << e.path;
+        return paths;
+    };
+    QCOMPARE(order(fromServer), order(fromFolder));
 
     // And back onto a server that holds other work: it is replaced whole, the folder's copy left.
     TempProgramFolder other;

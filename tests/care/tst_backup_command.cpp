@@ -96,7 +96,15 @@ void TestBackupCommand::backupThenVerify()
     QFile f(zip);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();
-    bytes[bytes.size() / 3] = char(bytes.at(bytes.size() / 3) ^ 0x55);
+    // A byte of Clienti.pro's stored data, past its entry's local header (whose times no check reads).
+    const QByteArray signature("PK\x03\x04", 4);
+    qsizetype entry = bytes.indexOf(signature);
+    while (entry >= 0 && bytes.mid(entry + 30, 11) != "Clienti.pro")
+        entry = bytes.indexOf(signature, entry + 4);
+    QVERIFY(entry >= 0);
+    const auto le16 = [&](qsizetype at) { return int(uchar(bytes.at(at))) | int(uchar(bytes.at(at + 1))) << 8; };
+    const qsizetype data = entry + 30 + le16(entry + 26) + le16(entry + 28);
+    bytes[data + 2] = char(bytes.at(data + 2) ^ 0x55);
     QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
     f.close();
     const ProgramRun damaged = ProgramRun::of(m_program, {QStringLiteral("--verifica-backup"), zip});
