@@ -52,9 +52,10 @@ public:
     // Zeros where the companion has no record for the card.
     virtual void readCompanion(qint64 position, char *record) = 0;
     // fn(position, record, companion or nullptr); false stops. Records that fail a condition
-    // on a field the server keeps typed may be left out.
+    // on a field the server keeps typed may be left out. With `fields` (every field fn reads of
+    // the record) and no companion, only those bytes may come, the others zeros.
     virtual void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion,
-                      const QList<Condition> &narrowing = {}) = 0;
+                      const QList<Condition> &narrowing = {}, const QList<FieldSpec> &fields = {}) = 0;
     // In one transaction that holds the archive against every other writer: `make` gets the
     // count and gives the record and its companion (an empty record: nothing is appended). `make`
     // may read the archive through the same store. Returns the new position, 0 when none.

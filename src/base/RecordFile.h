@@ -1,4 +1,6 @@
 #pragma once
+#include "base/TextField.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -129,9 +131,10 @@ public:
     // One sequential pass in large blocks; fn(position, record) returns false to stop.
     void scan(const std::function<bool(qint64, const char *)> &fn) const;
     // The same pass where a server may leave out the records that fail `narrowing` (which the
-    // caller's own test implies); the folder reads them all.
-    void scan(const std::function<bool(qint64, const char *)> &fn,
-              const QList<ArchiveHome::Condition> &narrowing) const;
+    // caller's own test implies), and, when `fields` are given (every field fn reads), send only
+    // those bytes of each record, zeros elsewhere; the folder reads every record whole.
+    void scan(const std::function<bool(qint64, const char *)> &fn, const QList<ArchiveHome::Condition> &narrowing,
+              const QList<FieldSpec> &fields = {}) const;
     // The same pass with each card's companion record beside it (zeros where it has none).
     void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn) const;
     void scanWithCompanion(const std::function<bool(qint64, const char *, const char *)> &fn,

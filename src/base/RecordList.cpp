@@ -117,6 +117,10 @@ LineBuilder &LineBuilder::text(QLatin1StringView s)
 
 LineBuilder &LineBuilder::field(FieldSpec f)
 {
+    if (m_reads) {
+        m_reads->append(f);
+        return *this;
+    }
     if (m_pieces) {
         measure(-1);
         return *this;
@@ -138,6 +142,10 @@ void LineBuilder::fitFrom(qsizetype start, int w) { m_out.resize(start + w, QLat
 
 LineBuilder &LineBuilder::padded(FieldSpec f, int w)
 {
+    if (m_reads) {
+        m_reads->append(f);
+        return *this;
+    }
     if (m_pieces) {
         measure(w);
         return *this;
@@ -154,6 +162,11 @@ LineBuilder &LineBuilder::padded(FieldSpec f, int w)
 
 LineBuilder &LineBuilder::name(FieldSpec surname, FieldSpec firstName, int w)
 {
+    if (m_reads) {
+        m_reads->append(surname);
+        m_reads->append(firstName);
+        return *this;
+    }
     if (m_pieces) {
         measure(w);
         return *this;
@@ -252,6 +265,14 @@ int SearchFilters::hits(const char *record) const
         if (hit(k, record))
             ++n;
     return n;
+}
+
+QList<FieldSpec> SearchFilters::fields() const
+{
+    QList<FieldSpec> out;
+    for (const Key &k : m_keys)
+        out.append(k.field);
+    return out;
 }
 
 bool SearchFilters::selects(const char *record) const
@@ -378,13 +399,21 @@ Gathered gather(const Source &source)
                     g.lines.append(source.line(rec));
                 return true;
             },
-            source.narrowing);
+            source.narrowing, source.reads);
     } catch (const ArchiveError &e) {
         g.complete = false;
         g.reason = e.reason();
     }
     sortLines(g.lines);
     return g;
+}
+
+QList<FieldSpec> reads(const std::function<void(LineBuilder &)> &compose, const SearchFilters &filters)
+{
+    QList<FieldSpec> out = filters.fields();
+    LineBuilder b(&out);
+    compose(b);
+    return out;
 }
 
 qint64 findLast(const Source &source, const QString &line)

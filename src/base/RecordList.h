@@ -33,6 +33,8 @@ public:
     explicit LineBuilder(const char *record, int reserve = 160) : m_rec(record) { m_out.reserve(reserve); }
     // Reads no record: notes where each field of the line stands, in the order they come.
     explicit LineBuilder(std::vector<Piece> *pieces) : m_rec(nullptr), m_pieces(pieces) {}
+    // Reads no record: notes every field the line reads.
+    explicit LineBuilder(QList<FieldSpec> *reads) : m_rec(nullptr), m_reads(reads) {}
     LineBuilder(const char *record, QStringView target);
     LineBuilder(const char *record, QString &&target) = delete; // the target must outlive the builder
     // The field's text, trimmed.
@@ -55,6 +57,7 @@ private:
     void measure(int width);
     const char *m_rec;
     std::vector<Piece> *m_pieces = nullptr;
+    QList<FieldSpec> *m_reads = nullptr;
     int m_at = 0; // measuring: where the next piece starts
     QString m_out;
     bool m_matching = false;
@@ -83,6 +86,8 @@ public:
     // What a server may narrow the records to: every key on a field, when every key must hit
     // (none of blanks only, whose hit counts for nothing).
     QList<ArchiveHome::Condition> narrowing() const;
+    // The fields its keys read.
+    QList<FieldSpec> fields() const;
 
 private:
     struct Key {
@@ -117,7 +122,13 @@ struct Source {
     QList<Column> columns = {};
     // What `selects` implies, for a server to send only those records.
     QList<ArchiveHome::Condition> narrowing = {};
+    // When not empty, every field that `selects` and `line` read: a server may send only those
+    // bytes of each record, the others zeros (see reads()).
+    QList<FieldSpec> reads = {};
 };
+
+// The fields a list built by `compose` and selected by `filters` reads.
+QList<FieldSpec> reads(const std::function<void(LineBuilder &)> &compose, const SearchFilters &filters);
 
 struct Gathered {
     QStringList lines;    // in list order

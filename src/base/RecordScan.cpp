@@ -19,10 +19,11 @@ void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn) const
 }
 
 void RecordFile::scan(const std::function<bool(qint64, const char *)> &fn,
-                      const QList<ArchiveHome::Condition> &narrowing) const
+                      const QList<ArchiveHome::Condition> &narrowing, const QList<FieldSpec> &fields) const
 {
-    if (m_store && !narrowing.isEmpty()) {
-        m_store->scan([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); }, false, narrowing);
+    if (m_store && (!narrowing.isEmpty() || !fields.isEmpty())) {
+        m_store->scan([&](qint64 pos, const char *rec, const char *) { return fn(pos, rec); }, false, narrowing,
+                      fields);
         return;
     }
     scan(fn);

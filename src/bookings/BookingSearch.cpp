@@ -67,7 +67,8 @@ RecordList::Source source(const RecordList::SearchFilters &filters)
                                            {5, "Giorni"},
                                            {6, "Disdetta"},
                                            {1, "Cellulare"}}),
-            filters.narrowing()};
+            filters.narrowing(),
+            RecordList::reads(&compose, filters)};
 }
 
 } // namespace BookingSearch

@@ -69,7 +69,8 @@ RecordList::Source searchSource(const RecordList::SearchFilters &filters)
             &composeSearch,
             RecordList::columns(&composeSearch,
                                 {{0, "Cognome e nome"}, {1, "Cellulare"}, {2, "Codice fiscale"}, {3, "Note"}}),
-            filters.narrowing()};
+            filters.narrowing(),
+            RecordList::reads(&composeSearch, filters)};
 }
 
 RecordList::Source flaggedSource()

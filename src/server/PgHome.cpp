@@ -7,11 +7,13 @@
 #include "records/Cliente.h"
 #include "records/Visita.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <libpq-fe.h>
 #include <vector>
@@ -269,9 +271,33 @@ public:
     }
 
     void scan(const std::function<bool(qint64, const char *, const char *)> &fn, bool withCompanion,
-              const QList<ArchiveHome::Condition> &narrowing) override
+              const QList<ArchiveHome::Condition> &narrowing, const QList<FieldSpec> &fields) override
     {
         const bool extra = withCompanion && !m_companion.isEmpty();
+        // The bytes of the fields the caller reads, as spans of the record merged where they
+        // touch: a list of the whole register moves its lines' bytes, not every record whole.
+        std::vector<std::pair<int, int>> spans;
+        if (!extra)
+            for (const FieldSpec &f : fields)
+                if (f.offset >= 0 && f.end() <= m_size)
+                    spans.emplace_back(f.offset, f.end());
+        if (spans.size() != size_t(fields.size()))
+            spans.clear();
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<int, int>> merged;
+        for (const auto &s : spans)
+            if (!merged.empty() && s.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        QByteArray selected = "r.dati";
+        if (!merged.empty()) {
+            QByteArrayList parts;
+            for (const auto &[from, to] : merged)
+                parts << "substring(r.dati from " + QByteArray::number(from + 1) + " for "
+                             + QByteArray::number(to - from) + ")";
+            selected = parts.join(" || ");
+        }
         // The conditions on a typed column go to the server; the others are the caller's alone.
         QByteArray where;
         QList<QString> values;
@@ -312,12 +338,14 @@ public:
                 where += " AND " + column + (c.op == Op::DayAfter ? " > " : " = ") + bind(dayText(c.day));
             }
         }
-        const QByteArray sql = "SELECT r.pos, r.dati" + QByteArray(extra ? ", c.dati" : "") + " FROM record r"
+        const QByteArray sql = "SELECT r.pos, " + selected + QByteArray(extra ? ", c.dati" : "") + " FROM record r"
                                + QByteArray(extra ? " LEFT JOIN record c ON c.archivio = $3 AND c.pos = r.pos" : "")
                                + " WHERE r.archivio = $1 AND r.pos > $2" + where + " ORDER BY r.pos LIMIT 8192";
         // Pages in the order of the positions, each one statement, so a long list moves in blocks.
         constexpr int kPage = 8192;
         QByteArray card, companion;
+        // The record the spans are laid into: zeros outside them, for every row.
+        QByteArray laid(m_size, '\0');
         for (qint64 after = 0;;) {
             Params p;
             p.text(m_name).number(after);
@@ -342,7 +370,19 @@ public:
                     buffer.resize(size, '\0');
                     return buffer.constData();
                 };
-                const char *rec = fitted(1, m_size, card);
+                const auto lay = [&]() -> const char * {
+                    const char *from = PQgetvalue(r->r, i, 1);
+                    int left = r->null(i, 1) ? 0 : PQgetlength(r->r, i, 1);
+                    for (const auto &[start, end] : merged) {
+                        const int n = std::min(left, end - start);
+                        std::memcpy(laid.data() + start, from, size_t(n));
+                        std::memset(laid.data() + start + n, 0, size_t(end - start - n));
+                        from += n;
+                        left -= n;
+                    }
+                    return laid.constData();
+                };
+                const char *rec = merged.empty() ? fitted(1, m_size, card) : lay();
                 const char *comp = extra ? fitted(2, m_companionSize, companion) : nullptr;
                 if (!fn(after, rec, comp))
                     return;

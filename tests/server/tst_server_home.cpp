@@ -500,6 +500,7 @@ private slots:
         QTest::newRow("blanks as surname") << "guests" << QStringList{" ", "mar"};
         QTest::newRow("nothing typed") << "guests" << QStringList{"", ""};
         QTest::newRow("bookings by surname") << "bookings" << QStringList{"bianc", ""};
+        QTest::newRow("every booking") << "bookings" << QStringList{"", ""};
         QTest::newRow("arrivals today") << "arrivals" << QStringList{};
         QTest::newRow("departures today") << "departures" << QStringList{};
         QTest::newRow("arrivals from tomorrow") << "future" << QStringList{};
@@ -524,10 +525,19 @@ private slots:
             TCliente c;
             c.set(C::Cognome, surnames[i]);
             c.set(C::Nome, names[i]);
+            // Every field of the lines filled, and one beside them: a server that sends only the
+            // lines' fields must send all of them, in their places.
+            c.set(C::Cellulare, QStringLiteral("333 12345%1").arg(i));
+            c.set(C::CodFisc, QStringLiteral("RSSMRA80A01H50%1U").arg(i));
+            c.set(C::Note, QStringLiteral("nota è %1").arg(i));
+            c.set(C::Questioni, QStringLiteral("non nelle righe"));
             guests += QByteArray(c.bytes.data(), TCliente::Size);
             TVisita v;
             v.set(V::Cognome, surnames[i]);
             v.set(V::Nome, names[i]);
+            v.set(V::Cellulare, QStringLiteral("347 00%1").arg(i));
+            v.set(V::Camera, QStringLiteral("Camera %1").arg(i + 101));
+            v.set(V::Giorni, QString::number(i + 1));
             v.set(V::DataEnt, arrivals[i]);
             v.set(V::DataUsc, departures[i]);
             v.set(V::Disdetta, i == 3 ? QStringLiteral("Sì") : QStringLiteral("No"));
