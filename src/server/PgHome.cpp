@@ -423,7 +423,8 @@ public:
                    "WHERE archivio = $7 AND pos > $2), companion AS (INSERT INTO record (archivio, pos, dati) VALUES "
                    "($7, $2, $9) ON CONFLICT (archivio, pos) DO UPDATE SET dati = EXCLUDED.dati)";
         }
-        exec(m_server, (sql + " SELECT 1").constData(), std::move(p));
+        const auto written = run(m_server, (sql + " SELECT txid_current()").constData(), std::move(p));
+        m_server.noteTransaction(written->number(0, 0));
         t.commit();
         return n + 1;
     }
@@ -649,10 +650,12 @@ pg_conn *Server::connection()
 // Transactions nest as savepoints: an append computed from another archive's reads stays one.
 void Server::begin()
 {
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        m_xid = 0;
         exec(*this, "BEGIN");
-    else
+    } else {
         exec(*this, QStringLiteral("SAVEPOINT s%1").arg(m_depth).toLatin1().constData());
+    }
     ++m_depth;
 }
 
@@ -668,16 +671,18 @@ void Server::commit()
     // Asked before the COMMIT: when its reply is lost with the connection, the server is asked
     // on a new one whether it kept the transaction, so that a save it kept (an invoice's number
     // taken) is never told as lost and done again. A transaction that wrote nothing has no id.
-    std::unique_ptr<Result> id;
-    try {
-        id = run(*this, "SELECT txid_current_if_assigned(), pg_backend_pid()::bigint");
-    } catch (const ArchiveError &) {
-        m_depth = 0;
-        throw;
-    }
+    const qint64 pid = PQbackendPID(m_conn);
     // 0 is no transaction id: one that wrote nothing.
-    const qint64 xid = id->null(0, 0) ? 0 : id->number(0, 0);
-    const qint64 pid = id->number(0, 1);
+    qint64 xid = m_xid;
+    if (xid == 0) {
+        try {
+            const auto id = run(*this, "SELECT txid_current_if_assigned()");
+            xid = id->null(0, 0) ? 0 : id->number(0, 0);
+        } catch (const ArchiveError &) {
+            m_depth = 0;
+            throw;
+        }
+    }
     try {
         exec(*this, "COMMIT");
     } catch (const ArchiveError &e) {

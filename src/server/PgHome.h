@@ -86,6 +86,9 @@ public:
     void begin();
     void commit();
     void rollback();
+    // The transaction's id as a write of it reported it (txid_current()), so that its COMMIT
+    // needs no question of its own.
+    void noteTransaction(qint64 xid) { m_xid = xid; }
     // The connection is lost: closed, so that the next operation outside a transaction opens
     // a new one and every one inside the transaction cut short fails.
     void dropConnection();
@@ -106,6 +109,7 @@ private:
     pg_conn *m_conn = nullptr;
     bool m_needsPassword = false;
     int m_depth = 0;
+    qint64 m_xid = 0;
 };
 
 } // namespace PgHome
