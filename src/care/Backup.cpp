@@ -9,6 +9,7 @@
 #include "calendars/AgencyFile.h"
 #include "care/HomeFiles.h"
 #include "compliance/InvoiceRegister.h"
+#include "compliance/RicevuteAlloggiati.h"
 #include "platform/Clock.h"
 #include "records/Cliente.h"
 #include "records/ClienteExtra.h"
@@ -145,6 +146,33 @@ void settleJournals(const QString &staging)
         }
     }
     RecordFile::takeNotices();
+}
+
+// A document the operator keeps as a folder, which with the archives on a server lies in the
+// shared folder of the documents (Archivi.ini's Cartelle): a per-guest folder ("Cliente_" and a
+// position) or the police portal's receipts, and what they hold.
+bool isDocument(const QString &path)
+{
+    const QString top = path.section(u'/', 0, 0);
+    if (top == QFileInfo(Receipts::folder()).fileName())
+        return true;
+    static const QRegularExpression guest(QStringLiteral("^Cliente_[0-9]+$"));
+    return guest.match(top).hasMatch();
+}
+
+// The shared folder of the documents, when it is not the program's folder `root`; empty otherwise.
+QString documentsShare(const QString &root)
+{
+    const QString share = QDir::cleanPath(QFileInfo(ArchiveHome::documentsPath(QStringLiteral("x"))).absolutePath());
+    return share == root ? QString() : share;
+}
+
+// Where the file or folder a backup names `path` lies: the program's folder, or the shared folder
+// of the documents for a document kept there.
+QString placeOf(const QString &root, const QString &path)
+{
+    const QString share = documentsShare(root);
+    return (!share.isEmpty() && isDocument(path) ? share : root) + u'/' + path;
 }
 
 // A file of the program's folder that the home keeps: on a server it is the server's, under
@@ -513,7 +541,7 @@ Outcome failed(const QString &file, const QString &message)
 Outcome write(const QString &target, const QDateTime &when, const QString &skipFolder)
 {
     const QString root = QDir::cleanPath(QFileInfo(ProgramFolder::path()).absoluteFilePath());
-    auto inRoot = [&](const QString &rel) { return root + u'/' + rel; };
+    const auto inRoot = [&](const QString &rel) { return placeOf(root, rel); };
     // The archives are read whole under their locks, all at once: the backup holds every card as
     // one moment left it. The other files are each written whole by a rename and read as found.
     QHash<QString, QByteArray> snapshot;
@@ -564,6 +592,19 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
                     return c < 0;
             return x.size() < y.size();
         };
+        // The documents of the shared folder go in under the names they would have in the
+        // program's folder; what the program's folder still holds of them is left out.
+        if (const QString share = documentsShare(root); !share.isEmpty()) {
+            contents.files.removeIf(isDocument);
+            contents.folders.removeIf(isDocument);
+            const Contents documents = contentsOf(share, skipFolder);
+            for (const QString &f : documents.files)
+                if (isDocument(f))
+                    contents.files << f;
+            for (const QString &f : documents.folders)
+                if (isDocument(f))
+                    contents.folders << f;
+        }
         std::sort(contents.folders.begin(), contents.folders.end(), walkOrder);
         std::sort(contents.files.begin(), contents.files.end(), walkOrder);
     }
@@ -903,9 +944,11 @@ Outcome restore(const QString &file, const QDateTime &when)
     const QString homeSettings = HomeFiles::HomeSettingsName;
     QSet<QString> restored;
     QStringList problems;
+    const QString share = documentsShare(root);
     for (const Entry &e : pass.listed) {
         restored.insert(e.path);
-        const QString target = root + u'/' + e.path;
+        // The documents go back to the shared folder of the documents when there is one.
+        const QString target = placeOf(root, e.path);
         if (e.folder) {
             if (!SafeFile::makeFolder(target))
                 problems << e.path;
@@ -916,10 +959,17 @@ Outcome restore(const QString &file, const QDateTime &when)
         // An archive's journal, played back into the archive put onto the server, has no place here.
         if (server && leftOnTheFolder(e.path))
             continue;
+        // A file for the shared folder is written there whole (another disk, as a rule); the
+        // program's own are renamed into place.
+        QByteArray bytes;
+        QString unread;
+        const bool onShare = !share.isEmpty() && isDocument(e.path);
         if (!SafeFile::makeFolder(QFileInfo(target).path())
             || (QFileInfo(target).isDir() && !QDir(target).removeRecursively())
-            || ::rename(QFile::encodeName(staging.filePath(e.path)).constData(), QFile::encodeName(target).constData())
-                   != 0
+            || (onShare ? !readAll(staging.filePath(e.path), bytes, &unread) || !SafeFile::writeWhole(target, bytes)
+                        : ::rename(QFile::encodeName(staging.filePath(e.path)).constData(),
+                                   QFile::encodeName(target).constData())
+                              != 0)
             || !SafeFile::syncFolderOf(target))
             problems << e.path;
     }
@@ -927,7 +977,7 @@ Outcome restore(const QString &file, const QDateTime &when)
     const Contents now = contentsOf(root, QString());
     for (const QString &f : now.files)
         if (!restored.contains(f) && f != settingsFileName() && f != homeSettings && !(server && leftOnTheFolder(f))
-            && !QFile::remove(root + u'/' + f))
+            && !(!share.isEmpty() && isDocument(f)) && !QFile::remove(root + u'/' + f))
             problems << f;
     for (auto it = now.folders.crbegin(); it != now.folders.crend(); ++it)
         if (!restored.contains(*it))

@@ -10,6 +10,7 @@
 #include "server/PgHome.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@ private slots:
     void serverBackupRestoresIntoAFolderAndBack();
     void restoreOntoTheServerIsAllOrNothing();
     void deadSaveInAFolderBackupIsSettledOnTheServer();
+    void documentsOnTheShareAreBackedUpAndRestored();
     void rotationKeepsTheNewest();
     void damagedBackupIsRefused_data();
     void damagedBackupIsRefused();
@@ -159,6 +161,7 @@ void pauseOnce(int, int)
 
 void TestBackup::cleanup()
 {
+    ArchiveHome::setDocumentsFolder(QString());
     ProgramFolder::setForTests(QString());
     Clock::reset();
 }
@@ -607,6 +610,44 @@ void TestBackup::deadSaveInAFolderBackupIsSettledOnTheServer()
     QCOMPARE(dir.read(QStringLiteral("Clienti_Extra.pro")), generation(kCardExtra, 0).repeated(2));
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("Clienti.pro.jnl"))));
     QVERIFY(!dir.server()->fileNames(QString()).contains(QStringLiteral("Clienti.pro.jnl")));
+}
+
+void TestBackup::documentsOnTheShareAreBackedUpAndRestored()
+{
+    if (qEnvironmentVariableIsEmpty("LUNARESCA_TEST_SERVER"))
+        QSKIP("the shared folder of the documents goes with the server");
+    TempProgramFolder dir;
+    fillFolder(dir);
+    // The per-guest folders and the receipts live on the share every workstation sees; the
+    // program's folder still holds a guest folder from before.
+    QTemporaryDir share;
+    ArchiveHome::setDocumentsFolder(share.path());
+    writeFile(share.filePath(QStringLiteral("Cliente_7/preventivo.pdf")), "%PDF preventivo");
+    writeFile(share.filePath(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf")), "%PDF ricevuta");
+    writeFile(share.filePath(QStringLiteral("Altro/non del programma.txt")), "altro");
+    QTemporaryDir target;
+    const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 2), QTime(8, 0)), 0);
+    QVERIFY2(o.ok, qPrintable(o.message));
+    const QMap<QString, QByteArray> listed = listedFiles(o);
+    QVERIFY(listed.contains(QStringLiteral("Cliente_7/preventivo.pdf")));
+    QVERIFY(listed.contains(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf")));
+    QVERIFY(!listed.contains(QStringLiteral("Altro/non del programma.txt")));
+    QVERIFY(!listed.contains(QStringLiteral("Cliente_3/nota.txt")));
+
+    // Work after the backup: a document changed, a receipt lost.
+    writeFile(share.filePath(QStringLiteral("Cliente_7/preventivo.pdf")), "%PDF cambiato");
+    QVERIFY(QFile::remove(share.filePath(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf"))));
+    const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(readFile(share.filePath(QStringLiteral("Cliente_7/preventivo.pdf"))), QByteArray("%PDF preventivo"));
+    QCOMPARE(readFile(share.filePath(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf"))), QByteArray("%PDF ricevuta"));
+    QCOMPARE(readFile(share.filePath(QStringLiteral("Altro/non del programma.txt"))), QByteArray("altro"));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("Cliente_7"))));
+    // What the program's folder held of them is not the restore's to remove.
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("Cliente_3/nota.txt"))));
+    // The state replaced, kept aside, holds the changed document.
+    QCOMPARE(listedFiles(Backup::verify(r.setAside)).value(QStringLiteral("Cliente_7/preventivo.pdf")),
+             QCryptographicHash::hash("%PDF cambiato", QCryptographicHash::Sha256).toHex());
 }
 
 QTEST_GUILESS_MAIN(TestBackup)
