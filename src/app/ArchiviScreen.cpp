@@ -116,8 +116,13 @@ TfrmArchivi::TfrmArchivi(QWidget *parent) : TDialog(parent, QStringLiteral(" Arc
 namespace {
 QStringList fieldsOf(const ArchiveHome::Settings &s)
 {
-    return {s.server ? QStringLiteral("postgresql") : QStringLiteral("cartella"), s.host, QString::number(s.port),
-            s.database, s.user, s.sslMode, s.folders};
+    return {s.server ? QStringLiteral("postgresql") : QStringLiteral("cartella"),
+            s.host,
+            QString::number(s.port),
+            s.database,
+            s.user,
+            s.sslMode,
+            s.folders};
 }
 } // namespace
 

@@ -1,9 +1,9 @@
 #include "guests/Allegati.h"
 
 #include "base/ArchiveHome.h"
-#include "base/RecordFile.h"
 #include "base/Cp1252.h"
 #include "base/ProgramFolder.h"
+#include "base/RecordFile.h"
 #include "base/SafeFile.h"
 
 #include <QDir>

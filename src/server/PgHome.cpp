@@ -572,8 +572,7 @@ QString Server::ensureSchema()
                 Transaction attempt(*this);
                 exec(*this, stayIndex().constData());
                 attempt.commit();
-            } catch (const ArchiveError &) {
-            }
+            } catch (const ArchiveError &) {}
         }
         t.commit();
         return {};

@@ -330,7 +330,8 @@ private slots:
         else
             QTest::mouseClick(s.cmdChiudi, Qt::LeftButton);
         QCOMPARE(messages.messages.first().kind, Msg::Kind::YesNoCancel);
-        QCOMPARE(messages.messages.first().text, QStringLiteral("Salvare le modifiche alle impostazioni degli archivi?"));
+        QCOMPARE(messages.messages.first().text,
+                 QStringLiteral("Salvare le modifiche alle impostazioni degli archivi?"));
         QCOMPARE(s.isVisible(), !closed);
         QCOMPARE(QFile::exists(ArchiveHome::settingsPath()), written);
         if (written)

@@ -371,7 +371,7 @@ void TestBackup::serverBackupRestoresIntoAFolderAndBack()
     QCOMPARE(readFile(other.file(QStringLiteral("Registro.pro"))), QByteArray("old folder copy"));
     // The invoices and the attached files go onto the server, where every workstation reads them.
     for (const QString &name : {QStringLiteral("Fatture_Elettroniche/IT01234567890_00001.xml"),
-                               QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg")}) {
+                                QStringLiteral("Documenti_Allegati/Carta d'identità Rossi.jpg")}) {
         QVERIFY2(other.server()->fileNames(name).contains(name), qPrintable(name));
         QVERIFY2(!QFile::exists(other.file(name)), qPrintable(name));
     }
@@ -590,11 +590,11 @@ void TestBackup::deadSaveInAFolderBackupIsSettledOnTheServer()
     const QString extras = plain.filePath(QStringLiteral("Clienti_Extra.pro"));
     writeFile(cards, generation(kCard, 0) + generation(kCard, 1));
     writeFile(extras, generation(kCardExtra, 0) + generation(kCardExtra, 0));
-    writeFile(cards + QStringLiteral(".jnl"),
-              RecordJournal::encode({{RecordJournal::nameOf(cards), kCard, 2, generation(kCard, 0),
-                                      generation(kCard, 1)},
-                                     {RecordJournal::nameOf(extras), kCardExtra, 2, generation(kCardExtra, 0),
-                                      generation(kCardExtra, 1)}}));
+    writeFile(
+        cards + QStringLiteral(".jnl"),
+        RecordJournal::encode(
+            {{RecordJournal::nameOf(cards), kCard, 2, generation(kCard, 0), generation(kCard, 1)},
+             {RecordJournal::nameOf(extras), kCardExtra, 2, generation(kCardExtra, 0), generation(kCardExtra, 1)}}));
     QTemporaryDir target;
     const Backup::Outcome o = Backup::take(target.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), 0);
     QVERIFY2(o.ok, qPrintable(o.message));
@@ -640,7 +640,8 @@ void TestBackup::documentsOnTheShareAreBackedUpAndRestored()
     const Backup::Outcome r = Backup::restore(o.file, QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
     QVERIFY2(r.ok, qPrintable(r.message));
     QCOMPARE(readFile(share.filePath(QStringLiteral("Cliente_7/preventivo.pdf"))), QByteArray("%PDF preventivo"));
-    QCOMPARE(readFile(share.filePath(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf"))), QByteArray("%PDF ricevuta"));
+    QCOMPARE(readFile(share.filePath(QStringLiteral("Ricevute_Alloggiati/2026-12-01.pdf"))),
+             QByteArray("%PDF ricevuta"));
     QCOMPARE(readFile(share.filePath(QStringLiteral("Altro/non del programma.txt"))), QByteArray("altro"));
     QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("Cliente_7"))));
     // What the program's folder held of them is not the restore's to remove.

@@ -24,17 +24,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
-#include <vector>
-#include <unistd.h>
-#include <thread>
-#include <sys/un.h>
-#include <sys/socket.h>
-#include <poll.h>
-#include <netinet/in.h>
-#include <fcntl.h>
-#include <atomic>
 #include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,7 +50,6 @@ struct Outcome {
     QList<qint64> positions;
     bool stale = false, written = false;
 };
-
 
 // A stand-in for the network between a workstation and the server, on 127.0.0.1: it passes every
 // byte to the cluster's socket and, when armed, cuts the connection at the COMMIT, either
@@ -91,8 +90,10 @@ public:
     }
     QByteArray connection(const QByteArray &database) const
     {
-        return "host=127.0.0.1 port=" + QByteArray::number(m_port) + " user=lunaresca sslmode=disable "
-               "gssencmode=disable dbname=" + database;
+        return "host=127.0.0.1 port=" + QByteArray::number(m_port)
+               + " user=lunaresca sslmode=disable "
+                 "gssencmode=disable dbname="
+               + database;
     }
     void arm(Cut cut) { m_cut = cut; }
     void refuse(bool refuse) { m_refuse = refuse; }
@@ -157,7 +158,9 @@ private:
         if (n <= 0)
             return false;
         const QByteArray bytes = QByteArray::fromRawData(buf, n);
-        static const QByteArray reply("C\0\0\0\x0b" "COMMIT\0", 12);
+        static const QByteArray reply("C\0\0\0\x0b"
+                                      "COMMIT\0",
+                                      12);
         if (fromClient && m_cut == Cut::BeforeCommit && bytes.contains("COMMIT")) {
             m_cut = Cut::None;
             return false;
@@ -406,7 +409,8 @@ private slots:
         QCOMPARE(load.exitCode, 0);
         QVERIFY2(load.out.contains(QStringLiteral("Clienti.pro: 3 record")), qPrintable(load.out));
         QVERIFY(!load.out.contains(QStringLiteral("Conto.xls")));
-        QVERIFY2(load.out.contains(QStringLiteral("Documenti_Allegati/Passaporto Rossi.pdf: 6 byte")), qPrintable(load.out));
+        QVERIFY2(load.out.contains(QStringLiteral("Documenti_Allegati/Passaporto Rossi.pdf: 6 byte")),
+                 qPrintable(load.out));
         // A second load never mixes two folders.
         ProgramRun again = ProgramRun::of(from.program, {QStringLiteral("--carica-server")});
         QCOMPARE(again.exitCode, 1);
@@ -444,8 +448,8 @@ private slots:
         QTest::newRow("commit lost") << int(CutProxy::Cut::BeforeCommit) << true
                                      << "l'operazione non è stata registrata" << qint64(1);
         // No way to ask: the operator is told it is not known.
-        QTest::newRow("server unreachable after") << int(CutProxy::Cut::ReplyToCommit) << false
-                                                  << "non si sa se è stata registrata" << qint64(2);
+        QTest::newRow("server unreachable after")
+            << int(CutProxy::Cut::ReplyToCommit) << false << "non si sa se è stata registrata" << qint64(2);
     }
 
     void commitWhoseReplyIsLost()
