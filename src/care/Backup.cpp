@@ -167,11 +167,10 @@ QString documentsShare(const QString &root)
     return share == root ? QString() : share;
 }
 
-// Where the file or folder a backup names `path` lies: the program's folder, or the shared folder
-// of the documents for a document kept there.
-QString placeOf(const QString &root, const QString &path)
+// Where the file or folder a backup names `path` lies: the program's folder `root`, or the shared
+// folder of the documents `share` (documentsShare) for a document kept there.
+QString placeOf(const QString &root, const QString &share, const QString &path)
 {
-    const QString share = documentsShare(root);
     return (!share.isEmpty() && isDocument(path) ? share : root) + u'/' + path;
 }
 
@@ -541,7 +540,8 @@ Outcome failed(const QString &file, const QString &message)
 Outcome write(const QString &target, const QDateTime &when, const QString &skipFolder)
 {
     const QString root = QDir::cleanPath(QFileInfo(ProgramFolder::path()).absoluteFilePath());
-    const auto inRoot = [&](const QString &rel) { return placeOf(root, rel); };
+    const QString share = documentsShare(root);
+    const auto inRoot = [&](const QString &rel) { return placeOf(root, share, rel); };
     // The archives are read whole under their locks, all at once: the backup holds every card as
     // one moment left it. The other files are each written whole by a rename and read as found.
     QHash<QString, QByteArray> snapshot;
@@ -594,7 +594,7 @@ Outcome write(const QString &target, const QDateTime &when, const QString &skipF
         };
         // The documents of the shared folder go in under the names they would have in the
         // program's folder; what the program's folder still holds of them is left out.
-        if (const QString share = documentsShare(root); !share.isEmpty()) {
+        if (!share.isEmpty()) {
             contents.files.removeIf(isDocument);
             contents.folders.removeIf(isDocument);
             const Contents documents = contentsOf(share, skipFolder);
@@ -948,7 +948,7 @@ Outcome restore(const QString &file, const QDateTime &when)
     for (const Entry &e : pass.listed) {
         restored.insert(e.path);
         // The documents go back to the shared folder of the documents when there is one.
-        const QString target = placeOf(root, e.path);
+        const QString target = placeOf(root, share, e.path);
         if (e.folder) {
             if (!SafeFile::makeFolder(target))
                 problems << e.path;

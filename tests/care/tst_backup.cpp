@@ -101,16 +101,24 @@ void fillFolder(const TempProgramFolder &dir)
     writeFile(root + QStringLiteral("/translations/qtbase_it.qm"), "qm");
 }
 
-// Every file of the program's data but what ships with the program, with its bytes: the
-// folder's, and on a server its archives and whole files as the folder's files would be.
-QMap<QString, QByteArray> dataOf(const TempProgramFolder &dir)
+// Every file of the program's folder `path` but what ships with the program, with its bytes;
+// folders end with '/'.
+QMap<QString, QByteArray> folderDataOf(const QString &path)
 {
     QMap<QString, QByteArray> files;
-    const Backup::Contents c = Backup::contentsOf(dir.path());
+    const Backup::Contents c = Backup::contentsOf(path);
     for (const QString &f : c.files)
-        files.insert(f, readFile(dir.file(f)));
+        files.insert(f, readFile(path + u'/' + f));
     for (const QString &d : c.folders)
         files.insert(d + u'/', QByteArray());
+    return files;
+}
+
+// The program's data: the folder's, and on a server its archives and whole files as the
+// folder's files would be.
+QMap<QString, QByteArray> dataOf(const TempProgramFolder &dir)
+{
+    QMap<QString, QByteArray> files = folderDataOf(dir.path());
     if (PgHome::Server *server = dir.server()) {
         for (const QString &name : server->archiveNames())
             files.insert(name, server->archiveBytes(name));
@@ -335,12 +343,7 @@ void TestBackup::serverBackupRestoresIntoAFolderAndBack()
     QVERIFY2(intoFolder.ok, qPrintable(intoFolder.message));
     QMap<QString, QByteArray> expected = onServer;
     expected.remove(QStringLiteral("Clienti.pro.jnl"));
-    QMap<QString, QByteArray> inFolder;
-    const Backup::Contents c = Backup::contentsOf(plain.path());
-    for (const QString &f : c.files)
-        inFolder.insert(f, readFile(plain.filePath(f)));
-    for (const QString &d : c.folders)
-        inFolder.insert(d + u'/', QByteArray());
+    const QMap<QString, QByteArray> inFolder = folderDataOf(plain.path());
     QCOMPARE(inFolder.keys(), expected.keys());
     QCOMPARE(inFolder, expected);
     QCOMPARE(inFolder.value(QStringLiteral("Registro_Fatture.pro")), QByteArray(512, 'F') + "coda");

@@ -1158,7 +1158,6 @@ int invoiceKillTest(const QStringList &args)
     const int rounds = arg(args, "--rounds", 30);
     constexpr int cards = 5;
     QTemporaryDir dir;
-    ProgramFolder::setForTests(dir.path());
     if (const int at = int(args.indexOf(QStringLiteral("--server")));
         at > 0 && at + 1 < args.size() && !makeDatabase(args[at + 1].toUtf8()))
         return 2;

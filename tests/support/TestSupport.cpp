@@ -4,6 +4,7 @@
 #include "app/Archivi.h"
 #include "base/ArchiveHome.h"
 #include "base/RecordFile.h"
+#include "care/HomeFiles.h"
 #include "server/PgHome.h"
 
 #include <QAbstractItemModel>
@@ -57,8 +58,7 @@ int sizeOf(const QString &name)
 
 bool kept(const QString &name)
 {
-    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || name.startsWith(QLatin1String("Fatture_Elettroniche/"))
-           || name.startsWith(QLatin1String("Documenti_Allegati/"));
+    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || HomeFiles::isFolderFile(name);
 }
 
 } // namespace
