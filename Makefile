@@ -21,6 +21,9 @@ run: build
 
 test:
 	@bash scripts/setup.sh --test
+	@# The test build takes about 1.5 GB, ccache's copies aside: said first, so that a build
+	@# that runs out of disk is told apart at once.
+	@echo "Spazio libero su disco: $$(df -h --output=avail . | tail -1 | tr -d ' ')"
 	@bash scripts/check-format.sh
 	@bash scripts/check-layers.sh
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DLUNARESCA_SANITIZE=ON -DLUNARESCA_TESTS=ON
