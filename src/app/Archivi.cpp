@@ -48,14 +48,12 @@ QList<PgHome::Server::Archive> archives()
     return out;
 }
 
-bool isWholeFile(const QString &name) { return HomeFiles::isWholeFile(name); }
-
 namespace {
 
 QStringList wholeFiles(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    names.removeIf([](const QString &n) { return !isWholeFile(n); });
+    names.removeIf([](const QString &n) { return !HomeFiles::isWholeFile(n); });
     // The invoices' files go with the register that numbers them (those set aside too); a
     // temporary a killed write left beside them does not.
     const QString invoices = QFileInfo(InvoiceRegister::folder()).fileName();

@@ -14,9 +14,6 @@ namespace Archivi {
 
 // The archives of the program's folder, each with its record's size.
 QList<PgHome::Server::Archive> archives();
-// A whole file that the home keeps with them: a settings file (*.ini but Archivi.ini), the price
-// list (*.lst) or the password store.
-bool isWholeFile(const QString &name);
 
 // Puts the program on the home Archivi.ini names: nothing to do for the folder; for a server,
 // connects and checks its schema with `password` (empty: libpq's own password file). Empty

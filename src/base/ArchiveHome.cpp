@@ -2,10 +2,12 @@
 
 #include "base/IniDocument.h"
 #include "base/ProgramFolder.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace ArchiveHome {
 
@@ -23,6 +25,13 @@ QString &documents()
 } // namespace
 
 void setDocumentsFolder(const QString &folder) { documents() = folder; }
+
+QString copiesFolder(const QString &name)
+{
+    static QTemporaryDir run(QDir::tempPath() + QStringLiteral("/Lunaresca_XXXXXX"));
+    const QString folder = QDir(run.path()).filePath(name);
+    return run.isValid() && SafeFile::makeFolder(folder) ? folder : QString();
+}
 
 QString documentsPath(const QString &name)
 {

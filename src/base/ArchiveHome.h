@@ -125,6 +125,11 @@ QString documentsPath(const QString &name);
 // The shared folder of the documents; empty: the program's folder.
 void setDocumentsFolder(const QString &folder);
 
+// A folder of this run for copies of the server's files that the desktop opens (`name`: what
+// they are, the folder's name), removed when the program ends, since the server keeps the files
+// that count; empty when it cannot be made.
+QString copiesFolder(const QString &name);
+
 // Whether the home holds the file: on a server every archive of the program's folder is there
 // (empty until written); in the folder, whether the file exists.
 bool exists(const QString &path);

@@ -11,7 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
 namespace InvoiceRegister {
 
@@ -24,14 +24,6 @@ QString folder() { return ProgramFolder::file(QStringLiteral("Fatture_Elettronic
 namespace {
 
 const QString kPrefix = QStringLiteral("Fatture_Elettroniche/");
-
-// The copies the desktop is handed on a server: one folder for the program's run, removed when
-// it ends, since the server keeps the files that count.
-QString copiesFolder()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Lunaresca_Fatture_XXXXXX"));
-    return dir.isValid() ? dir.path() : QString();
-}
 
 bool copyInto(const QString &folder, const QString &file, QString *why)
 {
@@ -94,7 +86,7 @@ QString localFolder(QString *why)
 {
     if (!filesOnServer())
         return folder();
-    const QString to = copiesFolder();
+    const QString to = ArchiveHome::copiesFolder(QFileInfo(folder()).fileName());
     if (to.isEmpty()) {
         *why = QStringLiteral("la cartella temporanea non si può creare");
         return {};

@@ -100,11 +100,9 @@ bool fileThere(const QString &name)
 {
     if (!server())
         return QFileInfo::exists(filePath(name));
-    QString why;
-    bool found = false;
-    if (!server()->readFile(InvoiceRegister::storedFile(name), &why, &found))
-        throw ArchiveError(why);
-    return found;
+    // The names only: the file is not fetched to be counted.
+    const QString stored = InvoiceRegister::storedFile(name);
+    return server()->fileNames(stored).contains(stored);
 }
 
 // The file's bytes and whether it is there (empty when it cannot be read); a server that cannot
@@ -131,11 +129,10 @@ void discard(const QString &name)
     }
     QString why;
     const auto bytes = server()->readFile(InvoiceRegister::storedFile(name), &why);
-    if (!bytes
-        || !server()->rewriteFile(
-            InvoiceRegister::storedFile(aside), [&](const QByteArray &) { return std::optional<QByteArray>(*bytes); },
-            &why)
-        || !server()->removeFile(InvoiceRegister::storedFile(name), &why))
+    if (!bytes)
+        throw ArchiveError(why);
+    server()->putFile(InvoiceRegister::storedFile(aside), *bytes);
+    if (!server()->removeFile(InvoiceRegister::storedFile(name), &why))
         throw ArchiveError(why);
 }
 
@@ -160,9 +157,15 @@ QStringList problemsOf(const Invoice::Document &d, const QByteArray &xml, const 
 
 bool writeFile(const QString &name, const QByteArray &xml, QString *why)
 {
-    if (server())
-        return server()->rewriteFile(
-            InvoiceRegister::storedFile(name), [&](const QByteArray &) { return std::optional<QByteArray>(xml); }, why);
+    if (server()) {
+        try {
+            server()->putFile(InvoiceRegister::storedFile(name), xml);
+            return true;
+        } catch (const ArchiveError &e) {
+            *why = QString::fromStdString(e.what());
+            return false;
+        }
+    }
     SafeFile::Writer w(filePath(name));
     if (w.open() && w.write(xml) && w.commit())
         return true;

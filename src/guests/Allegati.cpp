@@ -9,21 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace Allegati {
-
-namespace {
-
-// The copies the desktop opens on a server: one folder for the program's run, removed when it
-// ends, since the server keeps the files that count.
-QString copiesFolder()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Lunaresca_Allegati_XXXXXX"));
-    return dir.isValid() ? dir.path() : QString();
-}
-
-} // namespace
 
 QString folderPath() { return ProgramFolder::file(FolderName) + u'/'; }
 
@@ -92,7 +79,7 @@ QString openable(const QString &name, QString *why)
         *why = QStringLiteral("il file non c'è sul server");
         return QString();
     }
-    const QString folder = copiesFolder();
+    const QString folder = ArchiveHome::copiesFolder(FolderName);
     const QString copy = QDir(folder).filePath(name);
     if (folder.isEmpty() || !SafeFile::writeWhole(copy, *bytes)) {
         *why = QStringLiteral("la copia nella cartella temporanea non si può scrivere");
@@ -135,11 +122,13 @@ Copy copyIn(const QString &source, const QString &name)
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError)
             return Copy::Failed;
-        QString why;
-        return server->rewriteFile(
-                   storedName(name), [&](const QByteArray &) { return std::optional<QByteArray>(bytes); }, &why)
-                   ? Copy::Copied
-                   : Copy::Failed;
+        // One write of the whole file: the one it replaces is not fetched to be thrown away.
+        try {
+            server->putFile(storedName(name), bytes);
+        } catch (const ArchiveError &) {
+            return Copy::Failed;
+        }
+        return Copy::Copied;
     }
     const QString target = folderPath() + name;
     QFile in(source);

@@ -1,7 +1,6 @@
 #include "support/TestSupport.h"
 #include "support/TestCluster.h"
 
-#include "app/Archivi.h"
 #include "base/ArchiveHome.h"
 #include "base/RecordFile.h"
 #include "care/HomeFiles.h"
@@ -48,17 +47,9 @@ namespace {
 
 QByteArray testServer() { return qgetenv("LUNARESCA_TEST_SERVER"); }
 
-int sizeOf(const QString &name)
-{
-    for (const auto &a : Archivi::archives())
-        if (a.name == name)
-            return a.size;
-    return 0;
-}
-
 bool kept(const QString &name)
 {
-    return Archivi::isWholeFile(name) || sizeOf(name) > 0 || HomeFiles::isFolderFile(name);
+    return HomeFiles::isWholeFile(name) || HomeFiles::archiveSize(name) > 0 || HomeFiles::isFolderFile(name);
 }
 
 } // namespace
@@ -117,8 +108,8 @@ bool TempProgramFolder::exists(const QString &name) const
 void TempProgramFolder::remove(const QString &name) const
 {
     QString why;
-    const bool removed =
-        m_server && kept(name) && sizeOf(name) == 0 ? m_server->removeFile(name, &why) : QFile::remove(file(name));
+    const bool removed = m_server && kept(name) && HomeFiles::archiveSize(name) == 0 ? m_server->removeFile(name, &why)
+                                                                                     : QFile::remove(file(name));
     if (!removed)
         QTest::qFail(qPrintable(QStringLiteral("cannot remove ") + name + QStringLiteral(": ") + why), __FILE__,
                      __LINE__);
@@ -127,7 +118,7 @@ void TempProgramFolder::remove(const QString &name) const
 QByteArray TempProgramFolder::read(const QString &name) const
 {
     if (m_server && kept(name)) {
-        if (sizeOf(name) > 0)
+        if (HomeFiles::archiveSize(name) > 0)
             return m_server->archiveBytes(name);
         return m_server->readFile(name, nullptr).value_or(QByteArray());
     }
@@ -141,7 +132,7 @@ void TempProgramFolder::write(const QString &name, const QByteArray &bytes) cons
 {
     if (m_server && kept(name)) {
         try {
-            if (const int size = sizeOf(name))
+            if (const int size = HomeFiles::archiveSize(name))
                 m_server->putArchive(name, size, bytes);
             else
                 m_server->putFile(name, bytes);
